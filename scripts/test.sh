@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs all tests: the release build, then the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. `--fast` runs only the release build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fast=0
+[ "${1:-}" = "--fast" ] && fast=1
+
+./scripts/install-deps.sh
+
+run_preset() {
+  local preset=$1
+  echo "=== $preset: build"
+  cmake --preset "$preset" > /dev/null
+  cmake --build --preset "$preset"
+  echo "=== $preset: test"
+  ctest --preset "$preset" --timeout 600 -j "$(nproc)"
+}
+
+run_preset release
+[ $fast -eq 1 ] || run_preset asan
