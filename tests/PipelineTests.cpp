@@ -1,5 +1,8 @@
+#include "PipelineTestStages.h"
 #include "dsp/pipeline/AudioPipeline.h"
 #include "dsp/pipeline/BuiltPipeline.h"
+#include "dsp/pipeline/DCBlockingFilter.h"
+#include "dsp/pipeline/GainStage.h"
 #include "dsp/pipeline/StageId.h"
 #include "support/AllocationCounter.h"
 
@@ -10,48 +13,11 @@
 
 using namespace dsp_core::audio_pipeline;
 
+using pipeline_test::ProbeStage;
+using pipeline_test::rampBuffer;
+
 namespace
 {
-// Applies y = x * scale + offset and records what it was given, so that order, forwarding and block
-// sizes are visible from outside.
-struct ProbeStage : AudioProcessingStage
-{
-    ProbeStage (juce::String n, int latency = 0, double scale = 1.0, double offset = 0.0)
-        : name (std::move (n))
-        , latencySamples (latency)
-        , scale (scale)
-        , offset (offset)
-    {
-    }
-
-    void prepareToPlay (double rate, int block, int channels) override
-    {
-        preparedRate = rate;
-        preparedBlock = block;
-        preparedChannels = channels;
-    }
-
-    void process (juce::AudioBuffer<double>& buffer) override
-    {
-        ++processCalls;
-        largestBlockSeen = std::max (largestBlockSeen, buffer.getNumSamples());
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, buffer.getSample (ch, i) * scale + offset);
-    }
-
-    void reset() override { ++resetCalls; }
-    juce::String getName() const override { return name; }
-    int getLatencySamples() const override { return latencySamples; }
-
-    juce::String name;
-    int latencySamples;
-    double scale, offset;
-    double preparedRate = 0.0;
-    int preparedBlock = 0, preparedChannels = 0;
-    int processCalls = 0, resetCalls = 0, largestBlockSeen = 0;
-};
-
 struct OtherStage : ProbeStage
 {
     OtherStage()
@@ -59,15 +25,6 @@ struct OtherStage : ProbeStage
     {
     }
 };
-
-juce::AudioBuffer<double> rampBuffer (int channels, int samples)
-{
-    juce::AudioBuffer<double> b (channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < samples; ++i)
-            b.setSample (ch, i, 0.001 * i - 0.1 * ch);
-    return b;
-}
 } // namespace
 
 TEST (StageId, KeysMatchTheTableAndUnknownIdsAreNamedUnknown)
@@ -120,6 +77,14 @@ TEST (AudioPipeline, NamesKeysAndLatenciesOfComposedPipelines)
         for (size_t i = 0; i < c.keys.size(); ++i)
             EXPECT_EQ (pipeline.findStage (c.keys[i]), added[i]) << c.keys[i];
     }
+}
+
+TEST (AudioPipeline, IsNamedAfterItsStagesInOrder)
+{
+    AudioPipeline pipeline;
+    pipeline.addStageById (std::make_unique<GainStage>(), StageId::InputGain);
+    pipeline.addStageById (std::make_unique<DCBlockingFilter> (5.0), StageId::DcBlock);
+    EXPECT_EQ (pipeline.getName(), "Pipeline[Gain -> DCBlockingFilter]");
 }
 
 TEST (AudioPipeline, AnEmptyPipelinePassesAudioUnchanged)
