@@ -1,0 +1,168 @@
+#include "plugin/UntrustedValueTreeReader.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace plugin_preset
+{
+namespace
+{
+// Deeper nesting than any stored state uses; bounds the recursion of the framework's reader.
+constexpr int maxNestingDepth = 32;
+
+// Walks the bytes exactly as the framework's reader consumes them.
+class Walker
+{
+public:
+    Walker (const std::uint8_t* d, size_t n)
+        : data (d)
+        , size (n)
+    {
+    }
+
+    bool tree (int depth)
+    {
+        if (depth > maxNestingDepth)
+            return false;
+
+        size_t typeLength = 0;
+        if (!string (typeLength) || typeLength == 0)
+            return false;
+
+        std::int64_t numProps = 0;
+        // Each property takes at least a one-character name, its terminator and a size byte.
+        if (!compressedInt (numProps) || numProps < 0 || (std::uint64_t) numProps > remaining() / 3)
+            return false;
+
+        for (std::int64_t i = 0; i < numProps; ++i)
+        {
+            size_t nameLength = 0;
+            if (!string (nameLength) || nameLength == 0 || !value (depth + 1))
+                return false;
+        }
+
+        std::int64_t numChildren = 0;
+        // Each child takes at least a type character, its terminator and two count bytes.
+        if (!compressedInt (numChildren) || numChildren < 0 || (std::uint64_t) numChildren > remaining() / 4)
+            return false;
+
+        for (std::int64_t i = 0; i < numChildren; ++i)
+            if (!tree (depth + 1))
+                return false;
+        return true;
+    }
+
+    size_t remaining() const { return size - pos; }
+
+private:
+    // var markers of the framework's stream form
+    enum : std::uint8_t
+    {
+        markerInt = 1,
+        markerBoolTrue = 2,
+        markerBoolFalse = 3,
+        markerDouble = 4,
+        markerString = 5,
+        markerInt64 = 6,
+        markerArray = 7,
+        markerBinary = 8,
+    };
+
+    bool value (int depth)
+    {
+        if (depth > maxNestingDepth)
+            return false;
+
+        std::int64_t numBytes = 0;
+        if (!compressedInt (numBytes))
+            return false;
+        if (numBytes <= 0)
+            return true; // read as void, nothing follows
+        if ((std::uint64_t) numBytes > remaining())
+            return false;
+
+        const auto marker = data[pos++];
+        const auto payload = (size_t) numBytes - 1;
+        switch (marker)
+        {
+            case markerInt:
+                return skip (4);
+            case markerInt64:
+            case markerDouble:
+                return skip (8);
+            case markerBoolTrue:
+            case markerBoolFalse:
+                return true;
+            case markerArray:
+            {
+                std::int64_t count = 0;
+                if (!compressedInt (count) || count < 0 || (std::uint64_t) count > remaining())
+                    return false;
+                for (std::int64_t i = 0; i < count; ++i)
+                    if (!value (depth + 1))
+                        return false;
+                return true;
+            }
+            case markerString:
+            case markerBinary:
+            default:
+                return skip (payload);
+        }
+    }
+
+    bool skip (size_t n)
+    {
+        if (n > remaining())
+            return false;
+        pos += n;
+        return true;
+    }
+
+    // A zero-terminated string; the terminator must lie inside the data.
+    bool string (size_t& length)
+    {
+        const void* end = std::memchr (data + pos, 0, remaining());
+        if (end == nullptr)
+            return false;
+        length = (size_t) (static_cast<const std::uint8_t*> (end) - (data + pos));
+        pos += length + 1;
+        return true;
+    }
+
+    bool compressedInt (std::int64_t& result)
+    {
+        if (remaining() < 1)
+            return false;
+        const auto sizeByte = data[pos++];
+        const int numBytes = sizeByte & 0x7f;
+        if (numBytes > 4 || (size_t) numBytes > remaining())
+            return false;
+        std::uint32_t v = 0;
+        for (int i = 0; i < numBytes; ++i)
+            v |= (std::uint32_t) data[pos++] << (8 * i);
+        const auto asInt = (std::int64_t) (std::int32_t) v;
+        result = (sizeByte & 0x80) != 0 ? -asInt : asInt;
+        return true;
+    }
+
+    const std::uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+} // namespace
+
+bool isWellFormedValueTreeData (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return false;
+    Walker walker (static_cast<const std::uint8_t*> (data), numBytes);
+    return walker.tree (0);
+}
+
+juce::ValueTree readUntrustedValueTree (const void* data, size_t numBytes)
+{
+    if (!isWellFormedValueTreeData (data, numBytes))
+        return {};
+    return juce::ValueTree::readFromData (data, numBytes);
+}
+} // namespace plugin_preset

@@ -1,0 +1,137 @@
+#include "plugin/PresetMetadata.h"
+#include "plugin/UntrustedValueTreeReader.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <gtest/gtest.h>
+
+using namespace plugin_preset;
+
+namespace
+{
+juce::MemoryBlock toBytes (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+juce::ValueTree fullPatch()
+{
+    juce::ValueTree root ("KXDPreset");
+    root.setProperty ("formatVersion", 4, nullptr);
+    juce::ValueTree meta ("metadata");
+    meta.setProperty ("name", "Warm Tape", nullptr);
+    meta.setProperty ("description", "Gentle odd harmonics", nullptr);
+    meta.setProperty ("tags", "warm,tape", nullptr);
+    meta.setProperty ("artist", "Ada", nullptr);
+    meta.setProperty ("createdAt", "2025-03-01T10:00:00Z", nullptr);
+    root.appendChild (meta, nullptr);
+    root.appendChild (juce::ValueTree ("PARAMETERS"), nullptr);
+    juce::ValueTree lanes ("LaneMixer");
+    lanes.setProperty ("formatVersion", 9, nullptr);
+    lanes.setProperty ("numLanes", 12, nullptr);
+    lanes.setProperty ("mixerMode", 2, nullptr);
+    juce::MemoryBlock curve (4096, true);
+    lanes.setProperty ("curveDataF32", curve, nullptr); // binary data is skipped correctly
+    juce::Array<juce::var> list;
+    list.add (1);
+    list.add ("two");
+    lanes.setProperty ("list", list, nullptr);
+    root.appendChild (lanes, nullptr);
+    root.appendChild (juce::ValueTree ("Thumbnail"), nullptr);
+    return root;
+}
+} // namespace
+
+TEST (PresetMetadata, ReadsNameTagsAndLaneSummaryOfAFullPatch)
+{
+    const auto bytes = toBytes (fullPatch());
+    const auto meta = readMetadata (bytes.getData(), bytes.getSize());
+    EXPECT_EQ (meta.name, juce::String ("Warm Tape"));
+    EXPECT_EQ (meta.description, juce::String ("Gentle odd harmonics"));
+    EXPECT_EQ (meta.tags, juce::String ("warm,tape"));
+    EXPECT_EQ (meta.artist, juce::String ("Ada"));
+    EXPECT_EQ (meta.createdAt, juce::String ("2025-03-01T10:00:00Z"));
+    EXPECT_EQ (meta.numLanes, 12);
+    EXPECT_EQ (meta.mixerMode, 2);
+}
+
+TEST (PresetMetadata, MissingPartsGiveEmptyFields)
+{
+    juce::ValueTree root ("KXDPreset");
+    juce::ValueTree meta ("metadata");
+    meta.setProperty ("name", "Only a name", nullptr);
+    root.appendChild (meta, nullptr);
+    const auto bytes = toBytes (root);
+    const auto result = readMetadata (bytes.getData(), bytes.getSize());
+    EXPECT_EQ (result.name, juce::String ("Only a name"));
+    EXPECT_TRUE (result.artist.isEmpty());
+    EXPECT_EQ (result.numLanes, -1);
+    EXPECT_EQ (result.mixerMode, -1);
+}
+
+TEST (PresetMetadata, GarbageGivesTheEmptyRecord)
+{
+    const PresetMetadata empty;
+    const auto good = toBytes (fullPatch());
+
+    std::vector<juce::MemoryBlock> inputs;
+    inputs.emplace_back();                                    // no bytes at all
+    inputs.push_back (toBytes (juce::ValueTree ("Preset")));  // another tree type
+    inputs.emplace_back (good.getData(), good.getSize() / 2); // truncated
+    {
+        juce::MemoryBlock random (2048);
+        juce::Random rng (1234);
+        rng.fillBitsRandomly (random.getData(), random.getSize());
+        inputs.push_back (random);
+    }
+    {
+        // A valid type followed by a claim of two billion children.
+        juce::MemoryOutputStream out;
+        out.writeString ("KXDPreset");
+        out.writeCompressedInt (0);
+        out.writeCompressedInt (0x7fffffff);
+        inputs.push_back (out.getMemoryBlock());
+    }
+    {
+        // A binary property that claims far more bytes than there are.
+        juce::MemoryOutputStream out;
+        out.writeString ("KXDPreset");
+        out.writeCompressedInt (1);
+        out.writeString ("blob");
+        out.writeCompressedInt (0x7ffffff0);
+        out.writeByte (8);
+        out.writeCompressedInt (0);
+        inputs.push_back (out.getMemoryBlock());
+    }
+    {
+        // Nesting far deeper than any real state.
+        juce::ValueTree deepest ("KXDPreset");
+        for (int i = 0; i < 200; ++i)
+        {
+            juce::ValueTree parent ("KXDPreset");
+            parent.appendChild (deepest, nullptr);
+            deepest = parent;
+        }
+        inputs.push_back (toBytes (deepest));
+    }
+
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        EXPECT_EQ (readMetadata (inputs[i].getData(), inputs[i].getSize()), empty) << "input " << i;
+        if (i >= 2) // the first two are well-formed trees, just not full patches
+            EXPECT_FALSE (isWellFormedValueTreeData (inputs[i].getData(), inputs[i].getSize()))
+                << "input " << i;
+    }
+    EXPECT_EQ (readMetadata (nullptr, 100), empty);
+}
+
+TEST (PresetMetadata, UntrustedReaderAcceptsEveryWellFormedTree)
+{
+    const auto tree = fullPatch();
+    const auto bytes = toBytes (tree);
+    const auto read = readUntrustedValueTree (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (read.isValid());
+    EXPECT_TRUE (read.isEquivalentTo (tree));
+}
