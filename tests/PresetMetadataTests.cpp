@@ -121,8 +121,10 @@ TEST (PresetMetadata, GarbageGivesTheEmptyRecord)
     {
         EXPECT_EQ (readMetadata (inputs[i].getData(), inputs[i].getSize()), empty) << "input " << i;
         if (i >= 2) // the first two are well-formed trees, just not full patches
+        {
             EXPECT_FALSE (isWellFormedValueTreeData (inputs[i].getData(), inputs[i].getSize()))
                 << "input " << i;
+        }
     }
     EXPECT_EQ (readMetadata (nullptr, 100), empty);
 }
