@@ -1,0 +1,188 @@
+#include "dsp/pipeline/ImpulseResponseStrategy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace dsp_core::audio_pipeline
+{
+ImpulseResponseStrategy::ImpulseResponseStrategy()
+{
+    formatManager.registerBasicFormats();
+}
+
+double ImpulseResponseStrategy::computeCompensationGain (const juce::AudioBuffer<float>& response,
+                                                         double rate)
+{
+    const int n = response.getNumSamples();
+    if (n <= 0 || response.getNumChannels() <= 0 || rate <= 0.0)
+        return 1.0;
+
+    int loudest = 0;
+    double loudestEnergy = -1.0;
+    for (int ch = 0; ch < response.getNumChannels(); ++ch)
+    {
+        const float* data = response.getReadPointer (ch);
+        double energy = 0.0;
+        for (int i = 0; i < n; ++i)
+            energy += (double) data[i] * data[i];
+        if (energy > loudestEnergy)
+        {
+            loudestEnergy = energy;
+            loudest = ch;
+        }
+    }
+    if (loudestEnergy < 1.0e-8)
+        return 1.0;
+
+    const int order = n < 3 ? 1 : std::min (16, (int) std::ceil (std::log2 ((double) n)));
+    const int size = 1 << order;
+    std::vector<float> spectrum ((size_t) (2 * size), 0.0f);
+    std::copy_n (response.getReadPointer (loudest), std::min (size, n), spectrum.begin());
+    juce::dsp::FFT fft (order);
+    fft.performFrequencyOnlyForwardTransform (spectrum.data());
+
+    const int half = size / 2;
+    double fullSum = 0.0;
+    for (int bin = 0; bin <= half; ++bin)
+        fullSum += (double) spectrum[(size_t) bin] * spectrum[(size_t) bin];
+    const double fullMean = fullSum / (half + 1);
+
+    const double binWidth = rate / size;
+    const int low = std::clamp ((int) std::ceil (80.0 / binWidth), 0, half);
+    const int high = std::clamp ((int) std::floor (5000.0 / binWidth), 0, half);
+    const int bandBins = high - low + 1;
+    if (bandBins <= 0 || fullSum < 1.0e-20 || fullMean < 1.0e-30)
+        return 1.0;
+
+    double bandSum = 0.0;
+    for (int bin = low; bin <= high; ++bin)
+        bandSum += (double) spectrum[(size_t) bin] * spectrum[(size_t) bin];
+    const double t = std::sqrt ((bandSum / bandBins) / fullMean);
+
+    if (t / 8.0 < 1.0e-9)
+        return std::pow (10.0, 18.0 / 20.0);
+    const double decibels = std::clamp (std::max (-100.0, 20.0 * std::log10 (8.0 / t)), -6.0, 18.0);
+    return std::pow (10.0, decibels / 20.0);
+}
+
+bool ImpulseResponseStrategy::loadImpulseResponse (const juce::File& file)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->sampleRate <= 0.0
+        || reader->lengthInSamples > std::numeric_limits<int>::max())
+        return false;
+
+    const int length = (int) reader->lengthInSamples;
+    const int fileChannels = std::max (1, (int) reader->numChannels);
+
+    juce::AudioBuffer<float> analysis (fileChannels, std::min (length, kMaxAnalysisSamples));
+    analysis.clear();
+    reader->read (analysis.getArrayOfWritePointers(), analysis.getNumChannels(), 0, analysis.getNumSamples());
+    const double gain = computeCompensationGain (analysis, reader->sampleRate);
+
+    // The convolution takes at most a stereo response; it is read once here rather than handing
+    // the file over, so that what is analysed is what is convolved.
+    juce::AudioBuffer<float> response (std::min (2, fileChannels), length);
+    response.clear();
+    reader->read (response.getArrayOfWritePointers(), response.getNumChannels(), 0, length);
+    convolution.loadImpulseResponse (std::move (response), reader->sampleRate,
+                                     juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::yes,
+                                     juce::dsp::Convolution::Normalise::yes);
+
+    wetGainTarget.store (gain, std::memory_order_relaxed);
+    pendingPath = {};
+    loaded.store (true, std::memory_order_release);
+    return true;
+}
+
+void ImpulseResponseStrategy::unloadImpulseResponse()
+{
+    pendingPath = {};
+    loaded.store (false, std::memory_order_release);
+    wetGainTarget.store (1.0, std::memory_order_relaxed);
+}
+
+void ImpulseResponseStrategy::prepareToPlay (double newSampleRate, int newBlockSize, int newNumChannels)
+{
+    prepared = false;
+    sampleRate = newSampleRate;
+    blockSize = std::max (1, newBlockSize);
+    numChannels = std::max (1, newNumChannels);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+    convolution.prepare (spec);
+
+    workBuffer.setSize (numChannels, blockSize);
+    workBuffer.clear();
+
+    mixSmoother.reset ((int) std::floor (0.01 * sampleRate));
+    mixSmoother.setCurrentAndTargetValue (mixTarget);
+    gainSmoother.reset ((int) std::floor (0.02 * sampleRate));
+    gainSmoother.setCurrentAndTargetValue (getWetGainTarget());
+
+    engineLatency = std::max (0, convolution.getLatency());
+    dryDelay.prepare (spec);
+    dryDelay.setMaximumDelayInSamples (std::max (4, engineLatency + 2));
+    dryDelay.reset();
+    dryDelay.setDelay ((double) engineLatency);
+
+    prepared = true;
+    if (pendingPath.isNotEmpty())
+        loadImpulseResponse (juce::File (pendingPath));
+}
+
+void ImpulseResponseStrategy::reset()
+{
+    convolution.reset();
+    dryDelay.reset();
+    mixSmoother.setCurrentAndTargetValue (mixSmoother.getTargetValue());
+    gainSmoother.setCurrentAndTargetValue (gainSmoother.getTargetValue());
+}
+
+void ImpulseResponseStrategy::process (juce::AudioBuffer<double>& buffer)
+{
+    if (!prepared || !isLoaded())
+        return;
+
+    const int channels = std::min (workBuffer.getNumChannels(), buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+    if (channels < 1 || numSamples == 0)
+        return;
+
+    mixSmoother.setTargetValue (mixTarget);
+    gainSmoother.setTargetValue (getWetGainTarget());
+
+    auto* const* io = buffer.getArrayOfWritePointers();
+    auto* const* wet = workBuffer.getArrayOfWritePointers();
+
+    // The convolution was prepared for blocks of at most blockSize samples.
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int length = std::min (blockSize, numSamples - start);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                wet[ch][i] = (float) io[ch][start + i];
+
+        juce::dsp::AudioBlock<float> block (wet, (size_t) channels, (size_t) length);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+        for (int i = 0; i < length; ++i)
+        {
+            const double d = mixSmoother.getNextValue();
+            const double f = gainSmoother.getNextValue();
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                double dry = io[ch][start + i];
+                if (engineLatency > 0)
+                {
+                    dryDelay.pushSample (ch, dry);
+                    dry = dryDelay.popSample (ch);
+                }
+                io[ch][start + i] = (double) wet[ch][i] * f * d + (1.0 - d) * dry;
+            }
+        }
+    }
+}
+} // namespace dsp_core::audio_pipeline

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dsp/pipeline/ToneFilterStrategy.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+namespace dsp_core::audio_pipeline
+{
+// Tone type "Impulse Response": zero-latency convolution with a user audio file (typically a
+// guitar cabinet), a level compensation computed from the file's spectrum and a smoothed dry/wet
+// mix. Files are read on the caller's (message) thread; the convolution builds and swaps in the
+// new response on its own background thread, so the audio thread only reads single words here.
+class ImpulseResponseStrategy final : public ToneFilterStrategy
+{
+public:
+    ImpulseResponseStrategy();
+
+    // Reads the file and hands its response to the convolution. A file that cannot be read (no
+    // reader, no samples or no sample rate) returns false and leaves the current response, the
+    // compensation and the loaded flag as they were.
+    bool loadImpulseResponse (const juce::File& file);
+
+    // Stops applying the response (the convolution keeps it) and forgets any pending path.
+    void unloadImpulseResponse();
+
+    // A path chosen before preparation, loaded at the end of the next prepareToPlay.
+    void setPendingPath (const juce::String& path) { pendingPath = path; }
+    const juce::String& getPendingPath() const { return pendingPath; }
+
+    void setMix (double newMix) { mixTarget = newMix; }
+    double getMix() const { return mixTarget; }
+
+    bool isPrepared() const { return prepared; }
+    bool isLoaded() const { return loaded.load (std::memory_order_acquire); }
+    double getWetGainTarget() const { return wetGainTarget.load (std::memory_order_relaxed); }
+
+    // The level compensation for a response of the given samples, read at the given rate: lifts
+    // responses whose 80 Hz..5 kHz band is weak by up to 18 dB, lowers bright ones by up to 6 dB.
+    static double computeCompensationGain (const juce::AudioBuffer<float>& response, double sampleRate);
+
+    void prepareToPlay (double sampleRate, int blockSize, int numChannels) override;
+    void process (juce::AudioBuffer<double>& buffer) override;
+    void reset() override;
+    juce::String getName() const override { return "ImpulseResponse"; }
+
+    void setCutoff (double) override { }
+    void setResonance (double) override { }
+    void setGain (double) override { }
+    void setFat (double) override { }
+    void setLowShelfRatio (double) override { }
+    void setQ (double) override { }
+    void setChoke (double) override { }
+
+private:
+    static constexpr int kHeadSize = 512;
+    static constexpr int kMaxAnalysisSamples = 65536;
+
+    juce::AudioFormatManager formatManager;
+    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { kHeadSize } };
+    juce::AudioBuffer<float> workBuffer;
+    juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::None> dryDelay;
+
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int numChannels = 1;
+    int engineLatency = 0;
+    bool prepared = false;
+    juce::String pendingPath;
+
+    std::atomic<bool> loaded { false };
+    std::atomic<double> wetGainTarget { 1.0 };
+    double mixTarget = 1.0;
+
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> mixSmoother { 1.0 };
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gainSmoother { 1.0 };
+};
+} // namespace dsp_core::audio_pipeline
