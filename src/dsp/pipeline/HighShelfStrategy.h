@@ -21,7 +21,7 @@ public:
     void setGain (double decibels) override;
     void setResonance (double) override { }
     void setFat (double) override { }
-    void setHighShelfRatio (double) override { }
+    void setLowShelfRatio (double) override { }
     void setQ (double) override { }
     void setChoke (double) override { }
 

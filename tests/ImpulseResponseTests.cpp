@@ -1,0 +1,236 @@
+#include "dsp/pipeline/ImpulseResponseStrategy.h"
+#include "dsp/pipeline/ToneStage.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace dsp_core::audio_pipeline;
+
+namespace
+{
+const double kEighteenDecibels = std::pow (10.0, 18.0 / 20.0);
+
+juce::AudioBuffer<float> impulseOf (int length, float first = 1.0f)
+{
+    juce::AudioBuffer<float> b (1, length);
+    b.clear();
+    b.setSample (0, 0, first);
+    return b;
+}
+
+// A folder of its own under the system temp folder, removed at the end of the test.
+class TempFolder
+{
+public:
+    TempFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("kxd-ir-test", {}, false))
+    {
+        folder.createDirectory();
+    }
+    ~TempFolder() { folder.deleteRecursively(); }
+
+    juce::File writeWav (const juce::String& name, const juce::AudioBuffer<float>& samples, double rate) const
+    {
+        auto file = folder.getChildFile (name);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), rate, (unsigned) samples.getNumChannels(), 32, {}, 0));
+        if (writer != nullptr)
+        {
+            stream.release(); // the writer owns it now
+            writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+        }
+        return file;
+    }
+
+    juce::File writeBytes (const juce::String& name, const void* data, size_t size) const
+    {
+        auto file = folder.getChildFile (name);
+        file.replaceWithData (data, size);
+        return file;
+    }
+
+    juce::File folder;
+};
+
+juce::AudioBuffer<double> noise (int channels, int samples)
+{
+    juce::Random random (42);
+    juce::AudioBuffer<double> b (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, random.nextDouble() * 2.0 - 1.0);
+    return b;
+}
+
+// Processes blocks until the output is the input scaled by the expected gain (the convolution
+// builds its engine on a background thread and crossfades to it); gives up after two seconds.
+bool settlesToGain (ImpulseResponseStrategy& ir, double expected)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        auto buffer = noise (2, 512);
+        const auto input = buffer;
+        ir.process (buffer);
+        bool matches = true;
+        for (int ch = 0; ch < 2 && matches; ++ch)
+            for (int i = 0; i < 512 && matches; ++i)
+                matches = std::abs (buffer.getSample (ch, i) - expected * input.getSample (ch, i)) < 1e-4;
+        if (matches)
+            return true;
+        juce::Thread::sleep (2);
+    }
+    return false;
+}
+} // namespace
+
+TEST (ImpulseResponseCompensation, LevelTable)
+{
+    juce::AudioBuffer<float> zeros (2, 1000);
+    zeros.clear();
+
+    // A 1 kHz sine on an exact bin: all its power in one bin of the 80 Hz..5 kHz band. With a bin
+    // width of 10 Hz the band holds bins 8..500 (493 bins) of 2049, so t = sqrt (2049 / 493).
+    juce::AudioBuffer<float> sine (1, 4096);
+    for (int i = 0; i < 4096; ++i)
+        sine.setSample (0, i, (float) std::sin (2.0 * std::numbers::pi * 1000.0 * i / 40960.0));
+    const double sineDb = 20.0 * std::log10 (8.0 / std::sqrt (2049.0 / 493.0));
+
+    struct Case
+    {
+        const char* what;
+        juce::AudioBuffer<float> samples;
+        double rate, expected;
+    };
+    const Case cases[] = {
+        { "flat 4096-sample impulse", impulseOf (4096), 48000, kEighteenDecibels },
+        { "single sample: no band bins", impulseOf (1), 48000, 1.0 },
+        { "silence", zeros, 48000, 1.0 },
+        { "nearly silent", impulseOf (4096, 1e-5f), 48000, 1.0 },
+        { "band-heavy sine", sine, 40960, std::pow (10.0, sineDb / 20.0) },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (ImpulseResponseStrategy::computeCompensationGain (c.samples, c.rate), c.expected, 1e-4)
+            << c.what;
+}
+
+TEST (ImpulseResponseCompensation, LoudestChannelIsAnalysed)
+{
+    juce::AudioBuffer<float> two (2, 4096);
+    two.clear();
+    two.setSample (0, 0, 0.01f); // flat but quiet
+    for (int i = 0; i < 4096; ++i)
+        two.setSample (1, i, (float) std::sin (2.0 * std::numbers::pi * 1000.0 * i / 40960.0));
+    const double sineDb = 20.0 * std::log10 (8.0 / std::sqrt (2049.0 / 493.0));
+    EXPECT_NEAR (ImpulseResponseStrategy::computeCompensationGain (two, 40960),
+                 std::pow (10.0, sineDb / 20.0), 1e-4);
+}
+
+TEST (ImpulseResponseStrategy, UnreadableFilesFailAndKeepTheCurrentResponse)
+{
+    TempFolder temp;
+    const auto good = temp.writeWav ("cab.wav", impulseOf (4096), 48000);
+    const char text[] = "this is not audio";
+    const auto garbage = temp.writeBytes ("garbage.wav", text, sizeof (text));
+    const auto empty = temp.writeBytes ("empty.wav", "", 0);
+    const auto noSamples = temp.writeWav ("nosamples.wav", juce::AudioBuffer<float> (1, 0), 48000);
+    const auto missing = temp.folder.getChildFile ("missing.wav");
+
+    ImpulseResponseStrategy ir;
+    ir.prepareToPlay (48000, 512, 2);
+
+    for (const auto& bad : { garbage, empty, noSamples, missing })
+    {
+        EXPECT_FALSE (ir.loadImpulseResponse (bad)) << bad.getFileName();
+        EXPECT_FALSE (ir.isLoaded()) << bad.getFileName();
+        EXPECT_DOUBLE_EQ (ir.getWetGainTarget(), 1.0);
+    }
+
+    ASSERT_TRUE (ir.loadImpulseResponse (good));
+    EXPECT_TRUE (ir.isLoaded());
+    EXPECT_NEAR (ir.getWetGainTarget(), kEighteenDecibels, 1e-6);
+
+    for (const auto& bad : { garbage, empty, noSamples, missing })
+    {
+        EXPECT_FALSE (ir.loadImpulseResponse (bad)) << bad.getFileName();
+        EXPECT_TRUE (ir.isLoaded()) << bad.getFileName();
+        EXPECT_NEAR (ir.getWetGainTarget(), kEighteenDecibels, 1e-6);
+    }
+
+    // The response loaded before is still the one that is applied.
+    ir.setMix (1.0);
+    EXPECT_TRUE (settlesToGain (ir, 0.125 * kEighteenDecibels));
+}
+
+TEST (ImpulseResponseStrategy, MixBlendsDryAndCompensatedWet)
+{
+    TempFolder temp;
+    // A single tap of 0.5: JUCE normalises it to 0.125, the flat spectrum is lifted by 18 dB.
+    const auto file = temp.writeWav ("tap.wav", impulseOf (4096, 0.5f), 48000);
+    ImpulseResponseStrategy ir;
+    ir.prepareToPlay (48000, 512, 2);
+    ASSERT_TRUE (ir.loadImpulseResponse (file));
+
+    ir.setMix (1.0);
+    EXPECT_TRUE (settlesToGain (ir, 0.125 * kEighteenDecibels));
+
+    ir.setMix (0.0);
+    ir.reset(); // the mix jumps instead of gliding
+    EXPECT_TRUE (settlesToGain (ir, 1.0));
+
+    test_support::AllocationCounter counter;
+    auto buffer = noise (2, 512);
+    ir.process (buffer);
+    EXPECT_EQ (counter.count(), 0);
+}
+
+TEST (ImpulseResponseStrategy, UnloadedPassesAudioUnchanged)
+{
+    TempFolder temp;
+    const auto file = temp.writeWav ("tap.wav", impulseOf (64, 0.5f), 48000);
+    ImpulseResponseStrategy ir;
+    ir.prepareToPlay (48000, 512, 2);
+
+    auto untouched = noise (2, 512);
+    const auto input = untouched;
+    ir.process (untouched);
+    EXPECT_EQ (untouched.getSample (1, 100), input.getSample (1, 100));
+
+    ASSERT_TRUE (ir.loadImpulseResponse (file));
+    ir.unloadImpulseResponse();
+    EXPECT_FALSE (ir.isLoaded());
+    EXPECT_DOUBLE_EQ (ir.getWetGainTarget(), 1.0);
+    auto buffer = noise (2, 512);
+    ir.process (buffer);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
+}
+
+TEST (ToneStageImpulseResponse, PathBeforePrepareIsLoadedByPrepare)
+{
+    TempFolder temp;
+    const auto file = temp.writeWav ("cab.wav", impulseOf (4096), 48000);
+    ToneStage stage;
+    EXPECT_TRUE (stage.setImpulseResponsePath (file.getFullPathName()));
+    auto& ir = stage.getImpulseResponseStrategy();
+    EXPECT_FALSE (ir.isLoaded());
+    EXPECT_EQ (ir.getPendingPath(), file.getFullPathName());
+
+    stage.prepareToPlay (48000, 512, 2);
+    EXPECT_TRUE (ir.isLoaded());
+    EXPECT_TRUE (ir.getPendingPath().isEmpty());
+
+    EXPECT_FALSE (stage.setImpulseResponsePath (temp.folder.getChildFile ("missing.wav").getFullPathName()));
+    EXPECT_FALSE (stage.setImpulseResponsePath ("relative/cab.wav"));
+    EXPECT_TRUE (ir.isLoaded());
+
+    EXPECT_TRUE (stage.setImpulseResponsePath ({}));
+    EXPECT_FALSE (ir.isLoaded());
+    EXPECT_TRUE (ir.getPendingPath().isEmpty());
+}
