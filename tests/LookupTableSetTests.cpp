@@ -427,7 +427,8 @@ TEST (LookupTableSetStress, ConcurrentPublicationOnlyEverBlendsConsecutiveTables
     double* channels[] = { left.data(), right.data() };
     double previous = -1.0;
     int failures = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    // The deadline only guards against a hang: on a loaded machine the threads may be scheduled rarely.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     while (published.load() < 300 && failures == 0 && std::chrono::steady_clock::now() < deadline)
     {
         for (int n = 0; n < blockSize; ++n)
