@@ -2,6 +2,7 @@
 
 #include "dsp/AtomicValue.h"
 #include "dsp/ChebyshevBasis.h"
+#include "dsp/CompiledLaneExpression.h"
 #include "dsp/LaneTable.h"
 #include "dsp/SplineAnchorPoint.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +154,27 @@ public:
     bool isValidLaneIndex (int laneIndex) const { return laneIndex >= 0 && laneIndex < numLanes.load(); }
 
     //==============================================================================================
+    // Mixing. Each mix overwrites kCurveTableSize samples of output with the lanes in use combined
+    // by one mixer mode and normalised to peak 1 (unless silent). They read the model without a
+    // lock, change and notify nothing and allocate nothing: the render thread calls them.
+
+    void mixBlend (double* output) const;  // weighted sum
+    void mixScan (double* output) const;   // crossfade of the two lanes around the morph position
+    void mixSeries (double* output) const; // each lane drives the next
+
+    static constexpr int kThumbnailRows = 5;
+    static constexpr int kThumbnailPoints = 128;
+
+    // The preset thumbnail: one row of kThumbnailPoints floats per morph position (5 positions),
+    // equation and gesture lanes evaluated at each. False when a buffer is missing or a value is
+    // not finite. Message thread; changes no lane.
+    bool renderThumbnailCurves (float* output, const float* morphPositions) const;
+
+    // Re-creates equation lanes and spline lanes at the morph position and notifies once when any
+    // lane changed. Message thread.
+    void refreshMorphDependentLanes (double morph);
+
+    //==============================================================================================
     // State. Other parts of the system write some of these directly (mixerMode, edgeMode, softKnee,
     // lane content) and then notify; automation slots write amplitude and depths of a lane and
     // advance both counters themselves.
@@ -171,5 +194,11 @@ public:
     AtomicValue<bool> inBatch { false };    // the audio thread's setters test it
     AtomicValue<bool> batchDirty { false }; // a mixing parameter changed inside the open batch
     std::function<void()> changeCallback;
+
+private:
+    // Compiled lane equations by text (normalised), so that a morph change evaluates without
+    // recompiling; a text that does not compile is remembered as null. Message thread only.
+    std::map<std::string, std::unique_ptr<CompiledLaneExpression>> expressionCache;
+    CompiledLaneExpression* cachedLaneExpression (const std::string& text);
 };
 } // namespace dsp_core
