@@ -1,0 +1,266 @@
+#include "dsp/pipeline/HysteresisStage.h"
+
+#include <algorithm>
+
+namespace dsp_core::audio_pipeline
+{
+namespace
+{
+constexpr double kIndexStepsPerUnit = 0.5 * lookup_detail::lastIndex;
+
+// The live transfer function as the model's anhysteretic curve: value as LookupTableSet::evaluate and
+// slope as LookupTableSet::evaluateSlope. Outside a table handover both come from one index mapping
+// and one fetch of the active table, inlined into the integration step.
+struct LiveTableCurve
+{
+    const LookupTableSet& set;
+    const LookupTable* settled; // the active table, or null while a handover crossfade runs
+
+    void operator() (double x, double& value, double& slope) const
+    {
+        if (settled == nullptr)
+        {
+            value = set.evaluate (x);
+            slope = set.evaluateSlope (x);
+            return;
+        }
+
+        const LookupTable& table = *settled;
+        x = std::isnan (x) ? 0.0 : std::clamp (x, -LookupTableSet::inputLimit, LookupTableSet::inputLimit);
+        double kneeFactor = 1.0;
+        if (table.softKnee)
+        {
+            const double a = std::abs (x);
+            if (a >= LookupTableSet::kneeLimit)
+                kneeFactor = 0.0;
+            else if (a > LookupTableSet::kneeThreshold)
+                kneeFactor = std::cos ((a - LookupTableSet::kneeThreshold) * LookupTableSet::kneeRate
+                                       * juce::MathConstants<double>::halfPi);
+            x = LookupTableSet::softKnee (x);
+        }
+
+        int i;
+        double t;
+        lookup_detail::mapIndex (x, i, t);
+        double p[4];
+        lookup_detail::fetch4 (table, table.edgeMode, i, p);
+
+        const double c1 = p[2] - p[0];
+        const double c2 = 2.0 * p[0] - 5.0 * p[1] + 4.0 * p[2] - p[3];
+        const double c3 = -p[0] + 3.0 * p[1] - 3.0 * p[2] + p[3];
+        const double y = 0.5 * (2.0 * p[1] + c1 * t + c2 * t * t + c3 * t * t * t);
+        value = table.edgeMode == kEdgeLinearExtrapolate ? lookup_detail::limitExtrapolated (y) : y;
+
+        const double d = 0.5 * (c1 + 2.0 * t * c2 + 3.0 * t * t * c3);
+        const double s = d * kIndexStepsPerUnit * kneeFactor;
+        slope = std::isfinite (s) ? s : 0.0;
+    }
+};
+
+LiveTableCurve curveAtThisSample (const LookupTableSet& set)
+{
+    return { set, set.isCrossfading() ? nullptr : &set.table (set.getActiveIndex()) };
+}
+
+double smoothstep (double p)
+{
+    return (3.0 - 2.0 * p) * p * p;
+}
+} // namespace
+
+HysteresisStage::HysteresisStage (LookupTableSet* tableSet)
+    : tables (tableSet)
+{
+}
+
+void HysteresisStage::setLoopWidth (double width)
+{
+    for (auto& model : models)
+        model.setLoopWidth (width);
+}
+
+void HysteresisStage::armEnableTransition()
+{
+    requested = true;
+    active = false;
+    startWarmUp();
+}
+
+void HysteresisStage::startWarmUp()
+{
+    transition = Transition::WarmUp;
+    transitionPosition = 0;
+    for (auto& model : models)
+        model.clearState();
+}
+
+void HysteresisStage::prepareToPlay (double sampleRate, int, int)
+{
+    if (tables != nullptr)
+        tables->setSampleRate (sampleRate);
+
+    for (int ch = 0; ch < kModelChannels; ++ch)
+    {
+        auto& model = models[(size_t) ch];
+        model.prepare (sampleRate);
+        // The callbacks serve whoever steps the model through processSample; the stage itself steps
+        // it with the same curve inlined.
+        model.setTransferFunction (
+            [this, ch] (double x)
+            {
+                juce::ignoreUnused (ch);
+                return tables != nullptr ? tables->evaluate (x) : x;
+            });
+        model.setTransferSlope (
+            [this, ch] (double x)
+            {
+                juce::ignoreUnused (ch);
+                return tables != nullptr ? tables->evaluateSlope (x) : 1.0;
+            });
+    }
+
+    makeupGain.reset (sampleRate, 0.01);
+    makeupGain.setCurrentAndTargetValue (makeupGain.getTargetValue());
+    transition = Transition::Idle;
+    transitionPosition = 0;
+    transitionLength = std::max (1, static_cast<int> (0.025 * sampleRate));
+    active = requested;
+}
+
+void HysteresisStage::reset()
+{
+    for (auto& model : models)
+        model.clearState();
+    transition = Transition::Idle;
+    transitionPosition = 0;
+}
+
+void HysteresisStage::process (juce::AudioBuffer<double>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples == 0 || tables == nullptr)
+        return;
+
+    if (transition == Transition::Idle)
+    {
+        if (requested && !active)
+            startWarmUp();
+        else if (!requested && active)
+        {
+            transition = Transition::FadeOut;
+            transitionPosition = 0;
+        }
+        active = requested;
+    }
+
+    if (transition == Transition::Idle && !requested)
+    {
+        tables->processBlock (buffer);
+        return;
+    }
+
+    tables->takePendingTable();
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const int modelChannels = std::min (buffer.getNumChannels(), kModelChannels);
+    int done = 0;
+    while (done < numSamples)
+    {
+        if (transition == Transition::Idle)
+        {
+            if (active)
+                processSteady (channels, modelChannels, done, numSamples);
+            else
+                processPlain (channels, buffer.getNumChannels(), done, numSamples);
+            break;
+        }
+
+        const int chunk = std::min (numSamples - done, transitionLength - transitionPosition);
+        processTransition (channels, modelChannels, done, done + chunk);
+        done += chunk;
+        transitionPosition += chunk;
+        if (transitionPosition >= transitionLength)
+            finishTransition();
+    }
+}
+
+void HysteresisStage::finishTransition()
+{
+    transitionPosition = 0;
+    switch (transition)
+    {
+        case Transition::WarmUp:
+            transition = Transition::FadeIn;
+            break;
+        case Transition::FadeIn:
+            active = true;
+            transition = requested ? Transition::Idle : Transition::FadeOut;
+            break;
+        case Transition::FadeOut:
+            active = false;
+            if (requested)
+                startWarmUp();
+            else
+                transition = Transition::Idle;
+            break;
+        case Transition::Idle:
+            break;
+    }
+}
+
+void HysteresisStage::processSteady (double* const* channels, int numChannels, int start, int end)
+{
+    for (int i = start; i < end; ++i)
+    {
+        const double g = makeupGain.getNextValue();
+        const auto curve = curveAtThisSample (*tables);
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] = models[(size_t) ch].processSampleWith (channels[ch][i], curve) * g;
+        tables->advanceCrossfade();
+    }
+}
+
+// The plain curve after a fade-out that ended inside the block (the pending table was taken already).
+void HysteresisStage::processPlain (double* const* channels, int numChannels, int start, int end)
+{
+    for (int i = start; i < end; ++i)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] = tables->evaluate (channels[ch][i]);
+        tables->advanceCrossfade();
+    }
+}
+
+void HysteresisStage::processTransition (double* const* channels, int numChannels, int start, int end)
+{
+    const double length = static_cast<double> (transitionLength);
+    for (int i = start; i < end; ++i)
+    {
+        const double w = smoothstep ((i - start + transitionPosition) / length);
+        const double g = makeupGain.getNextValue();
+        const auto curve = curveAtThisSample (*tables);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& model = models[(size_t) ch];
+            const double x = channels[ch][i];
+            const double plain = tables->evaluate (x);
+            switch (transition)
+            {
+                case Transition::WarmUp:
+                    model.processSampleWith (x * w, curve);
+                    channels[ch][i] = plain;
+                    break;
+                case Transition::FadeIn:
+                    channels[ch][i] = model.processSampleWith (x, curve) * g * w + plain * (1.0 - w);
+                    break;
+                case Transition::FadeOut:
+                    channels[ch][i] = model.processSampleWith (x, curve) * g * (1.0 - w) + plain * w;
+                    break;
+                case Transition::Idle:
+                    break;
+            }
+        }
+        tables->advanceCrossfade();
+    }
+}
+} // namespace dsp_core::audio_pipeline
