@@ -44,6 +44,12 @@ public:
         return step<true> (x, curve);
     }
 
+    // Steps two independent models (the two channels) in lock-step: the same arithmetic as two calls
+    // of processSampleWith, interleaved so that the two latency-bound integrations overlap.
+    template <typename Curve>
+    static void processPairWith (HysteresisModel& first, HysteresisModel& second, double& x0, double& x1,
+                                 const Curve& curve);
+
     void clearState()
     {
         M = 0.0;
@@ -55,6 +61,15 @@ public:
     double getSampleRate() const { return sampleRate; }
 
 private:
+    struct StepStart
+    {
+        double c, h, hMid, hd;
+    };
+
+    // The part of a step before the integration; false for a non-finite input, which clears the state.
+    bool beginStep (double x, StepStart& start);
+    double finishStep (const StepStart& start, double next);
+
     template <bool ScaleArgument, typename Curve>
     double step (double x, const Curve& curve);
 
@@ -93,7 +108,8 @@ private:
 
 //==============================================================================
 template <bool ScaleArgument, typename Curve>
-inline double HysteresisModel::derivative (double m, double h, double hd, double c, const Curve& curve) const
+forcedinline double HysteresisModel::derivative (double m, double h, double hd, double c,
+                                                 const Curve& curve) const
 {
     const double q = (h + kAlpha * m) * invA;
     double L, dL;
@@ -111,42 +127,100 @@ inline double HysteresisModel::derivative (double m, double h, double hd, double
     if (std::abs (u) < 1e-15)
         return r / t;
 
-    return ((1.0 - c) * dM * md / u * hd + r) / t;
+    // ((1 - c) dM Md / u Hd + r) / t over one common denominator: the integration is a chain of
+    // dependent steps, and one division instead of two shortens every link of it.
+    return ((1.0 - c) * dM * md * hd + r * u) / (u * t);
 }
 
-template <bool ScaleArgument, typename Curve>
-inline double HysteresisModel::step (double x, const Curve& curve)
+inline bool HysteresisModel::beginStep (double x, StepStart& start)
 {
     if (!std::isfinite (x))
     {
         clearState();
-        return 0.0;
+        return false;
     }
 
-    const double c = reversibility.getNextValue();
-    const double h = std::clamp (x, -kInputLimit, kInputLimit);
-    const double dh = h - Hp;
-    const double hd = std::clamp (dh / T, -1e6, 1e6);
+    start.c = reversibility.getNextValue();
+    start.h = std::clamp (x, -kInputLimit, kInputLimit);
+    const double dh = start.h - Hp;
+    start.hd = std::clamp (dh / T, -1e6, 1e6);
     if (dh > 1e-12)
         delta = 1.0;
     else if (dh < -1e-12)
         delta = -1.0;
+    start.hMid = 0.5 * (start.h + Hp);
+    return true;
+}
 
-    const double hMid = 0.5 * (h + Hp);
-    const double k1 = T * derivative<ScaleArgument> (M, Hp, hd, c, curve);
-    const double k2 = T * derivative<ScaleArgument> (M + 0.5 * k1, hMid, hd, c, curve);
-    const double k3 = T * derivative<ScaleArgument> (M + 0.5 * k2, hMid, hd, c, curve);
-    const double k4 = T * derivative<ScaleArgument> (M + k3, h, hd, c, curve);
-    const double next = M + k1 / 6.0 + k2 / 3.0 + k3 / 3.0 + k4 / 6.0;
-
+inline double HysteresisModel::finishStep (const StepStart& start, double next)
+{
     if (std::isfinite (next) && std::abs (next) <= kDivergenceLimit)
     {
         M = next;
-        Hp = h;
+        Hp = start.h;
         return std::clamp (next, -kOutputLimit, kOutputLimit);
     }
 
     clearState();
     return 0.0;
+}
+
+template <bool ScaleArgument, typename Curve>
+inline double HysteresisModel::step (double x, const Curve& curve)
+{
+    StepStart s {};
+    if (!beginStep (x, s))
+        return 0.0;
+
+    const double k1 = T * derivative<ScaleArgument> (M, Hp, s.hd, s.c, curve);
+    const double k2 = T * derivative<ScaleArgument> (M + 0.5 * k1, s.hMid, s.hd, s.c, curve);
+    const double k3 = T * derivative<ScaleArgument> (M + 0.5 * k2, s.hMid, s.hd, s.c, curve);
+    const double k4 = T * derivative<ScaleArgument> (M + k3, s.h, s.hd, s.c, curve);
+    return finishStep (s, M + k1 / 6.0 + k2 / 3.0 + k3 / 3.0 + k4 / 6.0);
+}
+
+template <typename Curve>
+inline void HysteresisModel::processPairWith (HysteresisModel& m0, HysteresisModel& m1, double& x0,
+                                              double& x1, const Curve& curve)
+{
+    StepStart s0 {}, s1 {};
+    const bool ok0 = m0.beginStep (x0, s0);
+    const bool ok1 = m1.beginStep (x1, s1);
+    if (!(ok0 && ok1))
+    {
+        // Rare: a non-finite input. Step the healthy channel on its own.
+        if (ok0)
+        {
+            const double a1 = m0.T * m0.derivative<true> (m0.M, m0.Hp, s0.hd, s0.c, curve);
+            const double a2 = m0.T * m0.derivative<true> (m0.M + 0.5 * a1, s0.hMid, s0.hd, s0.c, curve);
+            const double a3 = m0.T * m0.derivative<true> (m0.M + 0.5 * a2, s0.hMid, s0.hd, s0.c, curve);
+            const double a4 = m0.T * m0.derivative<true> (m0.M + a3, s0.h, s0.hd, s0.c, curve);
+            x0 = m0.finishStep (s0, m0.M + a1 / 6.0 + a2 / 3.0 + a3 / 3.0 + a4 / 6.0);
+        }
+        else
+            x0 = 0.0;
+        if (ok1)
+        {
+            const double b1 = m1.T * m1.derivative<true> (m1.M, m1.Hp, s1.hd, s1.c, curve);
+            const double b2 = m1.T * m1.derivative<true> (m1.M + 0.5 * b1, s1.hMid, s1.hd, s1.c, curve);
+            const double b3 = m1.T * m1.derivative<true> (m1.M + 0.5 * b2, s1.hMid, s1.hd, s1.c, curve);
+            const double b4 = m1.T * m1.derivative<true> (m1.M + b3, s1.h, s1.hd, s1.c, curve);
+            x1 = m1.finishStep (s1, m1.M + b1 / 6.0 + b2 / 3.0 + b3 / 3.0 + b4 / 6.0);
+        }
+        else
+            x1 = 0.0;
+        return;
+    }
+
+    const double a1 = m0.T * m0.derivative<true> (m0.M, m0.Hp, s0.hd, s0.c, curve);
+    const double b1 = m1.T * m1.derivative<true> (m1.M, m1.Hp, s1.hd, s1.c, curve);
+    const double a2 = m0.T * m0.derivative<true> (m0.M + 0.5 * a1, s0.hMid, s0.hd, s0.c, curve);
+    const double b2 = m1.T * m1.derivative<true> (m1.M + 0.5 * b1, s1.hMid, s1.hd, s1.c, curve);
+    const double a3 = m0.T * m0.derivative<true> (m0.M + 0.5 * a2, s0.hMid, s0.hd, s0.c, curve);
+    const double b3 = m1.T * m1.derivative<true> (m1.M + 0.5 * b2, s1.hMid, s1.hd, s1.c, curve);
+    const double a4 = m0.T * m0.derivative<true> (m0.M + a3, s0.h, s0.hd, s0.c, curve);
+    const double b4 = m1.T * m1.derivative<true> (m1.M + b3, s1.h, s1.hd, s1.c, curve);
+    x0 = m0.finishStep (s0, m0.M + a1 / 6.0 + a2 / 3.0 + a3 / 3.0 + a4 / 6.0);
+    x1 = m1.finishStep (s1, m1.M + b1 / 6.0 + b2 / 3.0 + b3 / 3.0 + b4 / 6.0);
 }
 } // namespace dsp_core::audio_pipeline

@@ -16,12 +16,17 @@ struct LiveTableCurve
     const LookupTableSet& set;
     const LookupTable* settled; // the active table, or null while a handover crossfade runs
 
-    void operator() (double x, double& value, double& slope) const
+    [[gnu::noinline]] void duringHandover (double x, double& value, double& slope) const
+    {
+        value = set.evaluate (x);
+        slope = set.evaluateSlope (x);
+    }
+
+    forcedinline void operator() (double x, double& value, double& slope) const
     {
         if (settled == nullptr)
         {
-            value = set.evaluate (x);
-            slope = set.evaluateSlope (x);
+            duringHandover (x, value, slope);
             return;
         }
 
@@ -214,8 +219,18 @@ void HysteresisStage::processSteady (double* const* channels, int numChannels, i
     {
         const double g = makeupGain.getNextValue();
         const auto curve = curveAtThisSample (*tables);
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] = models[(size_t) ch].processSampleWith (channels[ch][i], curve) * g;
+        if (numChannels == 2)
+        {
+            double y0 = channels[0][i], y1 = channels[1][i];
+            HysteresisModel::processPairWith (models[0], models[1], y0, y1, curve);
+            channels[0][i] = y0 * g;
+            channels[1][i] = y1 * g;
+        }
+        else
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                channels[ch][i] = models[(size_t) ch].processSampleWith (channels[ch][i], curve) * g;
+        }
         tables->advanceCrossfade();
     }
 }
