@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+class MemoryBlock;
+class ValueTree;
+} // namespace juce
+
 namespace dsp_core
 {
 // The model of the drawn transfer function: a fixed array of lane records, of which the first
@@ -175,6 +181,17 @@ public:
     void refreshMorphDependentLanes (double morph);
 
     //==============================================================================================
+    // Stored form (message thread): the "LaneMixer" value tree that host state and full-patch
+    // presets embed, and the import of the older "LayeredTransferFunction" tree. Reading treats
+    // the tree as hostile (it may come from a downloaded preset): afterwards every lane in use
+    // holds kCurveTableSize finite samples and lane ids are unique. Another tree type does nothing.
+
+    juce::ValueTree toValueTree() const;
+    void fromValueTree (const juce::ValueTree& tree);
+    // harmonicLayout: the stored editing mode was 1; oddSymmetry: the tree's own flag.
+    void importLegacyLayeredState (const juce::ValueTree& tree, bool harmonicLayout, bool oddSymmetry);
+
+    //==============================================================================================
     // State. Other parts of the system write some of these directly (mixerMode, edgeMode, softKnee,
     // lane content) and then notify; automation slots write amplitude and depths of a lane and
     // advance both counters themselves.
@@ -200,5 +217,33 @@ private:
     // recompiling; a text that does not compile is remembered as null. Message thread only.
     std::map<std::string, std::unique_ptr<CompiledLaneExpression>> expressionCache;
     CompiledLaneExpression* cachedLaneExpression (const std::string& text);
+
+    juce::ValueTree writeLane (int laneIndex) const;
+    static juce::ValueTree writeAnchor (const SplineAnchorPoint& anchor);
+    static void writeAnchors (juce::ValueTree& laneTree, const Lane& lane);
+    static void writeGesture (juce::ValueTree& anchorTree, const SplineAnchorPoint& anchor);
+    static void writeLaneStrings (juce::ValueTree& laneTree, const Lane& lane);
+    static void writeCurveDataF32 (juce::ValueTree& laneTree, const Lane& lane);
+
+    static void readLaneProperties (const juce::ValueTree& laneTree, Lane& lane, int laneIndex,
+                                    int formatVersion);
+    static void readAnchors (const juce::ValueTree& laneTree, Lane& lane);
+    static SplineAnchorPoint readAnchor (const juce::ValueTree& anchorTree);
+    static bool readGesture (const juce::ValueTree& gestureTree, SplineAnchorPoint& anchor);
+    void readLaneCurve (Lane& lane, const juce::ValueTree& laneTree, int laneIndex, std::int64_t tableSize);
+    static bool readCurveDataF32 (const juce::MemoryBlock& block, Lane& lane, std::int64_t tableSize);
+    static bool readCurveData (const juce::MemoryBlock& block, Lane& lane, std::int64_t tableSize);
+    void regenerateLaneCurve (int laneIndex);
+    void repairLaneIds();
+
+    static std::vector<double> readLegacyCoefficients (const juce::ValueTree& tree);
+    static std::vector<double> readLegacyBaseTable (const juce::ValueTree& tree);
+    static bool readLegacySplineLayer (const juce::ValueTree& tree, std::vector<SplineAnchorPoint>& anchors);
+    static SplineAnchorPoint readLegacyAnchor (const juce::ValueTree& anchorTree);
+    void importLegacyBaseLane (const std::vector<double>& coefficients, const std::vector<double>& baseTable,
+                               std::vector<SplineAnchorPoint> anchors, bool isSpline);
+    void importLegacyDefaultHarmonics();
+    void importLegacyAllHarmonics (const std::vector<double>& coefficients);
+    static void fillOddHarmonic (Lane& lane, int harmonic);
 };
 } // namespace dsp_core
