@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,11 @@ struct NotificationProbe
         mixer.setChangeCallback ([this] { ++callbacks; });
         reset();
     }
+
+    ~NotificationProbe() { mixer.setChangeCallback (nullptr); }
+
+    NotificationProbe (const NotificationProbe&) = delete;
+    NotificationProbe& operator= (const NotificationProbe&) = delete;
 
     void reset()
     {
@@ -721,4 +728,45 @@ TEST (LaneMixerStructure, TablesKeepTheirStorageThroughEveryStructuralChange)
         after.insert (lane.table.data());
     EXPECT_EQ (after, buffers);
     EXPECT_EQ (&mixer.lanes[0], firstRecord);
+}
+
+//==================================================================================================
+TEST (LaneMixerConcurrency, PerBlockSettersRunAlongsideMessageThreadBatchesAndStructure)
+{
+    LaneMixer mixer;
+    std::atomic<int> callbacks { 0 };
+    mixer.setChangeCallback ([&] { callbacks.fetch_add (1); });
+
+    std::atomic<bool> audioDone { false };
+    std::thread audio (
+        [&]
+        {
+            for (int block = 0; block < 2000; ++block)
+            {
+                const double value = (block % 100) / 100.0;
+                mixer.setMorphPosition (value);
+                mixer.setBlendAmount (1.0 - value);
+                mixer.setModulationValue (0, value);
+                mixer.setModulationValue (1, value * 0.5);
+            }
+            audioDone = true;
+        });
+
+    const std::vector<double> curve (kCurveTableSize, 0.25);
+    for (int round = 0; !audioDone || round < 20; ++round)
+    {
+        LaneMixer::BatchScope batch (mixer);
+        mixer.setLaneModulationDepth (round % 10, round % 2, 0.1 * (round % 7));
+        mixer.setLaneCurve (round % 10, curve);
+        if (mixer.addLane() < 0 || round % 3 == 0)
+            mixer.removeLane (mixer.numLanes - 1);
+    }
+    audio.join();
+
+    // Every structure advance came with exactly one callback, wherever it happened.
+    EXPECT_EQ (callbacks.load(), mixer.structureVersion.load());
+    EXPECT_LE (mixer.parameterVersion.load(), mixer.structureVersion.load());
+    EXPECT_EQ (mixer.morphPosition, 0.99);
+    EXPECT_EQ (mixer.blendAmount, 1.0 - 0.99);
+    mixer.setChangeCallback (nullptr);
 }
