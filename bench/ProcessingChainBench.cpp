@@ -1,0 +1,249 @@
+// The whole processing chain as the processor builds it, at 48 kHz stereo with 512-sample blocks,
+// next to the oversampling floor (BM_OversamplingFloor, same program). Names are
+// BM_FullChain/<factor>/<extras>/<tone>: factor 1, 4 or 16 on both oversamplers; extras 0 = default
+// settings, 1 = hysteresis on together with every other optional stage (bias, surge, automatic
+// level, an envelope follower and an LFO); tone "off", "ladder24" (24 dB ladder low-pass with
+// resonance on both tone stages) or "ir" (a 1 s impulse response on both tone stages).
+//
+// Counters: ns_per_sample_ch (mean), block_mean_us and block_p999_us (99.9th percentile of single
+// block times), core_mean_pct and core_p999_pct (block time over the block's real-time duration).
+
+#include "dsp/CurveTable.h"
+#include "dsp/LookupTableSet.h"
+#include "dsp/pipeline/AutoGainState.h"
+#include "dsp/pipeline/BiasStage.h"
+#include "dsp/pipeline/DryWetMixStage.h"
+#include "dsp/pipeline/GainStage.h"
+#include "dsp/pipeline/HysteresisStage.h"
+#include "dsp/pipeline/ModulatorSlotStage.h"
+#include "dsp/pipeline/OversamplingWrapper.h"
+#include "dsp/pipeline/ProcessingChain.h"
+#include "dsp/pipeline/SurgeStage.h"
+#include "dsp/pipeline/ToneStage.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace dsp_core;
+using namespace dsp_core::audio_pipeline;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kChannels = 2;
+
+enum class Tone
+{
+    Off,
+    Ladder24,
+    ImpulseResponse
+};
+
+// A 1 s stereo cabinet-like response: decaying noise, written once per run.
+juce::File impulseResponseFile()
+{
+    static const juce::File file = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("kxd-bench-ir", ".wav", false);
+        juce::AudioBuffer<float> samples (2, (int) kRate);
+        juce::Random random (7);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < samples.getNumSamples(); ++i)
+                samples.setSample (ch, i,
+                                   (float) ((random.nextDouble() * 2.0 - 1.0) * std::exp (-6.0 * i / kRate)));
+        juce::WavAudioFormat wav;
+        auto stream = f.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), kRate, 2, 24, {}, 0));
+        if (writer != nullptr)
+        {
+            stream.release();
+            writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+        }
+        return f;
+    }();
+    return file;
+}
+
+juce::AudioBuffer<double> makeInput()
+{
+    juce::AudioBuffer<double> input (kChannels, kBlock * 16);
+    juce::Random random (42);
+    for (int ch = 0; ch < kChannels; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const double t = i / kRate;
+            input.setSample (ch, i,
+                             0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t + ch)
+                                 + 0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * 1750.0 * t)
+                                 + 0.05 * (2.0 * random.nextDouble() - 1.0));
+        }
+    return input;
+}
+
+struct Chain
+{
+    double modulation1 = 0.0, modulation2 = 0.0;
+    AutoGainState autoGain;
+    SignalRange range;
+    std::unique_ptr<LookupTableSet> tables = std::make_unique<LookupTableSet>();
+    BuiltPipeline built;
+    GainStage *inputGain = nullptr, *outputGain = nullptr;
+    ToneStage *tonePre = nullptr, *tonePost = nullptr;
+    HysteresisStage* shaper = nullptr;
+    BiasStage* bias = nullptr;
+    SurgeStage* surge = nullptr;
+    ModulatorSlotStage *slot1 = nullptr, *slot2 = nullptr;
+    ModulatorHistory history1, history2;
+    bool extras = false;
+    Tone tone = Tone::Off;
+
+    Chain (int factorIndex, bool withExtras, Tone toneType)
+        : extras (withExtras)
+        , tone (toneType)
+    {
+        auto& write = tables->writeTable();
+        for (int i = 0; i < kCurveTableSize; ++i)
+            write.samples[(size_t) i] = std::tanh (2.5 * curveIndexToX (i)) / std::tanh (2.5);
+        tables->publishWriteTable (1, kEdgeLinearExtrapolate, false);
+
+        built = buildProcessingChain ({ &modulation1, &modulation2, &autoGain, &range, tables.get() });
+        inputGain = built.getStage<GainStage> (StageId::InputGain);
+        outputGain = built.getStage<GainStage> (StageId::OutputGain);
+        tonePre = built.getStage<ToneStage> (StageId::TonePre);
+        tonePost = built.getStage<ToneStage> (StageId::TonePost);
+        shaper = built.getStage<HysteresisStage> (StageId::Hysteresis);
+        bias = built.getStage<BiasStage> (StageId::Bias);
+        surge = built.getStage<SurgeStage> (StageId::Surge);
+        slot1 = built.getStage<ModulatorSlotStage> (StageId::Modulator1);
+        slot2 = built.getStage<ModulatorSlotStage> (StageId::Modulator2);
+        slot1->setHistoryTarget (&history1);
+        slot2->setHistoryTarget (&history2);
+
+        if (tone == Tone::ImpulseResponse)
+        {
+            tonePre->setImpulseResponsePath (impulseResponseFile().getFullPathName());
+            tonePost->setImpulseResponsePath (impulseResponseFile().getFullPathName());
+        }
+
+        pushParameters();
+        built.root->prepareToPlay (kRate, kBlock, kChannels);
+        built.oversampling->setFactorIndex (factorIndex);
+        built.dryWetMix->getDryWrapper().setFactorIndex (factorIndex);
+        built.dryWetMix->updateDryDelay();
+    }
+
+    // What the processor pushes every block.
+    void pushParameters()
+    {
+        inputGain->setGainLinear (1.0);
+        outputGain->setGainLinear (1.0);
+        built.dryWetMix->setMix (1.0);
+        const int type = tone == Tone::Ladder24          ? (int) ToneType::Lowpass24
+                         : tone == Tone::ImpulseResponse ? (int) ToneType::ImpulseResponse
+                                                         : (int) ToneType::Off;
+        tonePre->setParameters (type, 2500.0, 0.6, 0.0, 30.0, 0.0625, 1.0, 1.0, 1.5);
+        tonePost->setParameters (type, 6000.0, 0.4, 0.0, 0.0, 0.0625, 1.0, 1.0, 1.0);
+
+        shaper->setHysteresisEnabled (extras);
+        shaper->setLoopWidth (0.5);
+        shaper->setMakeupGain (extras ? 1.175 : 1.0);
+        bias->setEnabled (extras);
+        bias->setBias (extras ? 0.1 : 0.0);
+        surge->setEnabled (extras);
+        autoGain.enabled = extras;
+        autoGain.targetLevel = std::pow (10.0, -0.1 / 20.0);
+
+        slot1->setType (ModulatorSlotStage::kEnvelope);
+        slot1->getEnvelope().setEnabled (extras);
+        slot1->getEnvelope().setGainDecibels (0.0);
+        slot1->getEnvelope().setAttackReleaseMs (10.0, 150.0);
+        slot1->getEnvelope().setHighpassCutoff (80.0);
+        slot2->setType (ModulatorSlotStage::kLfo);
+        slot2->getLfo().setEnabled (extras);
+        slot2->getLfo().setShape ((int) LfoShape::Sine);
+        slot2->getLfo().setRateHz (2.0);
+    }
+};
+
+void runFullChain (benchmark::State& state, int factor, bool extras, Tone tone)
+{
+    const int factorIndex = factor == 16 ? 4 : factor == 4 ? 2 : 0;
+    Chain chain (factorIndex, extras, tone);
+
+    const auto input = makeInput();
+    juce::AudioBuffer<double> buffer (kChannels, kBlock);
+    int offset = 0;
+    auto nextBlock = [&]() -> juce::AudioBuffer<double>&
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, offset, kBlock);
+        offset = (offset + kBlock) % input.getNumSamples();
+        return buffer;
+    };
+
+    // Past the table handover, the hysteresis fade-in and the convolution's background build.
+    const auto warmUpEnd =
+        juce::Time::getMillisecondCounterHiRes() + (tone == Tone::ImpulseResponse ? 400.0 : 50.0);
+    while (juce::Time::getMillisecondCounterHiRes() < warmUpEnd)
+    {
+        chain.pushParameters();
+        chain.built.root->process (nextBlock());
+    }
+
+    std::vector<double> blockMicros;
+    blockMicros.reserve (1 << 20);
+    for (auto _ : state)
+    {
+        auto& block = nextBlock();
+        const auto start = std::chrono::steady_clock::now();
+        chain.pushParameters();
+        chain.built.root->process (block);
+        const auto end = std::chrono::steady_clock::now();
+        blockMicros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    const double blockRealTimeMicros = 1e6 * kBlock / kRate;
+    double mean = 0.0;
+    for (double t : blockMicros)
+        mean += t;
+    mean /= std::max<size_t> (1, blockMicros.size());
+    auto p999 = blockMicros.begin() + (std::ptrdiff_t) ((double) (blockMicros.size() - 1) * 0.999);
+    std::nth_element (blockMicros.begin(), p999, blockMicros.end());
+
+    state.counters["ns_per_sample_ch"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * kBlock * kChannels * 1e-9,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["block_mean_us"] = mean;
+    state.counters["block_p999_us"] = *p999;
+    state.counters["core_mean_pct"] = 100.0 * mean / blockRealTimeMicros;
+    state.counters["core_p999_pct"] = 100.0 * *p999 / blockRealTimeMicros;
+}
+
+const bool registered = []
+{
+    const std::pair<Tone, const char*> tones[] = { { Tone::Off, "off" },
+                                                   { Tone::Ladder24, "ladder24" },
+                                                   { Tone::ImpulseResponse, "ir" } };
+    for (int factor : { 1, 4, 16 })
+        for (int extras : { 0, 1 })
+            for (const auto& [tone, name] : tones)
+            {
+                const auto label =
+                    "BM_FullChain/" + std::to_string (factor) + "/" + std::to_string (extras) + "/" + name;
+                benchmark::RegisterBenchmark (label.c_str(), runFullChain, factor, extras != 0, tone)
+                    ->MinTime (1.0)
+                    ->UseRealTime();
+            }
+    return true;
+}();
+} // namespace

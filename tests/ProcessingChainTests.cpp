@@ -1,0 +1,171 @@
+#include "dsp/CurveTable.h"
+#include "dsp/LookupTableSet.h"
+#include "dsp/pipeline/AudioPipeline.h"
+#include "dsp/pipeline/AutoRestoreStage.h"
+#include "dsp/pipeline/AutoSquashStage.h"
+#include "dsp/pipeline/BiasStage.h"
+#include "dsp/pipeline/DCBlockingFilter.h"
+#include "dsp/pipeline/DryWetMixStage.h"
+#include "dsp/pipeline/GainStage.h"
+#include "dsp/pipeline/HysteresisStage.h"
+#include "dsp/pipeline/ModulatorSlotStage.h"
+#include "dsp/pipeline/OversamplingWrapper.h"
+#include "dsp/pipeline/ProcessingChain.h"
+#include "dsp/pipeline/SignalRangeTap.h"
+#include "dsp/pipeline/SurgeStage.h"
+#include "dsp/pipeline/ToneStage.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace dsp_core;
+using namespace dsp_core::audio_pipeline;
+
+namespace
+{
+class ProcessingChainTest : public ::testing::Test
+{
+protected:
+    ProcessingChainTest()
+    {
+        auto& write = tables->writeTable();
+        for (int i = 0; i < kCurveTableSize; ++i)
+            write.samples[(size_t) i] = std::tanh (2.0 * curveIndexToX (i));
+        tables->publishWriteTable (1, kEdgeLinearExtrapolate, false);
+        built = buildProcessingChain ({ &modulation1, &modulation2, &autoGain, &range, tables.get() });
+    }
+
+    void setFactorIndex (int index)
+    {
+        built.oversampling->setFactorIndex (index);
+        built.dryWetMix->getDryWrapper().setFactorIndex (index);
+        built.dryWetMix->updateDryDelay();
+    }
+
+    // Everything on: gains, modulators, both tone stages, automatic level, bias, surge, hysteresis.
+    void pushParameters (int block)
+    {
+        built.getStage<GainStage> (StageId::InputGain)->setGainLinear (2.0);
+        built.getStage<GainStage> (StageId::OutputGain)->setGainLinear (0.5);
+        built.dryWetMix->setMix (0.8);
+        built.getStage<ToneStage> (StageId::TonePre)
+            ->setParameters ((int) ToneType::Lowpass24, 3000.0 + 10.0 * block, 0.8, 0, 40, 0.0625, 1, 1, 2);
+        built.getStage<ToneStage> (StageId::TonePost)
+            ->setParameters (block < 10 ? (int) ToneType::Bell : (int) ToneType::Smile, 2000, 0, 6, 0, 0.1, 2,
+                             1, 1);
+        autoGain.enabled = true;
+        autoGain.targetLevel = 1.0;
+        auto* bias = built.getStage<BiasStage> (StageId::Bias);
+        bias->setEnabled (true);
+        bias->setBias (0.2);
+        built.getStage<SurgeStage> (StageId::Surge)->setEnabled (true);
+        auto* shaper = built.getStage<HysteresisStage> (StageId::Hysteresis);
+        shaper->setHysteresisEnabled (true);
+        shaper->setLoopWidth (0.6);
+        auto* slot1 = built.getStage<ModulatorSlotStage> (StageId::Modulator1);
+        slot1->getEnvelope().setEnabled (true);
+        slot1->getEnvelope().setGainDecibels (0);
+        auto* slot2 = built.getStage<ModulatorSlotStage> (StageId::Modulator2);
+        slot2->setType (ModulatorSlotStage::kLfo);
+        slot2->getLfo().setEnabled (true);
+        slot2->getLfo().setShape ((int) LfoShape::Triangle);
+    }
+
+    double modulation1 = 0.0, modulation2 = 0.0;
+    AutoGainState autoGain;
+    SignalRange range;
+    std::unique_ptr<LookupTableSet> tables = std::make_unique<LookupTableSet>();
+    BuiltPipeline built;
+};
+} // namespace
+
+TEST_F (ProcessingChainTest, EveryStageIsFoundByItsKey)
+{
+    EXPECT_NE (built.getStage<GainStage> (StageId::InputGain), nullptr);
+    EXPECT_NE (built.getStage<GainStage> (StageId::OutputGain), nullptr);
+    EXPECT_NE (built.getStage<ModulatorSlotStage> (StageId::Modulator1), nullptr);
+    EXPECT_NE (built.getStage<ModulatorSlotStage> (StageId::Modulator2), nullptr);
+    EXPECT_NE (built.getStage<ToneStage> (StageId::TonePre), nullptr);
+    EXPECT_NE (built.getStage<ToneStage> (StageId::TonePost), nullptr);
+    EXPECT_NE (built.getStage<ToneStage> (StageId::TonePre), built.getStage<ToneStage> (StageId::TonePost));
+    EXPECT_NE (built.getStage<AutoSquashStage> (StageId::AutoSquash), nullptr);
+    EXPECT_NE (built.getStage<AutoRestoreStage> (StageId::AutoRestore), nullptr);
+    EXPECT_NE (built.getStage<BiasStage> (StageId::Bias), nullptr);
+    EXPECT_NE (built.getStage<SignalRangeTap> (StageId::SignalRangeTap), nullptr);
+    EXPECT_NE (built.getStage<SurgeStage> (StageId::Surge), nullptr);
+    EXPECT_NE (built.getStage<HysteresisStage> (StageId::Hysteresis), nullptr);
+    EXPECT_NE (built.getStage<DCBlockingFilter> (StageId::DcBlock), nullptr);
+    EXPECT_EQ (built.getStage<OversamplingWrapper> (StageId::Oversampling), built.oversampling);
+
+    for (auto id : { StageId::Waveshaper, StageId::DryWetMix, StageId::NonlinearLadder })
+        EXPECT_EQ (built.getStage<AudioProcessingStage> (id), nullptr) << stageIdToString (id);
+}
+
+TEST_F (ProcessingChainTest, ShapeAndNameOfTheChain)
+{
+    ASSERT_NE (built.dryWetMix, nullptr);
+    EXPECT_EQ (built.root.get(), built.dryWetMix);
+    EXPECT_EQ (&built.dryWetMix->getWetStage(), built.mainPipeline);
+    EXPECT_EQ (built.mainPipeline->getNumStages(), 10);
+    auto* inner = dynamic_cast<AudioPipeline*> (&built.oversampling->getInnerStage());
+    ASSERT_NE (inner, nullptr);
+    EXPECT_EQ (inner->getNumStages(), 4);
+    EXPECT_EQ (built.root->getName(),
+               "DryWetMix(Pipeline[Gain -> ModulatorSlot -> ModulatorSlot -> Tone -> AutoSquash -> "
+               "1x(Pipeline[Bias -> SignalRangeTap -> Surge -> Hysteresis]) -> Tone -> DCBlockingFilter -> "
+               "Gain -> AutoRestore])");
+}
+
+TEST_F (ProcessingChainTest, LatencyIsTheOversamplersAndTheDryPathMatchesIt)
+{
+    built.root->prepareToPlay (48000, 512, 2);
+    EXPECT_EQ (built.root->getLatencySamples(), 0);
+
+    setFactorIndex (2);
+    juce::dsp::Oversampling<double> reference (
+        2, 2, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
+    reference.initProcessing (512);
+    EXPECT_EQ (built.root->getLatencySamples(), (int) reference.getLatencyInSamples());
+    EXPECT_GT (built.root->getLatencySamples(), 0);
+    EXPECT_EQ (built.dryWetMix->getDryDelay(), 0);
+}
+
+TEST_F (ProcessingChainTest, FullChainRunsFiniteWithoutAllocatingAtOneAndSixteenTimes)
+{
+    for (int factorIndex : { 0, 4 })
+    {
+        built.root->prepareToPlay (48000, 256, 2);
+        setFactorIndex (factorIndex);
+        built.getStage<HysteresisStage> (StageId::Hysteresis)->armEnableTransition();
+
+        juce::AudioBuffer<double> buffer (2, 256);
+        std::int64_t allocations = 0;
+        double peak = 0.0;
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const double t = (block * 256 + i) / 48000.0;
+                buffer.setSample (0, i, 0.7 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t));
+                buffer.setSample (1, i, 0.7 * std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * t));
+            }
+            test_support::AllocationCounter counter;
+            pushParameters (block);
+            built.root->process (buffer);
+            allocations += counter.count();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << factorIndex << " " << block;
+                    peak = std::max (peak, std::abs (buffer.getSample (ch, i)));
+                }
+        }
+        EXPECT_EQ (allocations, 0) << "factor index " << factorIndex;
+        EXPECT_GT (peak, 0.01);
+        EXPECT_LT (peak, 16.0);
+        EXPECT_GT (range.updateCounter.load(), 0u);
+        EXPECT_GT (modulation1, 0.0);
+    }
+}
