@@ -30,8 +30,7 @@ public:
                                     gamma *= G;
                                     sum = (sum + s[(size_t) p]) * G;
                                 }
-                                const double y = ladder_detail::solveFeedback (gamma, r, -sum, k);
-                                double v = r - std::tanh (k * y);
+                                double v = r - ladder_detail::solveFeedback (gamma, r, -sum, k).tanhOfKy;
                                 for (int p = 0; p < Poles; ++p)
                                 {
                                     const double u = a * (v - s[(size_t) p]);

@@ -14,13 +14,20 @@ namespace dsp_core::audio_pipeline
 {
 namespace ladder_detail
 {
-// Solves y = gamma (r - tanh (k y)) + s by Newton's method from the linear estimate. The tanh in
-// the feedback path makes the resonance saturate instead of blowing up.
-inline double solveFeedback (double gamma, double r, double s, double k)
+struct FeedbackSolution
+{
+    double y;        // the ladder output
+    double tanhOfKy; // tanh (k y), the saturated feedback
+};
+
+// Solves y = gamma (r - tanh (k y)) + s by Newton's method from the linear estimate (at most four
+// steps, stopping after the first step below 1e-9). The tanh in the feedback path makes the
+// resonance saturate instead of blowing up.
+inline FeedbackSolution solveFeedback (double gamma, double r, double s, double k)
 {
     double y = (gamma * r + s) / (1.0 + k * gamma);
     if (k == 0.0)
-        return y; // linear: the estimate is exact
+        return { y, 0.0 }; // linear: the estimate is exact
     for (int step = 0; step < 4; ++step)
     {
         const double t = std::tanh (k * y);
@@ -29,9 +36,14 @@ inline double solveFeedback (double gamma, double r, double s, double k)
         const double delta = f / fPrime;
         y -= delta;
         if (std::abs (delta) < 1.0e-9)
-            break;
+        {
+            // tanh (k y - k delta) by the addition formula; for |k delta| below 4e-9, tanh (k delta)
+            // equals k delta to the last bit, so this is tanh at the new y without another tanh.
+            const double kd = k * delta;
+            return { y, (t - kd) / (1.0 - t * kd) };
+        }
     }
-    return y;
+    return { y, std::tanh (k * y) };
 }
 
 // Shared parameters, smoothing and per-channel state of the two ladder kinds.
@@ -122,19 +134,16 @@ protected:
             cutoffSmoother.isSmoothing() || resonanceSmoother.isSmoothing() || driveSmoother.isSmoothing();
         if (!ramping)
         {
-            // Settled parameters: one tangent per block, channel by channel.
+            // Settled parameters: one tangent per block. Channels are interleaved per sample so that
+            // their independent feedback solutions overlap in the processor.
             const double k = resonanceSmoother.getCurrentValue();
             const double d = driveSmoother.getCurrentValue();
             const double g = std::tan (piOverRate * cutoffSmoother.getCurrentValue());
             const double G = 1.0 / (1.0 + g);
             const double a = g * G;
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto& s = state[(size_t) ch];
-                double* data = channels[ch];
-                for (int i = 0; i < numSamples; ++i)
-                    data[i] = kernel (data[i], s, k, d, G, a);
-            }
+            for (int i = 0; i < numSamples; ++i)
+                for (int ch = 0; ch < numChannels; ++ch)
+                    channels[ch][i] = kernel (channels[ch][i], state[(size_t) ch], k, d, G, a);
             return;
         }
 
@@ -194,8 +203,7 @@ public:
                                     gamma *= a;
                                     sum = sum * a + s[(size_t) p];
                                 }
-                                const double y = ladder_detail::solveFeedback (gamma, r, G * sum, k);
-                                double v = r - std::tanh (k * y);
+                                double v = r - ladder_detail::solveFeedback (gamma, r, G * sum, k).tanhOfKy;
                                 for (int p = 0; p < Poles; ++p)
                                 {
                                     const double u = a * (v - s[(size_t) p]);
