@@ -580,10 +580,10 @@ TEST (LaneMixerValueTree, HostileTreesLeaveASoundModel)
           [] (const LaneMixer& m) { EXPECT_EQ ((int) m.numLanes, 10); } },
     };
 
+    LaneMixer mixer; // one model for every row: nothing of one load may survive into the next
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
-        LaneMixer mixer;
         fillWithStaleState (mixer);
         mixer.fromValueTree (throughBytes (row.make()));
         expectSoundModel (mixer);

@@ -378,7 +378,14 @@ TEST (LaneMixing, RefreshRecomputesEquationAndSplineLanesAtTheMorph)
 
     mixer.refreshMorphDependentLanes (0.25);
     expectCurvesNear (equation.table, identity(), 1e-15); // normalised again: same shape
-    EXPECT_NEAR (spline.anchors[1].y, 0.125, 1e-3);
+    EXPECT_NEAR (spline.anchors[1].y, 0.125, 1e-12);
+
+    // A changed text is compiled afresh, not served from the previous compile.
+    equation.equationText = "-x*m";
+    broken.equationText = "x*m";
+    mixer.refreshMorphDependentLanes (0.5);
+    EXPECT_DOUBLE_EQ (equation.table[0], 1.0);
+    EXPECT_DOUBLE_EQ (broken.table[0], -1.0);
 
     // Nothing depends on the morph: no notification.
     LaneMixer plain;
