@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -57,13 +58,6 @@ juce::AudioBuffer<double> makeInput()
     return input;
 }
 
-void reportPerSample (benchmark::State& state)
-{
-    state.counters["ns_per_sample_ch"] =
-        benchmark::Counter (static_cast<double> (state.iterations()) * kBlock * kChannels * 1e-9,
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // Feeds consecutive slices of a longer input so the signal is not one block repeated.
 struct BlockFeeder
 {
@@ -79,25 +73,23 @@ struct BlockFeeder
         return block;
     }
 };
-} // namespace
 
 // JUCE's oversampler with the chain's filter settings, up and down, with a plain linear table lookup
 // in between.
-static void BM_OversamplingFloor (benchmark::State& state)
+struct OversamplingFloor
 {
-    const int factorIndex = factorIndexOf (static_cast<int> (state.range (0)));
-    juce::dsp::Oversampling<double> oversampler (kChannels, (size_t) factorIndex,
-                                                 juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR,
-                                                 true, false);
-    oversampler.initProcessing (kBlock);
-    std::vector<double> table (kCurveTableSize);
-    for (int i = 0; i < kCurveTableSize; ++i)
-        table[(size_t) i] = curve (curveIndexToX (i));
-
-    BlockFeeder feeder;
-    for (auto _ : state)
+    explicit OversamplingFloor (int factorIndex)
+        : oversampler (kChannels, (size_t) factorIndex,
+                       juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false)
+        , table (kCurveTableSize)
     {
-        auto& buffer = feeder.next();
+        oversampler.initProcessing (kBlock);
+        for (int i = 0; i < kCurveTableSize; ++i)
+            table[(size_t) i] = curve (curveIndexToX (i));
+    }
+
+    void process (juce::AudioBuffer<double>& buffer)
+    {
         juce::dsp::AudioBlock<double> block (buffer);
         auto up = oversampler.processSamplesUp (block);
         for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
@@ -107,54 +99,131 @@ static void BM_OversamplingFloor (benchmark::State& state)
                 samples[i] = lookupTableLinear (table.data(), samples[i]);
         }
         oversampler.processSamplesDown (block);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    reportPerSample (state);
-}
-BENCHMARK (BM_OversamplingFloor)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Arg (16);
 
-// The oversampled section as the chain builds it: bias, range tap, surge and the waveshaper, with
-// hysteresis off (0) or on (1). Bias and surge are active so their work is included.
+    juce::dsp::Oversampling<double> oversampler;
+    std::vector<double> table;
+};
+
+// The oversampled section as the chain builds it: bias, range tap, surge and the waveshaper. Bias and
+// surge are active so that their work is included.
+struct OversampledSection
+{
+    OversampledSection (int factorIndex, bool hysteresis)
+    {
+        auto& write = tables->writeTable();
+        for (int i = 0; i < kCurveTableSize; ++i)
+            write.samples[(size_t) i] = curve (curveIndexToX (i));
+        tables->publishWriteTable (1, kEdgeLinearExtrapolate, false);
+
+        auto section = std::make_unique<AudioPipeline>();
+        auto bias = std::make_unique<BiasStage>();
+        bias->setBias (0.05);
+        bias->setEnabled (true);
+        auto surge = std::make_unique<SurgeStage>();
+        surge->setEnabled (true);
+        surge->setSurgeTime (0.001);
+        auto shaper = std::make_unique<HysteresisStage> (tables.get());
+        shaper->setHysteresisEnabled (hysteresis);
+        shaper->setLoopWidth (0.5);
+        section->addStageById (std::move (bias), StageId::Bias);
+        section->addStageById (std::make_unique<SignalRangeTap> (&range), StageId::SignalRangeTap);
+        section->addStageById (std::move (surge), StageId::Surge);
+        section->addStageById (std::move (shaper), StageId::Hysteresis);
+
+        wrapper = std::make_unique<OversamplingWrapper> (std::move (section), factorIndex);
+        wrapper->prepareToPlay (kRate, kBlock, kChannels);
+    }
+
+    std::unique_ptr<LookupTableSet> tables = std::make_unique<LookupTableSet>();
+    SignalRange range;
+    std::unique_ptr<OversamplingWrapper> wrapper;
+};
+
+// CPU time of this thread: on a busy machine, time the thread spends preempted is not counted.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1e-9 * static_cast<double> (now.tv_nsec);
+}
+
+// Each timed iteration processes this many consecutive blocks, so reading the clock costs little.
+constexpr int kBlocksPerIteration = 8;
+
+void reportPerSample (benchmark::State& state, double seconds)
+{
+    // Shown as time per sample per channel (the "s" unit with its SI prefix, e.g. "12.3ns").
+    state.counters["per_sample_ch"] = benchmark::Counter (
+        seconds / (static_cast<double> (state.iterations()) * kBlocksPerIteration * kBlock * kChannels));
+}
+} // namespace
+
+static void BM_OversamplingFloor (benchmark::State& state)
+{
+    OversamplingFloor floor (factorIndexOf (static_cast<int> (state.range (0))));
+    BlockFeeder feeder;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        double elapsed = 0.0;
+        for (int b = 0; b < kBlocksPerIteration; ++b)
+        {
+            auto& buffer = feeder.next();
+            const double start = threadSeconds();
+            floor.process (buffer);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            elapsed += threadSeconds() - start;
+        }
+        seconds += elapsed;
+        state.SetIterationTime (elapsed);
+    }
+    reportPerSample (state, seconds);
+}
+BENCHMARK (BM_OversamplingFloor)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Arg (16)->UseManualTime();
+
+// Hysteresis off (0) or on (1). Every iteration also runs the floor of the same factor on its own
+// copy of the block, so "floor_ratio" compares the two under the same machine conditions.
 static void BM_Waveshaper (benchmark::State& state)
 {
     const int factorIndex = factorIndexOf (static_cast<int> (state.range (0)));
-    const bool hysteresis = state.range (1) != 0;
-
-    auto tables = std::make_unique<LookupTableSet>();
-    auto& write = tables->writeTable();
-    for (int i = 0; i < kCurveTableSize; ++i)
-        write.samples[(size_t) i] = curve (curveIndexToX (i));
-    tables->publishWriteTable (1, kEdgeLinearExtrapolate, false);
-
-    SignalRange range;
-    auto section = std::make_unique<AudioPipeline>();
-    auto bias = std::make_unique<BiasStage>();
-    bias->setBias (0.05);
-    bias->setEnabled (true);
-    auto surge = std::make_unique<SurgeStage>();
-    surge->setEnabled (true);
-    surge->setSurgeTime (0.001);
-    auto shaper = std::make_unique<HysteresisStage> (tables.get());
-    shaper->setHysteresisEnabled (hysteresis);
-    shaper->setLoopWidth (0.5);
-    section->addStageById (std::move (bias), StageId::Bias);
-    section->addStageById (std::make_unique<SignalRangeTap> (&range), StageId::SignalRangeTap);
-    section->addStageById (std::move (surge), StageId::Surge);
-    section->addStageById (std::move (shaper), StageId::Hysteresis);
-
-    OversamplingWrapper wrapper (std::move (section), factorIndex);
-    wrapper.prepareToPlay (kRate, kBlock, kChannels);
+    OversampledSection section (factorIndex, state.range (1) != 0);
+    OversamplingFloor floor (factorIndex);
 
     BlockFeeder feeder;
     for (int i = 0; i < 8; ++i) // past the table handover
-        wrapper.process (feeder.next());
+        section.wrapper->process (feeder.next());
 
+    // The same blocks go through both, in batches, alternating, so both see the same machine load.
+    std::vector<juce::AudioBuffer<double>> sectionBlocks (kBlocksPerIteration),
+        floorBlocks (kBlocksPerIteration);
+    double sectionSeconds = 0.0, floorSeconds = 0.0;
     for (auto _ : state)
     {
-        auto& buffer = feeder.next();
-        wrapper.process (buffer);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        for (int b = 0; b < kBlocksPerIteration; ++b)
+        {
+            sectionBlocks[(size_t) b].makeCopyOf (feeder.next(), true);
+            floorBlocks[(size_t) b].makeCopyOf (sectionBlocks[(size_t) b], true);
+        }
+
+        const double t0 = threadSeconds();
+        for (auto& block : floorBlocks)
+            floor.process (block);
+        const double t1 = threadSeconds();
+        for (auto& block : sectionBlocks)
+            section.wrapper->process (block);
+        const double t2 = threadSeconds();
+        benchmark::DoNotOptimize (floorBlocks[0].getReadPointer (0));
+        benchmark::DoNotOptimize (sectionBlocks[0].getReadPointer (0));
+
+        floorSeconds += t1 - t0;
+        sectionSeconds += t2 - t1;
+        state.SetIterationTime (t2 - t1);
     }
-    reportPerSample (state);
+    reportPerSample (state, sectionSeconds);
+    state.counters["floor_ratio"] = floorSeconds > 0.0 ? sectionSeconds / floorSeconds : 0.0;
+    // Share of one core for 48 kHz stereo in real time.
+    state.counters["core_share"] =
+        sectionSeconds / (static_cast<double> (state.iterations()) * kBlocksPerIteration * kBlock / kRate);
 }
-BENCHMARK (BM_Waveshaper)->ArgsProduct ({ { 1, 2, 4, 8, 16 }, { 0, 1 } });
+BENCHMARK (BM_Waveshaper)->ArgsProduct ({ { 1, 2, 4, 8, 16 }, { 0, 1 } })->UseManualTime();

@@ -11,9 +11,10 @@ void HysteresisModel::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     T = 1.0 / newSampleRate;
+    halfT = 0.5 * T;
+    sixthT = T / 6.0;
     reversibility.reset (newSampleRate, 0.01);
     clearState();
-    Ms = 1.0;
     a = 1.0;
     invA = 1.0;
     k = 0.4;

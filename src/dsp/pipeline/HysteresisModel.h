@@ -23,6 +23,7 @@ public:
     static constexpr double kOutputLimit = 15.848931924611135; // +24 dB
     static constexpr double kInputLimit = 10.0;
     static constexpr double kDivergenceLimit = 20.0;
+    static constexpr double Ms = 1.0; // saturation magnetisation
 
     HysteresisModel();
 
@@ -61,20 +62,30 @@ public:
     double getSampleRate() const { return sampleRate; }
 
 private:
+    // What one step shares between its four derivative evaluations.
     struct StepStart
     {
         double c, h, hMid, hd;
+        double q0, qMid, q1;     // the curve argument's field part at Hp, (H + Hp) / 2 and H
+        double qPerM;            // the curve argument per unit of magnetisation
+        double tPerSlope;        // t = 1 - tPerSlope L'
+        double rPerSlope;        // r = rPerSlope L'
+        double uConstant;        // u = uConstant - alpha Md
+        double irreversibleGain; // (1 - c) Hd
     };
 
     // The part of a step before the integration; false for a non-finite input, which clears the state.
+    template <bool ScaleArgument>
     bool beginStep (double x, StepStart& start);
     double finishStep (const StepStart& start, double next);
+    template <typename Curve>
+    double integrate (const StepStart& start, const Curve& curve);
 
     template <bool ScaleArgument, typename Curve>
     double step (double x, const Curve& curve);
 
-    template <bool ScaleArgument, typename Curve>
-    double derivative (double m, double h, double hd, double c, const Curve& curve) const;
+    template <typename Curve>
+    double derivative (double m, double qField, const StepStart& s, const Curve& curve) const;
 
     // The installed callbacks as a curve; a missing slope is taken as a central difference.
     struct CallbackCurve
@@ -91,12 +102,13 @@ private:
     double M = 0.0;     // magnetisation, the output state
     double Hp = 0.0;    // previous field (input)
     double delta = 1.0; // field direction
-    double Ms = 1.0;    // saturation magnetisation
     double a = 0.25;    // anhysteretic shape
     double invA = 4.0;
     double k = 0.47875; // coercivity
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> reversibility { 0.17 };
     double T = 1.0 / 768000.0;
+    double halfT = 0.5 / 768000.0;
+    double sixthT = 1.0 / (6.0 * 768000.0);
     double sampleRate = 768000.0;
     // A negative scale parameter means s = 4a; the curve is read at Q / s.
     double scaleParameter = -1.0;
@@ -107,32 +119,33 @@ private:
 };
 
 //==============================================================================
-template <bool ScaleArgument, typename Curve>
-forcedinline double HysteresisModel::derivative (double m, double h, double hd, double c,
+// Derivative F(M, H) with the curve read at Q / s = qField + qPerM M. The model's formula is
+// ((1 - c) dM Md / u Hd + r) / t; it is taken over one common denominator, because the integration is
+// a chain of dependent steps and one division instead of two shortens every link of it.
+template <typename Curve>
+forcedinline double HysteresisModel::derivative (double m, double qField, const StepStart& s,
                                                  const Curve& curve) const
 {
-    const double q = (h + kAlpha * m) * invA;
     double L, dL;
-    curve (ScaleArgument ? q * invScale : q, L, dL);
+    curve (qField + s.qPerM * m, L, dL);
 
     const double md = Ms * L - m;
     const double dM = std::signbit (delta) == std::signbit (md) ? 1.0 : 0.0;
 
-    const double t = 1.0 - c * kAlpha * invA * dL;
+    const double t = 1.0 - s.tPerSlope * dL;
     if (std::abs (t) < 1e-15)
         return 0.0;
 
-    const double r = c * invA * hd * dL;
-    const double u = (1.0 - c) * delta * k - kAlpha * md;
+    const double r = s.rPerSlope * dL;
+    const double u = s.uConstant - kAlpha * md;
     if (std::abs (u) < 1e-15)
         return r / t;
 
-    // ((1 - c) dM Md / u Hd + r) / t over one common denominator: the integration is a chain of
-    // dependent steps, and one division instead of two shortens every link of it.
-    return ((1.0 - c) * dM * md * hd + r * u) / (u * t);
+    return (s.irreversibleGain * dM * md + r * u) / (u * t);
 }
 
-inline bool HysteresisModel::beginStep (double x, StepStart& start)
+template <bool ScaleArgument>
+inline bool HysteresisModel::beginStep (double x, StepStart& s)
 {
     if (!std::isfinite (x))
     {
@@ -140,24 +153,36 @@ inline bool HysteresisModel::beginStep (double x, StepStart& start)
         return false;
     }
 
-    start.c = reversibility.getNextValue();
-    start.h = std::clamp (x, -kInputLimit, kInputLimit);
-    const double dh = start.h - Hp;
-    start.hd = std::clamp (dh / T, -1e6, 1e6);
+    const double c = reversibility.getNextValue();
+    s.c = c;
+    s.h = std::clamp (x, -kInputLimit, kInputLimit);
+    const double dh = s.h - Hp;
+    s.hd = std::clamp (dh / T, -1e6, 1e6);
     if (dh > 1e-12)
         delta = 1.0;
     else if (dh < -1e-12)
         delta = -1.0;
-    start.hMid = 0.5 * (start.h + Hp);
+    s.hMid = 0.5 * (s.h + Hp);
+
+    // Q = (H + alpha M) / a, read by the curve callbacks at Q / s.
+    const double qScale = ScaleArgument ? invA * invScale : invA;
+    s.q0 = Hp * qScale;
+    s.qMid = s.hMid * qScale;
+    s.q1 = s.h * qScale;
+    s.qPerM = kAlpha * qScale;
+    s.tPerSlope = c * kAlpha * invA;
+    s.rPerSlope = c * invA * s.hd;
+    s.uConstant = (1.0 - c) * delta * k;
+    s.irreversibleGain = (1.0 - c) * s.hd;
     return true;
 }
 
-inline double HysteresisModel::finishStep (const StepStart& start, double next)
+inline double HysteresisModel::finishStep (const StepStart& s, double next)
 {
     if (std::isfinite (next) && std::abs (next) <= kDivergenceLimit)
     {
         M = next;
-        Hp = start.h;
+        Hp = s.h;
         return std::clamp (next, -kOutputLimit, kOutputLimit);
     }
 
@@ -165,18 +190,14 @@ inline double HysteresisModel::finishStep (const StepStart& start, double next)
     return 0.0;
 }
 
+// Fourth-order Runge-Kutta over one sample: k_i = T F_i, M' = M + (k1 + 2 k2 + 2 k3 + k4) / 6.
 template <bool ScaleArgument, typename Curve>
 inline double HysteresisModel::step (double x, const Curve& curve)
 {
     StepStart s {};
-    if (!beginStep (x, s))
+    if (!beginStep<ScaleArgument> (x, s))
         return 0.0;
-
-    const double k1 = T * derivative<ScaleArgument> (M, Hp, s.hd, s.c, curve);
-    const double k2 = T * derivative<ScaleArgument> (M + 0.5 * k1, s.hMid, s.hd, s.c, curve);
-    const double k3 = T * derivative<ScaleArgument> (M + 0.5 * k2, s.hMid, s.hd, s.c, curve);
-    const double k4 = T * derivative<ScaleArgument> (M + k3, s.h, s.hd, s.c, curve);
-    return finishStep (s, M + k1 / 6.0 + k2 / 3.0 + k3 / 3.0 + k4 / 6.0);
+    return integrate (s, curve);
 }
 
 template <typename Curve>
@@ -184,43 +205,35 @@ inline void HysteresisModel::processPairWith (HysteresisModel& m0, HysteresisMod
                                               double& x1, const Curve& curve)
 {
     StepStart s0 {}, s1 {};
-    const bool ok0 = m0.beginStep (x0, s0);
-    const bool ok1 = m1.beginStep (x1, s1);
+    const bool ok0 = m0.beginStep<true> (x0, s0);
+    const bool ok1 = m1.beginStep<true> (x1, s1);
     if (!(ok0 && ok1))
     {
-        // Rare: a non-finite input. Step the healthy channel on its own.
-        if (ok0)
-        {
-            const double a1 = m0.T * m0.derivative<true> (m0.M, m0.Hp, s0.hd, s0.c, curve);
-            const double a2 = m0.T * m0.derivative<true> (m0.M + 0.5 * a1, s0.hMid, s0.hd, s0.c, curve);
-            const double a3 = m0.T * m0.derivative<true> (m0.M + 0.5 * a2, s0.hMid, s0.hd, s0.c, curve);
-            const double a4 = m0.T * m0.derivative<true> (m0.M + a3, s0.h, s0.hd, s0.c, curve);
-            x0 = m0.finishStep (s0, m0.M + a1 / 6.0 + a2 / 3.0 + a3 / 3.0 + a4 / 6.0);
-        }
-        else
-            x0 = 0.0;
-        if (ok1)
-        {
-            const double b1 = m1.T * m1.derivative<true> (m1.M, m1.Hp, s1.hd, s1.c, curve);
-            const double b2 = m1.T * m1.derivative<true> (m1.M + 0.5 * b1, s1.hMid, s1.hd, s1.c, curve);
-            const double b3 = m1.T * m1.derivative<true> (m1.M + 0.5 * b2, s1.hMid, s1.hd, s1.c, curve);
-            const double b4 = m1.T * m1.derivative<true> (m1.M + b3, s1.h, s1.hd, s1.c, curve);
-            x1 = m1.finishStep (s1, m1.M + b1 / 6.0 + b2 / 3.0 + b3 / 3.0 + b4 / 6.0);
-        }
-        else
-            x1 = 0.0;
+        // Rare: a non-finite input, which has cleared its model already. Step the other one alone.
+        x0 = ok0 ? m0.integrate (s0, curve) : 0.0;
+        x1 = ok1 ? m1.integrate (s1, curve) : 0.0;
         return;
     }
 
-    const double a1 = m0.T * m0.derivative<true> (m0.M, m0.Hp, s0.hd, s0.c, curve);
-    const double b1 = m1.T * m1.derivative<true> (m1.M, m1.Hp, s1.hd, s1.c, curve);
-    const double a2 = m0.T * m0.derivative<true> (m0.M + 0.5 * a1, s0.hMid, s0.hd, s0.c, curve);
-    const double b2 = m1.T * m1.derivative<true> (m1.M + 0.5 * b1, s1.hMid, s1.hd, s1.c, curve);
-    const double a3 = m0.T * m0.derivative<true> (m0.M + 0.5 * a2, s0.hMid, s0.hd, s0.c, curve);
-    const double b3 = m1.T * m1.derivative<true> (m1.M + 0.5 * b2, s1.hMid, s1.hd, s1.c, curve);
-    const double a4 = m0.T * m0.derivative<true> (m0.M + a3, s0.h, s0.hd, s0.c, curve);
-    const double b4 = m1.T * m1.derivative<true> (m1.M + b3, s1.h, s1.hd, s1.c, curve);
-    x0 = m0.finishStep (s0, m0.M + a1 / 6.0 + a2 / 3.0 + a3 / 3.0 + a4 / 6.0);
-    x1 = m1.finishStep (s1, m1.M + b1 / 6.0 + b2 / 3.0 + b3 / 3.0 + b4 / 6.0);
+    const double a1 = m0.derivative (m0.M, s0.q0, s0, curve);
+    const double b1 = m1.derivative (m1.M, s1.q0, s1, curve);
+    const double a2 = m0.derivative (m0.M + m0.halfT * a1, s0.qMid, s0, curve);
+    const double b2 = m1.derivative (m1.M + m1.halfT * b1, s1.qMid, s1, curve);
+    const double a3 = m0.derivative (m0.M + m0.halfT * a2, s0.qMid, s0, curve);
+    const double b3 = m1.derivative (m1.M + m1.halfT * b2, s1.qMid, s1, curve);
+    const double a4 = m0.derivative (m0.M + m0.T * a3, s0.q1, s0, curve);
+    const double b4 = m1.derivative (m1.M + m1.T * b3, s1.q1, s1, curve);
+    x0 = m0.finishStep (s0, m0.M + m0.sixthT * (a1 + 2.0 * (a2 + a3) + a4));
+    x1 = m1.finishStep (s1, m1.M + m1.sixthT * (b1 + 2.0 * (b2 + b3) + b4));
+}
+
+template <typename Curve>
+inline double HysteresisModel::integrate (const StepStart& s, const Curve& curve)
+{
+    const double f1 = derivative (M, s.q0, s, curve);
+    const double f2 = derivative (M + halfT * f1, s.qMid, s, curve);
+    const double f3 = derivative (M + halfT * f2, s.qMid, s, curve);
+    const double f4 = derivative (M + T * f3, s.q1, s, curve);
+    return finishStep (s, M + sixthT * (f1 + 2.0 * (f2 + f3) + f4));
 }
 } // namespace dsp_core::audio_pipeline

@@ -31,9 +31,12 @@ struct LiveTableCurve
         }
 
         const LookupTable& table = *settled;
-        x = std::isnan (x) ? 0.0 : std::clamp (x, -LookupTableSet::inputLimit, LookupTableSet::inputLimit);
+        // The same input limits as LookupTableSet::lookup, taken as rarely-taken branches so they stay
+        // off the integration's dependency chain.
+        if (!(std::abs (x) <= LookupTableSet::inputLimit)) [[unlikely]]
+            x = std::isnan (x) ? 0.0 : std::copysign (LookupTableSet::inputLimit, x);
         double kneeFactor = 1.0;
-        if (table.softKnee)
+        if (table.softKnee) [[unlikely]]
         {
             const double a = std::abs (x);
             if (a >= LookupTableSet::kneeLimit)
@@ -54,11 +57,16 @@ struct LiveTableCurve
         const double c2 = 2.0 * p[0] - 5.0 * p[1] + 4.0 * p[2] - p[3];
         const double c3 = -p[0] + 3.0 * p[1] - 3.0 * p[2] + p[3];
         const double y = 0.5 * (2.0 * p[1] + c1 * t + c2 * t * t + c3 * t * t * t);
-        value = table.edgeMode == kEdgeLinearExtrapolate ? lookup_detail::limitExtrapolated (y) : y;
+        value = y;
+        if (table.edgeMode == kEdgeLinearExtrapolate && !(std::abs (y) <= LookupTableSet::extrapolationLimit))
+            [[unlikely]]
+            value = lookup_detail::limitExtrapolated (y);
 
         const double d = 0.5 * (c1 + 2.0 * t * c2 + 3.0 * t * t * c3);
         const double s = d * kIndexStepsPerUnit * kneeFactor;
-        slope = std::isfinite (s) ? s : 0.0;
+        slope = s;
+        if (!std::isfinite (s)) [[unlikely]]
+            slope = 0.0;
     }
 };
 

@@ -42,6 +42,15 @@ void SurgeStage::process (juce::AudioBuffer<double>& buffer)
         for (int i = 0; i < numSamples; ++i)
         {
             const double x = samples[i];
+            if (x >= -1.0 && x <= 1.0)
+            {
+                // In range: both envelopes fall and the sample passes unchanged (w does not matter,
+                // since clamp (x) = x).
+                pos = std::max (pos - s, 0.0);
+                neg = std::max (neg - s, 0.0);
+                continue;
+            }
+
             if (x > 1.0)
             {
                 pos = std::min (pos + s, 1.0);
