@@ -4,7 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <functional>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KXD_HYSTERESIS_PACKED 1
+#endif
 
 namespace dsp_core::audio_pipeline
 {
@@ -86,6 +92,13 @@ private:
 
     template <typename Curve>
     double derivative (double m, double qField, const StepStart& s, const Curve& curve) const;
+
+#if KXD_HYSTERESIS_PACKED
+    template <typename Curve>
+    static __m128d derivativePair (const HysteresisModel& m0, const HysteresisModel& m1, __m128d m,
+                                   __m128d qField, const StepStart& s0, const StepStart& s1,
+                                   const Curve& curve);
+#endif
 
     // The installed callbacks as a curve; a missing slope is taken as a central difference.
     struct CallbackCurve
@@ -215,6 +228,37 @@ inline void HysteresisModel::processPairWith (HysteresisModel& m0, HysteresisMod
         return;
     }
 
+#if KXD_HYSTERESIS_PACKED
+    if constexpr (requires (__m128d q, __m128d & v) {
+                      {
+                          curve (q, v, v)
+                          } -> std::same_as<bool>;
+                  })
+    {
+        // Both channels as the two lanes of one register: every operation below is the scalar
+        // step's operation in the same order, so each lane's result is bit for bit the scalar one.
+        const __m128d M = _mm_set_pd (m1.M, m0.M);
+        const __m128d halfT = _mm_set_pd (m1.halfT, m0.halfT);
+        const __m128d q0 = _mm_set_pd (s1.q0, s0.q0);
+        const __m128d qMid = _mm_set_pd (s1.qMid, s0.qMid);
+        const __m128d q1 = _mm_set_pd (s1.q1, s0.q1);
+
+        const __m128d f1 = derivativePair (m0, m1, M, q0, s0, s1, curve);
+        const __m128d f2 =
+            derivativePair (m0, m1, _mm_add_pd (M, _mm_mul_pd (halfT, f1)), qMid, s0, s1, curve);
+        const __m128d f3 =
+            derivativePair (m0, m1, _mm_add_pd (M, _mm_mul_pd (halfT, f2)), qMid, s0, s1, curve);
+        const __m128d f4 = derivativePair (m0, m1, _mm_add_pd (M, _mm_mul_pd (_mm_set_pd (m1.T, m0.T), f3)),
+                                           q1, s0, s1, curve);
+        const __m128d sum =
+            _mm_add_pd (_mm_add_pd (f1, _mm_mul_pd (_mm_set1_pd (2.0), _mm_add_pd (f2, f3))), f4);
+        const __m128d next = _mm_add_pd (M, _mm_mul_pd (_mm_set_pd (m1.sixthT, m0.sixthT), sum));
+        x0 = m0.finishStep (s0, _mm_cvtsd_f64 (next));
+        x1 = m1.finishStep (s1, _mm_cvtsd_f64 (_mm_unpackhi_pd (next, next)));
+        return;
+    }
+#endif
+
     const double a1 = m0.derivative (m0.M, s0.q0, s0, curve);
     const double b1 = m1.derivative (m1.M, s1.q0, s1, curve);
     const double a2 = m0.derivative (m0.M + m0.halfT * a1, s0.qMid, s0, curve);
@@ -226,6 +270,52 @@ inline void HysteresisModel::processPairWith (HysteresisModel& m0, HysteresisMod
     x0 = m0.finishStep (s0, m0.M + m0.sixthT * (a1 + 2.0 * (a2 + a3) + a4));
     x1 = m1.finishStep (s1, m1.M + m1.sixthT * (b1 + 2.0 * (b2 + b3) + b4));
 }
+
+#if KXD_HYSTERESIS_PACKED
+template <typename Curve>
+forcedinline __m128d HysteresisModel::derivativePair (const HysteresisModel& m0, const HysteresisModel& m1,
+                                                      __m128d m, __m128d qField, const StepStart& s0,
+                                                      const StepStart& s1, const Curve& curve)
+{
+    const __m128d q = _mm_add_pd (qField, _mm_mul_pd (_mm_set_pd (s1.qPerM, s0.qPerM), m));
+    __m128d L, dL;
+    if (curve (q, L, dL))
+    {
+        const __m128d one = _mm_set1_pd (1.0);
+        const __m128d md = _mm_sub_pd (_mm_mul_pd (_mm_set1_pd (Ms), L), m);
+
+        // dM = 1 where delta and Md have the same sign bit.
+        const __m128d delta = _mm_set_pd (m1.delta, m0.delta);
+        const __m128i differ = _mm_castpd_si128 (_mm_xor_pd (delta, md));
+        const __m128i signs = _mm_srai_epi32 (_mm_shuffle_epi32 (differ, _MM_SHUFFLE (3, 3, 1, 1)), 31);
+        const __m128d dM = _mm_andnot_pd (_mm_castsi128_pd (signs), one);
+
+        const __m128d t = _mm_sub_pd (one, _mm_mul_pd (_mm_set_pd (s1.tPerSlope, s0.tPerSlope), dL));
+        const __m128d r = _mm_mul_pd (_mm_set_pd (s1.rPerSlope, s0.rPerSlope), dL);
+        const __m128d u =
+            _mm_sub_pd (_mm_set_pd (s1.uConstant, s0.uConstant), _mm_mul_pd (_mm_set1_pd (kAlpha), md));
+
+        // Near-singular denominators take the scalar path below, which handles them as the model says.
+        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const __m128d tiny = _mm_set1_pd (1e-15);
+        const __m128d singular = _mm_or_pd (_mm_cmplt_pd (_mm_and_pd (t, absMask), tiny),
+                                            _mm_cmplt_pd (_mm_and_pd (u, absMask), tiny));
+        if (_mm_movemask_pd (singular) == 0) [[likely]]
+        {
+            const __m128d gain = _mm_set_pd (s1.irreversibleGain, s0.irreversibleGain);
+            const __m128d numerator = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (gain, dM), md), _mm_mul_pd (r, u));
+            return _mm_div_pd (numerator, _mm_mul_pd (u, t));
+        }
+    }
+
+    double lanes[2];
+    _mm_storeu_pd (lanes, m);
+    double fields[2];
+    _mm_storeu_pd (fields, qField);
+    return _mm_set_pd (m1.derivative (lanes[1], fields[1], s1, curve),
+                       m0.derivative (lanes[0], fields[0], s0, curve));
+}
+#endif
 
 template <typename Curve>
 inline double HysteresisModel::integrate (const StepStart& s, const Curve& curve)

@@ -1,6 +1,7 @@
 #include "dsp/pipeline/HysteresisStage.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace dsp_core::audio_pipeline
 {
@@ -68,6 +69,66 @@ struct LiveTableCurve
         if (!std::isfinite (s)) [[unlikely]]
             slope = 0.0;
     }
+
+#if KXD_HYSTERESIS_PACKED
+    // Both channels at once. Returns false, leaving the work to the scalar form, for anything off
+    // the common path: a handover, the soft knee, an index at the table ends, an input or result
+    // at a limit.
+    forcedinline bool operator() (__m128d x, __m128d& value, __m128d& slope) const
+    {
+        if (settled == nullptr || settled->softKnee)
+            return false;
+
+        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        if (_mm_movemask_pd (_mm_cmple_pd (_mm_and_pd (x, absMask), _mm_set1_pd (LookupTableSet::inputLimit)))
+            != 3)
+            return false;
+
+        const __m128d pos = _mm_mul_pd (_mm_mul_pd (_mm_add_pd (x, _mm_set1_pd (1.0)), _mm_set1_pd (0.5)),
+                                        _mm_set1_pd (static_cast<double> (lookup_detail::lastIndex)));
+        const __m128i index = _mm_cvttpd_epi32 (pos);
+        const int i0 = _mm_cvtsi128_si32 (index);
+        const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
+        constexpr int lastInterior = lookup_detail::lastIndex - 2;
+        if (i0 < 1 || i0 > lastInterior || i1 < 1 || i1 > lastInterior)
+            return false;
+        const __m128d t = _mm_sub_pd (pos, _mm_cvtepi32_pd (index));
+
+        const double* a = settled->samples.data() + (i0 - 1);
+        const double* b = settled->samples.data() + (i1 - 1);
+        const __m128d p0 = _mm_loadh_pd (_mm_load_sd (a), b);
+        const __m128d p1 = _mm_loadh_pd (_mm_load_sd (a + 1), b + 1);
+        const __m128d p2 = _mm_loadh_pd (_mm_load_sd (a + 2), b + 2);
+        const __m128d p3 = _mm_loadh_pd (_mm_load_sd (a + 3), b + 3);
+
+        const auto mul = [] (double k, __m128d v) { return _mm_mul_pd (_mm_set1_pd (k), v); };
+        const __m128d c1 = _mm_sub_pd (p2, p0);
+        const __m128d c2 =
+            _mm_sub_pd (_mm_add_pd (_mm_sub_pd (mul (2.0, p0), mul (5.0, p1)), mul (4.0, p2)), p3);
+        const __m128d c3 = _mm_add_pd (
+            _mm_sub_pd (_mm_add_pd (_mm_xor_pd (p0, _mm_set1_pd (-0.0)), mul (3.0, p1)), mul (3.0, p2)), p3);
+        const __m128d y = mul (0.5, _mm_add_pd (_mm_add_pd (_mm_add_pd (mul (2.0, p1), _mm_mul_pd (c1, t)),
+                                                            _mm_mul_pd (_mm_mul_pd (c2, t), t)),
+                                                _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (c3, t), t), t)));
+        const __m128d d = mul (0.5, _mm_add_pd (_mm_add_pd (c1, _mm_mul_pd (mul (2.0, t), c2)),
+                                                _mm_mul_pd (_mm_mul_pd (mul (3.0, t), t), c3)));
+        const __m128d s = mul (kIndexStepsPerUnit, d);
+
+        // Non-finite results and, when extrapolating, results beyond +24 dB go the scalar way.
+        const __m128d finiteLimit = _mm_set1_pd (std::numeric_limits<double>::max());
+        const double valueLimit = settled->edgeMode == kEdgeLinearExtrapolate
+                                      ? LookupTableSet::extrapolationLimit
+                                      : std::numeric_limits<double>::max();
+        const __m128d ok = _mm_and_pd (_mm_cmple_pd (_mm_and_pd (y, absMask), _mm_set1_pd (valueLimit)),
+                                       _mm_cmple_pd (_mm_and_pd (s, absMask), finiteLimit));
+        if (_mm_movemask_pd (ok) != 3)
+            return false;
+
+        value = y;
+        slope = s;
+        return true;
+    }
+#endif
 };
 
 LiveTableCurve curveAtThisSample (const LookupTableSet& set)
