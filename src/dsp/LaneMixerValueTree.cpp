@@ -367,7 +367,8 @@ void LaneMixer::writeLaneStrings (juce::ValueTree& laneTree, const Lane& lane)
 void LaneMixer::writeCurveDataF32 (juce::ValueTree& laneTree, const Lane& lane)
 {
     const auto size = std::min (lane.table.size(), (size_t) N);
-    std::vector<std::uint8_t> bytes (size * 4);
+    thread_local std::vector<std::uint8_t> bytes;
+    bytes.resize (size * 4);
     for (size_t i = 0; i < size; ++i)
     {
         const float f = (float) lane.table[i];
@@ -376,7 +377,8 @@ void LaneMixer::writeCurveDataF32 (juce::ValueTree& laneTree, const Lane& lane)
         for (int b = 0; b < 4; ++b)
             bytes[i * 4 + (size_t) b] = (std::uint8_t) (bits >> (8 * b));
     }
-    laneTree.setProperty (ids::curveDataF32, compressZlib (bytes.data(), bytes.size()), nullptr);
+    // Moved into the var: the tree then copies it once.
+    laneTree.setProperty (ids::curveDataF32, juce::var (compressZlib (bytes.data(), bytes.size())), nullptr);
 }
 
 juce::ValueTree LaneMixer::writeLane (int laneIndex) const
