@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 using namespace dsp_core::audio_pipeline;
 
@@ -233,4 +235,46 @@ TEST (ToneStageImpulseResponse, PathBeforePrepareIsLoadedByPrepare)
     EXPECT_TRUE (stage.setImpulseResponsePath ({}));
     EXPECT_FALSE (ir.isLoaded());
     EXPECT_TRUE (ir.getPendingPath().isEmpty());
+}
+
+// Loading happens on the message thread while the audio thread keeps processing.
+TEST (ImpulseResponseStrategy, LoadingWhileProcessingIsSafe)
+{
+    TempFolder temp;
+    juce::AudioBuffer<float> response (2, 2048);
+    juce::Random random (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 2048; ++i)
+            response.setSample (ch, i, (float) ((random.nextDouble() - 0.5) * std::exp (-i / 300.0)));
+    const auto first = temp.writeWav ("a.wav", response, 48000);
+    const auto second = temp.writeWav ("b.wav", impulseOf (512, 0.7f), 44100);
+
+    ImpulseResponseStrategy ir;
+    ir.prepareToPlay (48000, 256, 2);
+    ir.setMix (0.7);
+    std::atomic<bool> done { false };
+    std::thread loader (
+        [&]
+        {
+            for (int i = 0; i < 6; ++i)
+            {
+                EXPECT_TRUE (ir.loadImpulseResponse (i % 2 == 0 ? first : second));
+                juce::Thread::sleep (3);
+            }
+            ir.unloadImpulseResponse();
+            done = true;
+        });
+
+    auto buffer = noise (2, 256);
+    int blocks = 0;
+    while (!done || blocks < 10)
+    {
+        ir.process (buffer);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+        buffer = noise (2, 256);
+        ++blocks;
+    }
+    loader.join();
+    EXPECT_FALSE (ir.isLoaded());
 }
