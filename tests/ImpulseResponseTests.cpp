@@ -37,11 +37,17 @@ public:
 
     juce::File writeWav (const juce::String& name, const juce::AudioBuffer<float>& samples, double rate) const
     {
-        auto file = folder.getChildFile (name);
         juce::WavAudioFormat wav;
+        return write (wav, name, samples, rate, 32);
+    }
+
+    juce::File write (juce::AudioFormat& format, const juce::String& name,
+                      const juce::AudioBuffer<float>& samples, double rate, int bits) const
+    {
+        auto file = folder.getChildFile (name);
         std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), rate, (unsigned) samples.getNumChannels(), 32, {}, 0));
+            format.createWriterFor (stream.get(), rate, (unsigned) samples.getNumChannels(), bits, {}, 0));
         if (writer != nullptr)
         {
             stream.release(); // the writer owns it now
@@ -277,4 +283,26 @@ TEST (ImpulseResponseStrategy, LoadingWhileProcessingIsSafe)
     }
     loader.join();
     EXPECT_FALSE (ir.isLoaded());
+}
+
+TEST (ImpulseResponseStrategy, ReadsFlacAndOggFiles)
+{
+    TempFolder temp;
+    juce::AudioBuffer<float> response (2, 4096);
+    response.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            response.setSample (ch, i, 0.5f * std::exp (-i / 8.0f));
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    for (const auto& file : { temp.write (flac, "cab.flac", response, 48000, 24),
+                              temp.write (ogg, "cab.ogg", response, 48000, 16) })
+    {
+        ASSERT_TRUE (file.existsAsFile()) << file.getFileName();
+        ImpulseResponseStrategy ir;
+        ir.prepareToPlay (48000, 512, 2);
+        EXPECT_TRUE (ir.loadImpulseResponse (file)) << file.getFileName();
+        EXPECT_TRUE (ir.isLoaded());
+        EXPECT_GT (ir.getWetGainTarget(), 1.0) << file.getFileName();
+    }
 }
