@@ -156,57 +156,98 @@ TEST (HysteresisModel, InputBeyondTenActsAsTenAndOutputStaysWithinTwentyFourDeci
 
 TEST (HysteresisStage, WithHysteresisOffEverySampleOfEveryChannelIsTheTableLookup)
 {
-    auto set = std::make_unique<LookupTableSet>();
-    loadCurve (*set, softClip);
-    HysteresisStage stage (set.get());
-    stage.setHysteresisEnabled (false);
-    stage.prepareToPlay (kRate, 512, 3);
-    EXPECT_FALSE (stage.isActive());
+    struct Case
+    {
+        int edgeMode;
+        bool knee;
+    };
+    for (const auto& c : { Case { kEdgeClamp, false }, Case { kEdgeLinearExtrapolate, false },
+                           Case { kEdgeMirror, false }, Case { kEdgeClamp, true } })
+    {
+        SCOPED_TRACE ("edge mode " + std::to_string (c.edgeMode) + (c.knee ? " with knee" : ""));
+        auto set = std::make_unique<LookupTableSet>();
+        loadCurve (
+            *set, [] (double x) { return 8.0 * softClip (x); }, c.edgeMode, c.knee);
+        HysteresisStage stage (set.get());
+        stage.setHysteresisEnabled (false);
+        stage.prepareToPlay (kRate, 512, 3);
+        EXPECT_FALSE (stage.isActive());
 
-    auto buffer = pipeline_test::noiseBuffer (3, 512, 1.2);
-    const auto input = buffer;
-    stage.process (buffer);
-    const auto& active = set->table (set->getActiveIndex());
-    for (int ch = 0; ch < 3; ++ch)
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), LookupTableSet::lookup (active, input.getSample (ch, i)));
+        // Inside and beyond [-1, 1], with the odd sample count leaving a single sample at the end.
+        auto buffer = pipeline_test::noiseBuffer (3, 511, 3.0);
+        buffer.setSample (1, 7, std::numeric_limits<double>::quiet_NaN());
+        buffer.setSample (2, 9, 1e9);
+        juce::AudioBuffer<double> input;
+        input.makeCopyOf (buffer);
+        stage.process (buffer);
+        const auto& active = set->table (set->getActiveIndex());
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 511; ++i)
+            {
+                const double expected = LookupTableSet::lookup (active, input.getSample (ch, i));
+                if (std::isnan (expected))
+                    ASSERT_TRUE (std::isnan (buffer.getSample (ch, i)));
+                else
+                    ASSERT_EQ (buffer.getSample (ch, i), expected) << ch << " " << i;
+            }
+    }
 }
 
 TEST (HysteresisStage, SteadyHysteresisMatchesTheModelThroughItsCallbacksAcrossATableHandover)
 {
-    auto set = std::make_unique<LookupTableSet>();
-    ReferenceModel reference (kRate);
-    loadCurve (*set, softClip, kEdgeClamp, true);
-    loadCurve (*reference.set, softClip, kEdgeClamp, true);
-
-    HysteresisStage stage (set.get());
-    stage.setLoopWidth (0.7);
-    reference.model.setLoopWidth (0.7);
-    reference.model.prepare (kRate); // settles the width, as the stage's prepare does
-    stage.prepareToPlay (kRate, 256, 3);
-    reference.set->setSampleRate (kRate);
-    ASSERT_TRUE (stage.isActive()) << "prepared with hysteresis requested";
-
-    auto input = sine (3, 256 * 8, 220.0, 1.1);
-    for (int block = 0; block < 8; ++block)
+    struct Case
     {
-        if (block == 3) // a new curve arrives: the next blocks shape through the crossfade
-        {
-            publishCurve (*set, [] (double x) { return 0.5 * x; });
-            publishCurve (*reference.set, [] (double x) { return 0.5 * x; });
-        }
-        juce::AudioBuffer<double> chunk (input.getArrayOfWritePointers(), 3, block * 256, 256);
-        juce::AudioBuffer<double> original;
-        original.makeCopyOf (chunk); // a plain copy of a referencing buffer would alias it
-        stage.process (chunk);
+        int edgeMode;
+        bool knee;
+    };
+    for (const auto& c :
+         { Case { kEdgeClamp, false }, Case { kEdgeLinearExtrapolate, false }, Case { kEdgeClamp, true } })
+    {
+        SCOPED_TRACE ("edge mode " + std::to_string (c.edgeMode) + (c.knee ? " with knee" : ""));
+        auto set = std::make_unique<LookupTableSet>();
+        ReferenceModel reference (kRate);
+        HysteresisModel secondChannel;
+        secondChannel.setTransferFunction ([&] (double x) { return reference.set->evaluate (x); });
+        secondChannel.setTransferSlope ([&] (double x) { return reference.set->evaluateSlope (x); });
+        loadCurve (*set, softClip, c.edgeMode, c.knee);
+        loadCurve (*reference.set, softClip, c.edgeMode, c.knee);
 
-        reference.set->takePendingTable();
-        for (int i = 0; i < 256; ++i)
+        HysteresisStage stage (set.get());
+        stage.setLoopWidth (0.7);
+        for (auto* model : { &reference.model, &secondChannel })
         {
-            const double expected = reference.model.processSample (original.getSample (0, i));
-            reference.set->advanceCrossfade();
-            ASSERT_EQ (chunk.getSample (0, i), expected) << block << " " << i;
-            ASSERT_EQ (chunk.getSample (2, i), original.getSample (2, i)) << "third channel untouched";
+            model->setLoopWidth (0.7);
+            model->prepare (kRate); // settles the width, as the stage's prepare does
+        }
+        stage.prepareToPlay (kRate, 256, 3);
+        reference.set->setSampleRate (kRate);
+        ASSERT_TRUE (stage.isActive()) << "prepared with hysteresis requested";
+
+        // Channel 1 differs from channel 0, so the two models are told apart.
+        auto input = sine (3, 256 * 8, 220.0, 1.1);
+        input.applyGain (1, 0, input.getNumSamples(), -0.6);
+        for (int block = 0; block < 8; ++block)
+        {
+            if (block == 3) // a new curve arrives: the next blocks shape through the crossfade
+            {
+                publishCurve (*set, [] (double x) { return 0.5 * x; });
+                publishCurve (*reference.set, [] (double x) { return 0.5 * x; });
+            }
+            juce::AudioBuffer<double> chunk (input.getArrayOfWritePointers(), 3, block * 256, 256);
+            juce::AudioBuffer<double> original;
+            original.makeCopyOf (chunk); // a plain copy of a referencing buffer would alias it
+            stage.process (chunk);
+
+            reference.set->takePendingTable();
+            for (int i = 0; i < 256; ++i)
+            {
+                const double first = reference.model.processSample (original.getSample (0, i));
+                const double second = secondChannel.processSample (original.getSample (1, i));
+                reference.set->advanceCrossfade();
+                ASSERT_EQ (chunk.getSample (0, i), first) << block << " " << i;
+                ASSERT_EQ (chunk.getSample (1, i), second) << block << " " << i;
+                ASSERT_EQ (chunk.getSample (2, i), original.getSample (2, i)) << "third channel untouched";
+            }
         }
     }
 }

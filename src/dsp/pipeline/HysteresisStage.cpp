@@ -9,6 +9,117 @@ namespace
 {
 constexpr double kIndexStepsPerUnit = 0.5 * lookup_detail::lastIndex;
 
+#if KXD_HYSTERESIS_PACKED
+// Two lookups in the lanes of one register, bit for bit LookupTableSet::lookup and slopeAt: the same
+// operations in the same order. preparePair refuses (returns false) whatever is off the common path:
+// the soft knee, an input beyond the lookup's limit or NaN, an index whose four points are not all
+// inside the table.
+struct PairCubic
+{
+    __m128d p1, c1, c2, c3, t;
+};
+
+forcedinline __m128d absOf (__m128d v)
+{
+    return _mm_and_pd (v, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
+}
+
+forcedinline __m128d scaled (double k, __m128d v)
+{
+    return _mm_mul_pd (_mm_set1_pd (k), v);
+}
+
+forcedinline bool preparePair (const LookupTable& table, __m128d x, PairCubic& k)
+{
+    if (table.softKnee)
+        return false;
+    if (_mm_movemask_pd (_mm_cmple_pd (absOf (x), _mm_set1_pd (LookupTableSet::inputLimit))) != 3)
+        return false;
+
+    const __m128d pos = _mm_mul_pd (_mm_mul_pd (_mm_add_pd (x, _mm_set1_pd (1.0)), _mm_set1_pd (0.5)),
+                                    _mm_set1_pd (static_cast<double> (lookup_detail::lastIndex)));
+    const __m128i index = _mm_cvttpd_epi32 (pos);
+    const int i0 = _mm_cvtsi128_si32 (index);
+    const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
+    constexpr int lastInterior = lookup_detail::lastIndex - 2;
+    if (i0 < 1 || i0 > lastInterior || i1 < 1 || i1 > lastInterior)
+        return false;
+    k.t = _mm_sub_pd (pos, _mm_cvtepi32_pd (index));
+
+    const double* a = table.samples.data() + (i0 - 1);
+    const double* b = table.samples.data() + (i1 - 1);
+    const __m128d p0 = _mm_loadh_pd (_mm_load_sd (a), b);
+    const __m128d p1 = _mm_loadh_pd (_mm_load_sd (a + 1), b + 1);
+    const __m128d p2 = _mm_loadh_pd (_mm_load_sd (a + 2), b + 2);
+    const __m128d p3 = _mm_loadh_pd (_mm_load_sd (a + 3), b + 3);
+
+    k.p1 = p1;
+    k.c1 = _mm_sub_pd (p2, p0);
+    k.c2 = _mm_sub_pd (_mm_add_pd (_mm_sub_pd (scaled (2.0, p0), scaled (5.0, p1)), scaled (4.0, p2)), p3);
+    k.c3 = _mm_add_pd (
+        _mm_sub_pd (_mm_add_pd (_mm_xor_pd (p0, _mm_set1_pd (-0.0)), scaled (3.0, p1)), scaled (3.0, p2)),
+        p3);
+    return true;
+}
+
+forcedinline __m128d pairValue (const PairCubic& k)
+{
+    const __m128d t = k.t;
+    return scaled (0.5, _mm_add_pd (_mm_add_pd (_mm_add_pd (scaled (2.0, k.p1), _mm_mul_pd (k.c1, t)),
+                                                _mm_mul_pd (_mm_mul_pd (k.c2, t), t)),
+                                    _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (k.c3, t), t), t)));
+}
+
+forcedinline __m128d pairSlope (const PairCubic& k)
+{
+    const __m128d t = k.t;
+    const __m128d d = scaled (0.5, _mm_add_pd (_mm_add_pd (k.c1, _mm_mul_pd (scaled (2.0, t), k.c2)),
+                                               _mm_mul_pd (_mm_mul_pd (scaled (3.0, t), t), k.c3)));
+    return scaled (kIndexStepsPerUnit, d);
+}
+
+forcedinline double valueLimitOf (const LookupTable& table)
+{
+    return table.edgeMode == kEdgeLinearExtrapolate ? LookupTableSet::extrapolationLimit
+                                                    : std::numeric_limits<double>::max();
+}
+
+// False for a non-finite value or slope, or a value the lookup would limit to +24 dB.
+forcedinline bool pairInRange (const LookupTable& table, __m128d value, __m128d slope)
+{
+    const __m128d ok =
+        _mm_and_pd (_mm_cmple_pd (absOf (value), _mm_set1_pd (valueLimitOf (table))),
+                    _mm_cmple_pd (absOf (slope), _mm_set1_pd (std::numeric_limits<double>::max())));
+    return _mm_movemask_pd (ok) == 3;
+}
+#endif
+
+// Shapes a channel through a settled table, as LookupTableSet::processBlock does outside a handover.
+void shapeSettled (const LookupTable& table, double* data, int numSamples)
+{
+    int k = 0;
+#if KXD_HYSTERESIS_PACKED
+    const __m128d limit = _mm_set1_pd (valueLimitOf (table));
+    for (; k + 1 < numSamples; k += 2)
+    {
+        PairCubic cubic;
+        if (preparePair (table, _mm_loadu_pd (data + k), cubic))
+        {
+            const __m128d y = pairValue (cubic);
+            if (_mm_movemask_pd (_mm_cmple_pd (absOf (y), limit)) == 3)
+            {
+                _mm_storeu_pd (data + k, y);
+                continue;
+            }
+        }
+        data[k] = LookupTableSet::lookup (table, data[k]);
+        data[k + 1] = LookupTableSet::lookup (table, data[k + 1]);
+    }
+#endif
+    for (; k < numSamples; ++k)
+        data[k] = LookupTableSet::lookup (table, data[k]);
+}
+
 // The live transfer function as the model's anhysteretic curve: value as LookupTableSet::evaluate and
 // slope as LookupTableSet::evaluateSlope. Outside a table handover both come from one index mapping
 // and one fetch of the active table, inlined into the integration step.
@@ -76,57 +187,12 @@ struct LiveTableCurve
     // at a limit.
     forcedinline bool operator() (__m128d x, __m128d& value, __m128d& slope) const
     {
-        if (settled == nullptr || settled->softKnee)
+        PairCubic cubic;
+        if (settled == nullptr || !preparePair (*settled, x, cubic))
             return false;
-
-        const __m128d absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        if (_mm_movemask_pd (_mm_cmple_pd (_mm_and_pd (x, absMask), _mm_set1_pd (LookupTableSet::inputLimit)))
-            != 3)
-            return false;
-
-        const __m128d pos = _mm_mul_pd (_mm_mul_pd (_mm_add_pd (x, _mm_set1_pd (1.0)), _mm_set1_pd (0.5)),
-                                        _mm_set1_pd (static_cast<double> (lookup_detail::lastIndex)));
-        const __m128i index = _mm_cvttpd_epi32 (pos);
-        const int i0 = _mm_cvtsi128_si32 (index);
-        const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
-        constexpr int lastInterior = lookup_detail::lastIndex - 2;
-        if (i0 < 1 || i0 > lastInterior || i1 < 1 || i1 > lastInterior)
-            return false;
-        const __m128d t = _mm_sub_pd (pos, _mm_cvtepi32_pd (index));
-
-        const double* a = settled->samples.data() + (i0 - 1);
-        const double* b = settled->samples.data() + (i1 - 1);
-        const __m128d p0 = _mm_loadh_pd (_mm_load_sd (a), b);
-        const __m128d p1 = _mm_loadh_pd (_mm_load_sd (a + 1), b + 1);
-        const __m128d p2 = _mm_loadh_pd (_mm_load_sd (a + 2), b + 2);
-        const __m128d p3 = _mm_loadh_pd (_mm_load_sd (a + 3), b + 3);
-
-        const auto mul = [] (double k, __m128d v) { return _mm_mul_pd (_mm_set1_pd (k), v); };
-        const __m128d c1 = _mm_sub_pd (p2, p0);
-        const __m128d c2 =
-            _mm_sub_pd (_mm_add_pd (_mm_sub_pd (mul (2.0, p0), mul (5.0, p1)), mul (4.0, p2)), p3);
-        const __m128d c3 = _mm_add_pd (
-            _mm_sub_pd (_mm_add_pd (_mm_xor_pd (p0, _mm_set1_pd (-0.0)), mul (3.0, p1)), mul (3.0, p2)), p3);
-        const __m128d y = mul (0.5, _mm_add_pd (_mm_add_pd (_mm_add_pd (mul (2.0, p1), _mm_mul_pd (c1, t)),
-                                                            _mm_mul_pd (_mm_mul_pd (c2, t), t)),
-                                                _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (c3, t), t), t)));
-        const __m128d d = mul (0.5, _mm_add_pd (_mm_add_pd (c1, _mm_mul_pd (mul (2.0, t), c2)),
-                                                _mm_mul_pd (_mm_mul_pd (mul (3.0, t), t), c3)));
-        const __m128d s = mul (kIndexStepsPerUnit, d);
-
-        // Non-finite results and, when extrapolating, results beyond +24 dB go the scalar way.
-        const __m128d finiteLimit = _mm_set1_pd (std::numeric_limits<double>::max());
-        const double valueLimit = settled->edgeMode == kEdgeLinearExtrapolate
-                                      ? LookupTableSet::extrapolationLimit
-                                      : std::numeric_limits<double>::max();
-        const __m128d ok = _mm_and_pd (_mm_cmple_pd (_mm_and_pd (y, absMask), _mm_set1_pd (valueLimit)),
-                                       _mm_cmple_pd (_mm_and_pd (s, absMask), finiteLimit));
-        if (_mm_movemask_pd (ok) != 3)
-            return false;
-
-        value = y;
-        slope = s;
-        return true;
+        value = pairValue (cubic);
+        slope = pairSlope (cubic);
+        return pairInRange (*settled, value, slope);
     }
 #endif
 };
@@ -229,7 +295,17 @@ void HysteresisStage::process (juce::AudioBuffer<double>& buffer)
 
     if (transition == Transition::Idle && !requested)
     {
-        tables->processBlock (buffer);
+        // The plain waveshaper. Outside a table handover every sample is a lookup in the active
+        // table, taken two at a time; a handover is left to the table set's own block processing.
+        tables->takePendingTable();
+        if (tables->isCrossfading())
+        {
+            tables->processBlock (buffer);
+            return;
+        }
+        const auto& table = tables->table (tables->getActiveIndex());
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            shapeSettled (table, buffer.getWritePointer (ch), numSamples);
         return;
     }
 

@@ -9,7 +9,10 @@
 
 namespace dsp_core::audio_pipeline
 {
-PipelineBuilder::PipelineBuilder() : mainPipeline (std::make_unique<AudioPipeline>()) {}
+PipelineBuilder::PipelineBuilder()
+    : mainPipeline (std::make_unique<AudioPipeline>())
+{
+}
 
 PipelineBuilder& PipelineBuilder::setWrapWithDryWet (bool shouldWrap)
 {
@@ -19,7 +22,7 @@ PipelineBuilder& PipelineBuilder::setWrapWithDryWet (bool shouldWrap)
 
 PipelineBuilder& PipelineBuilder::addStage (StageId id, std::unique_ptr<AudioProcessingStage> stage)
 {
-    jassert (! built);
+    jassert (!built);
     auto* raw = stage.get();
     auto& target = sectionOpen ? *sectionPipeline : *mainPipeline;
     target.addStageById (std::move (stage), id);
@@ -54,7 +57,7 @@ PipelineBuilder& PipelineBuilder::beginOversampledSection()
 PipelineBuilder& PipelineBuilder::endOversampledSection()
 {
     jassert (sectionOpen);
-    if (! sectionOpen)
+    if (!sectionOpen)
         return *this;
     auto wrapper = std::make_unique<OversamplingWrapper> (std::move (sectionPipeline), sectionFactorIndex);
     auto* raw = wrapper.get();
@@ -67,7 +70,7 @@ PipelineBuilder& PipelineBuilder::endOversampledSection()
 
 BuiltPipeline PipelineBuilder::build()
 {
-    jassert (! built && ! sectionOpen);
+    jassert (!built && !sectionOpen);
     result.mainPipeline = mainPipeline.get();
     if (wrapWithDryWet)
     {
