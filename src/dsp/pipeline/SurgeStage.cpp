@@ -45,9 +45,12 @@ void SurgeStage::process (juce::AudioBuffer<double>& buffer)
             if (x >= -1.0 && x <= 1.0)
             {
                 // In range: both envelopes fall and the sample passes unchanged (w does not matter,
-                // since clamp (x) = x).
-                pos = std::max (pos - s, 0.0);
-                neg = std::max (neg - s, 0.0);
+                // since clamp (x) = x). Settled envelopes stay at 0 without touching them.
+                if (pos > 0.0 || neg > 0.0)
+                {
+                    pos = std::max (pos - s, 0.0);
+                    neg = std::max (neg - s, 0.0);
+                }
                 continue;
             }
 
