@@ -325,7 +325,9 @@ TEST (HysteresisStage, SwitchingOffDuringTheFadeInCompletesItThenFadesOut)
     auto run = [&stage] (int samples)
     {
         auto b = sine (2, samples, 100.0, 0.5);
+        test_support::AllocationCounter counter;
         stage.process (b);
+        EXPECT_EQ (counter.count(), 0) << "transitions allocate nothing";
         return b;
     };
 
