@@ -5,8 +5,11 @@
 // level, an envelope follower and an LFO); tone "off", "ladder24" (24 dB ladder low-pass with
 // resonance on both tone stages) or "ir" (a 1 s impulse response on both tone stages).
 //
-// Counters: ns_per_sample_ch (mean), block_mean_us and block_p999_us (99.9th percentile of single
-// block times), core_mean_pct and core_p999_pct (block time over the block's real-time duration).
+// Times are this thread's CPU time per block (preemption on a busy machine is not counted).
+// Counters: per_sample_ch (mean time per sample per channel), floor_ratio (against the floor run on
+// the same blocks in the same loop), block_mean_us and block_p999_us (mean and 99.9th percentile of
+// single block times), core_mean_pct and core_p999_pct (block time over the block's real-time
+// duration, i.e. the share of one core).
 
 #include "dsp/CurveTable.h"
 #include "dsp/LookupTableSet.h"
@@ -25,8 +28,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -174,20 +177,61 @@ struct Chain
     }
 };
 
+// CPU time of this thread: on a busy machine, time the thread spends preempted is not counted.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1e-9 * static_cast<double> (now.tv_nsec);
+}
+
+// The same floor as BM_OversamplingFloor (JUCE's oversampler with the chain's settings and a linear
+// table lookup), run on a copy of every block so that floor_ratio compares both under the same
+// machine conditions.
+struct InterleavedFloor
+{
+    explicit InterleavedFloor (int factorIndex)
+        : oversampler (kChannels, (size_t) factorIndex,
+                       juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false)
+        , table (kCurveTableSize)
+    {
+        oversampler.initProcessing (kBlock);
+        for (int i = 0; i < kCurveTableSize; ++i)
+            table[(size_t) i] = std::tanh (2.5 * curveIndexToX (i)) / std::tanh (2.5);
+    }
+
+    void process (juce::AudioBuffer<double>& buffer)
+    {
+        juce::dsp::AudioBlock<double> block (buffer);
+        auto up = oversampler.processSamplesUp (block);
+        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+        {
+            auto* samples = up.getChannelPointer (ch);
+            for (size_t i = 0; i < up.getNumSamples(); ++i)
+                samples[i] = lookupTableLinear (table.data(), samples[i]);
+        }
+        oversampler.processSamplesDown (block);
+    }
+
+    juce::dsp::Oversampling<double> oversampler;
+    std::vector<double> table;
+};
+
 void runFullChain (benchmark::State& state, int factor, bool extras, Tone tone)
 {
     const int factorIndex = factor == 16 ? 4 : factor == 4 ? 2 : 0;
     Chain chain (factorIndex, extras, tone);
+    InterleavedFloor floor (factorIndex);
 
     const auto input = makeInput();
-    juce::AudioBuffer<double> buffer (kChannels, kBlock);
+    juce::AudioBuffer<double> block (kChannels, kBlock), floorBlock (kChannels, kBlock);
     int offset = 0;
     auto nextBlock = [&]() -> juce::AudioBuffer<double>&
     {
         for (int ch = 0; ch < kChannels; ++ch)
-            buffer.copyFrom (ch, 0, input, ch, offset, kBlock);
+            block.copyFrom (ch, 0, input, ch, offset, kBlock);
         offset = (offset + kBlock) % input.getNumSamples();
-        return buffer;
+        return block;
     };
 
     // Past the table handover, the hysteresis fade-in and the convolution's background build.
@@ -199,34 +243,43 @@ void runFullChain (benchmark::State& state, int factor, bool extras, Tone tone)
         chain.built.root->process (nextBlock());
     }
 
-    std::vector<double> blockMicros;
-    blockMicros.reserve (1 << 20);
+    std::vector<double> blockSeconds;
+    blockSeconds.reserve (1 << 20);
+    double chainSeconds = 0.0, floorSeconds = 0.0;
     for (auto _ : state)
     {
-        auto& block = nextBlock();
-        const auto start = std::chrono::steady_clock::now();
+        auto& buffer = nextBlock();
+        floorBlock.makeCopyOf (buffer, true);
+
+        const double t0 = threadSeconds();
+        floor.process (floorBlock);
+        const double t1 = threadSeconds();
         chain.pushParameters();
-        chain.built.root->process (block);
-        const auto end = std::chrono::steady_clock::now();
-        blockMicros.push_back (std::chrono::duration<double, std::micro> (end - start).count());
-        benchmark::DoNotOptimize (block.getReadPointer (0));
+        chain.built.root->process (buffer);
+        const double t2 = threadSeconds();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::DoNotOptimize (floorBlock.getReadPointer (0));
+
+        floorSeconds += t1 - t0;
+        chainSeconds += t2 - t1;
+        blockSeconds.push_back (t2 - t1);
+        state.SetIterationTime (t2 - t1);
     }
+    if (blockSeconds.empty())
+        return;
 
-    const double blockRealTimeMicros = 1e6 * kBlock / kRate;
-    double mean = 0.0;
-    for (double t : blockMicros)
-        mean += t;
-    mean /= std::max<size_t> (1, blockMicros.size());
-    auto p999 = blockMicros.begin() + (std::ptrdiff_t) ((double) (blockMicros.size() - 1) * 0.999);
-    std::nth_element (blockMicros.begin(), p999, blockMicros.end());
+    const double blockRealTime = kBlock / kRate;
+    const double mean = chainSeconds / (double) blockSeconds.size();
+    auto p999 = blockSeconds.begin() + (std::ptrdiff_t) ((double) (blockSeconds.size() - 1) * 0.999);
+    std::nth_element (blockSeconds.begin(), p999, blockSeconds.end());
 
-    state.counters["ns_per_sample_ch"] =
-        benchmark::Counter (static_cast<double> (state.iterations()) * kBlock * kChannels * 1e-9,
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["block_mean_us"] = mean;
-    state.counters["block_p999_us"] = *p999;
-    state.counters["core_mean_pct"] = 100.0 * mean / blockRealTimeMicros;
-    state.counters["core_p999_pct"] = 100.0 * *p999 / blockRealTimeMicros;
+    // Shown as time per sample per channel (the "s" unit with its SI prefix, e.g. "12.3ns").
+    state.counters["per_sample_ch"] = benchmark::Counter (mean / (kBlock * kChannels));
+    state.counters["floor_ratio"] = floorSeconds > 0.0 ? chainSeconds / floorSeconds : 0.0;
+    state.counters["block_mean_us"] = 1e6 * mean;
+    state.counters["block_p999_us"] = 1e6 * *p999;
+    state.counters["core_mean_pct"] = 100.0 * mean / blockRealTime;
+    state.counters["core_p999_pct"] = 100.0 * *p999 / blockRealTime;
 }
 
 const bool registered = []
@@ -242,7 +295,7 @@ const bool registered = []
                     "BM_FullChain/" + std::to_string (factor) + "/" + std::to_string (extras) + "/" + name;
                 benchmark::RegisterBenchmark (label.c_str(), runFullChain, factor, extras != 0, tone)
                     ->MinTime (1.0)
-                    ->UseRealTime();
+                    ->UseManualTime();
             }
     return true;
 }();
