@@ -43,7 +43,7 @@ double LookupTableSet::slopeAt (const LookupTable& table, double x)
 
 void LookupTableSet::takePendingTable()
 {
-    if (!pending.load (std::memory_order_acquire))
+    if (!pending.load())
         return;
 
     const int a = activeIndex;
@@ -79,8 +79,11 @@ void LookupTableSet::takePendingTable()
     // The fade is marked running before pending is released, so a render side that sees pending
     // false also sees the fade and holds its next table back.
     crossfadePosition = 0;
-    crossfading.exchange (crossfadeLength > 0);
-    pending.store (false, std::memory_order_release);
+    if (crossfadeLength > 0)
+        crossfading.exchange (true);
+    pending.store (false);
+    if (crossfadeLength <= 0)
+        wakeIfTableWanted();
 }
 
 void LookupTableSet::shapeCrossfading (double* const* channels, int numChannels, int sample)
@@ -92,7 +95,7 @@ void LookupTableSet::shapeCrossfading (double* const* channels, int numChannels,
         s = crossfadeLookup (*fadeFrom, *fadeTo, s, w.from, w.to);
     }
     if (++crossfadePosition >= crossfadeLength)
-        crossfading.exchange (false);
+        endCrossfade();
 }
 
 void LookupTableSet::processBlock (double* const* channels, int numChannels, int numSamples)
@@ -126,13 +129,15 @@ void LookupTableSet::setSampleRate (double rate)
     const double samples = rate * 5.0 / 1000.0;
     crossfadeLength = samples >= 0.0 ? static_cast<int> (std::min (samples, 1.0e9)) : 0;
     if (crossfading.load() && crossfadePosition >= crossfadeLength)
-        crossfading.exchange (false);
+        endCrossfade();
 }
 
 bool LookupTableSet::canAcceptTable() const
 {
-    // pending first: the audio thread marks the fade before it releases pending.
-    return !pending.load (std::memory_order_acquire) && !crossfading.load();
+    // pending first: the audio thread marks the fade before it releases pending. Sequentially
+    // consistent throughout, so that either this sees the set ready or the audio thread sees a
+    // table marked wanted (markTableWanted) and wakes the render side.
+    return !pending.load() && !crossfading.load();
 }
 
 void LookupTableSet::publishWriteTable (std::int64_t structureVersion, int edgeMode, bool softKnee)
@@ -154,6 +159,6 @@ void LookupTableSet::publishWriteTable (std::int64_t structureVersion, int edgeM
         table.leftSlope = 0.0;
         table.rightSlope = 0.0;
     }
-    pending.store (true, std::memory_order_release);
+    pending.store (true);
 }
 } // namespace dsp_core

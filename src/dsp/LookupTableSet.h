@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/IRenderTrigger.h"
 #include "dsp/LookupTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -71,7 +72,14 @@ public:
     // Writes the trailer of the filled write table (end slopes from its samples) and publishes it.
     void publishWriteTable (std::int64_t structureVersion, int edgeMode, bool softKnee);
 
-    bool isPending() const { return pending.load (std::memory_order_acquire); }
+    // A render side that had to hold a table back marks it wanted; the audio thread then wakes the
+    // ready trigger (without locking) as soon as the set can accept a table again, instead of
+    // leaving the table to the renderer's next timer tick. Mark, then check canAcceptTable again.
+    void markTableWanted() { tableWanted.store (true); }
+    // Set while no audio-thread call runs (or before the trigger goes away); may be null.
+    void setReadyTrigger (IRenderTrigger* trigger) { readyTrigger.store (trigger); }
+
+    bool isPending() const { return pending.load(); }
     bool isCrossfading() const { return crossfading.load(); }
 
     //==============================================================================
@@ -98,6 +106,8 @@ private:
     }
 
     void shapeCrossfading (double* const* channels, int numChannels, int sample);
+    void endCrossfade();
+    void wakeIfTableWanted();
 
     std::array<LookupTable, 3> tables;
     int activeIndex = 0;
@@ -110,6 +120,8 @@ private:
     std::atomic<bool> crossfading { false };
     const LookupTable* fadeFrom = nullptr;
     const LookupTable* fadeTo = nullptr;
+    std::atomic<bool> tableWanted { false };
+    std::atomic<IRenderTrigger*> readyTrigger { nullptr };
 };
 
 //==============================================================================
@@ -236,6 +248,19 @@ inline void LookupTableSet::advanceCrossfade()
     if (!crossfading.load (std::memory_order_relaxed))
         return;
     if (++crossfadePosition >= crossfadeLength)
-        crossfading.exchange (false);
+        endCrossfade();
+}
+
+inline void LookupTableSet::endCrossfade()
+{
+    crossfading.exchange (false);
+    wakeIfTableWanted();
+}
+
+inline void LookupTableSet::wakeIfTableWanted()
+{
+    if (tableWanted.load (std::memory_order_relaxed) && tableWanted.exchange (false))
+        if (auto* trigger = readyTrigger.load())
+            trigger->requestRender();
 }
 } // namespace dsp_core
