@@ -78,7 +78,7 @@ BENCHMARK (BM_CrossfadedLookup);
 
 // A 512-sample stereo block in which a new table arrives. Arg 0: no fade was running (rotation
 // only); arg 1: a fade was running, so the take-in freezes the audible mix (one pass over 16384
-// samples) first.
+// samples) first. Read the CPU time: the untimed set-up between blocks inflates the wall time.
 static void BM_TableTakeIn (benchmark::State& state)
 {
     const bool midFade = state.range (0) != 0;
