@@ -49,13 +49,14 @@ enum class Tone
     ImpulseResponse
 };
 
-// A 1 s stereo cabinet-like response: decaying noise, written once per run.
+// A 1 s stereo cabinet-like response: decaying noise, written once per run into a temporary file
+// that is deleted when the program ends.
 juce::File impulseResponseFile()
 {
+    static const juce::TemporaryFile temporary (".wav");
     static const juce::File file = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("kxd-bench-ir", ".wav", false);
+        auto f = temporary.getFile();
         juce::AudioBuffer<float> samples (2, (int) kRate);
         juce::Random random (7);
         for (int ch = 0; ch < 2; ++ch)
