@@ -133,7 +133,11 @@ void applySeriesStagePortable (double* y, const double* table, double g)
     }
 }
 
-const bool cpuHasAvx2 = __builtin_cpu_supports ("avx2");
+const bool cpuHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
 #endif
 
 void applySeriesStage (double* y, const double* table, double g)
@@ -148,10 +152,11 @@ void applySeriesStage (double* y, const double* table, double g)
 // Adds the weighted lanes over one block of the output. Lanes go four at a time, so that each
 // output sample is loaded and stored once per four lanes; lanes shorter than the block's end
 // (never the case for a model that keeps its invariant) are added one by one up to their end.
-[[gnu::target_clones ("avx2", "default")]] void addWeightedBlock (double* out, int start, int length,
-                                                                  const double* const* sources,
-                                                                  const double* weights, const int* sizes,
-                                                                  int numSources)
+// Compiled twice below, for AVX2 and for the baseline, and chosen at run time; no FMA either way,
+// so both give the same bits.
+[[gnu::always_inline]] inline void addWeightedBlockBody (double* out, int start, int length,
+                                                         const double* const* sources, const double* weights,
+                                                         const int* sizes, int numSources)
 {
     const int end = start + length;
     int s = 0;
@@ -174,6 +179,27 @@ void applySeriesStage (double* y, const double* table, double g)
         for (int j = 0; j < std::min (end, sizes[s]) - start; ++j)
             out[j] += w * t[j];
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Plain target attributes and our own dispatch rather than target_clones: an ifunc resolver runs
+// before sanitizer runtimes are set up and crashes ThreadSanitizer builds at load.
+[[gnu::target ("avx2")]] void addWeightedBlockAvx2 (double* out, int start, int length,
+                                                    const double* const* sources, const double* weights,
+                                                    const int* sizes, int numSources)
+{
+    addWeightedBlockBody (out, start, length, sources, weights, sizes, numSources);
+}
+#endif
+
+void addWeightedBlock (double* out, int start, int length, const double* const* sources,
+                       const double* weights, const int* sizes, int numSources)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (cpuHasAvx2)
+        return addWeightedBlockAvx2 (out, start, length, sources, weights, sizes, numSources);
+#endif
+    addWeightedBlockBody (out, start, length, sources, weights, sizes, numSources);
 }
 
 // Where each lane's curve comes from at one thumbnail position.
