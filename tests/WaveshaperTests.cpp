@@ -1,5 +1,7 @@
 #include "PipelineTestStages.h"
+#include "dsp/LaneMixer.h"
 #include "dsp/LookupTableSet.h"
+#include "dsp/SeamlessTransferFunction.h"
 #include "dsp/pipeline/AudioPipeline.h"
 #include "dsp/pipeline/HysteresisModel.h"
 #include "dsp/pipeline/HysteresisStage.h"
@@ -405,4 +407,33 @@ TEST (HysteresisStage, FactorSwitchInsideTheWrapperRepreparesAtTheOversampledRat
     EXPECT_EQ (stagePtr->getTransitionLength(), (int) (0.025 * 16 * kRate));
     EXPECT_EQ (set->getCrossfadeLength(), (int) (16 * kRate * 5 / 1000)) << "handover lasts 5 ms";
     EXPECT_DOUBLE_EQ (stagePtr->getModel (1).getSampleRate(), 16 * kRate);
+}
+
+TEST (HysteresisStage, ShapesThroughTheSeamlessTransferFunctionsLiveCurve)
+{
+    SeamlessTransferFunction transferFunction;
+    transferFunction.getLaneMixer().setLaneAmplitude (1, 0.5); // bring in the third harmonic
+    transferFunction.renderNow();                              // published as the next table
+    ASSERT_TRUE (transferFunction.getLookupTables().isPending());
+
+    HysteresisStage stage (&transferFunction);
+    stage.setHysteresisEnabled (false);
+    stage.prepareToPlay (96000.0, 1024, 2);
+    EXPECT_EQ (transferFunction.getLookupTables().getCrossfadeLength(), 480) << "5 ms at the stage's rate";
+
+    auto first = sine (2, 1024, 440.0, 0.9); // takes the table in and fades to it
+    stage.process (first);
+    EXPECT_FALSE (transferFunction.getLookupTables().isCrossfading());
+
+    auto buffer = sine (2, 256, 440.0, 0.9);
+    const auto input = sine (2, 256, 440.0, 0.9);
+    stage.process (buffer);
+    double largestChange = 0.0;
+    for (int i = 0; i < 256; ++i)
+    {
+        const double x = input.getSample (1, i);
+        ASSERT_EQ (buffer.getSample (1, i), transferFunction.evaluate (x)) << i;
+        largestChange = std::max (largestChange, std::abs (buffer.getSample (1, i) - x));
+    }
+    EXPECT_GT (largestChange, 0.01) << "the default curve is not the identity";
 }

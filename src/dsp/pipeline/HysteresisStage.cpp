@@ -208,6 +208,11 @@ double smoothstep (double p)
 }
 } // namespace
 
+HysteresisStage::HysteresisStage (SeamlessTransferFunction* transferFunction)
+    : tables (transferFunction != nullptr ? &transferFunction->getLookupTables() : nullptr)
+{
+}
+
 HysteresisStage::HysteresisStage (LookupTableSet* tableSet)
     : tables (tableSet)
 {

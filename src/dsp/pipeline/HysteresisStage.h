@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LookupTableSet.h"
+#include "dsp/SeamlessTransferFunction.h"
 #include "dsp/pipeline/AudioProcessingStage.h"
 #include "dsp/pipeline/HysteresisModel.h"
 
@@ -23,7 +24,9 @@ public:
         FadeOut = 3,
     };
 
-    // The stage reads the tables on the audio thread only, without a lock.
+    // Shapes through the transfer function's live tables, read on the audio thread without a lock.
+    explicit HysteresisStage (SeamlessTransferFunction* transferFunction);
+    // The same, given the table set directly (the transfer function's, or a stand-alone one).
     explicit HysteresisStage (LookupTableSet* tables);
 
     void setHysteresisEnabled (bool shouldBeEnabled) { requested = shouldBeEnabled; }
