@@ -192,10 +192,18 @@ TEST (ImpulseResponseStrategy, MixBlendsDryAndCompensatedWet)
     ir.reset(); // the mix jumps instead of gliding
     EXPECT_TRUE (settlesToGain (ir, 1.0));
 
-    test_support::AllocationCounter counter;
     auto buffer = noise (2, 512);
+    {
+        test_support::AllocationCounter counter;
+        ir.process (buffer);
+        EXPECT_EQ (counter.count(), 0);
+    }
+
+    // The block that hands a newly loaded response to the convolution allocates nothing either.
+    ASSERT_TRUE (ir.loadImpulseResponse (file));
+    test_support::AllocationCounter takeIn;
     ir.process (buffer);
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (takeIn.count(), 0);
 }
 
 TEST (ImpulseResponseStrategy, UnloadedPassesAudioUnchanged)

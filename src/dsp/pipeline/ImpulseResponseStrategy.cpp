@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace dsp_core::audio_pipeline
@@ -87,14 +88,42 @@ bool ImpulseResponseStrategy::loadImpulseResponse (const juce::File& file)
     juce::AudioBuffer<float> response (std::min (2, fileChannels), length);
     response.clear();
     reader->read (response.getArrayOfWritePointers(), response.getNumChannels(), 0, length);
-    convolution.loadImpulseResponse (std::move (response), reader->sampleRate,
-                                     juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::yes,
-                                     juce::dsp::Convolution::Normalise::yes);
+    postResponse (std::move (response), reader->sampleRate);
 
     wetGainTarget.store (gain, std::memory_order_relaxed);
     pendingPath = {};
     loaded.store (true, std::memory_order_release);
     return true;
+}
+
+void ImpulseResponseStrategy::postResponse (juce::AudioBuffer<float>&& response, double responseRate)
+{
+    // The audio thread holds the slot only while it moves the buffer out, so this wait is short.
+    // A response not yet taken is replaced (and freed here, never on the audio thread).
+    for (;;)
+    {
+        int state = mailbox.load (std::memory_order_acquire);
+        if (state != mailboxReading && state != mailboxWriting
+            && mailbox.compare_exchange_weak (state, mailboxWriting, std::memory_order_acq_rel))
+            break;
+        std::this_thread::yield();
+    }
+    postedResponse = std::move (response);
+    postedRate = responseRate;
+    mailbox.store (mailboxFull, std::memory_order_release);
+}
+
+void ImpulseResponseStrategy::takePostedResponse()
+{
+    int expected = mailboxFull;
+    if (!mailbox.compare_exchange_strong (expected, mailboxReading, std::memory_order_acq_rel))
+        return;
+
+    // Moving the buffer into the convolution's command transfers its storage; nothing is allocated.
+    convolution.loadImpulseResponse (std::move (postedResponse), postedRate,
+                                     juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::yes,
+                                     juce::dsp::Convolution::Normalise::yes);
+    mailbox.store (mailboxEmpty, std::memory_order_release);
 }
 
 void ImpulseResponseStrategy::unloadImpulseResponse()
@@ -143,7 +172,11 @@ void ImpulseResponseStrategy::reset()
 
 void ImpulseResponseStrategy::process (juce::AudioBuffer<double>& buffer)
 {
-    if (!prepared || !isLoaded())
+    if (!prepared)
+        return;
+
+    takePostedResponse();
+    if (!isLoaded())
         return;
 
     const int channels = std::min (workBuffer.getNumChannels(), buffer.getNumChannels());

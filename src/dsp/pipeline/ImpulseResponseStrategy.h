@@ -11,8 +11,10 @@ namespace dsp_core::audio_pipeline
 {
 // Tone type "Impulse Response": zero-latency convolution with a user audio file (typically a
 // guitar cabinet), a level compensation computed from the file's spectrum and a smoothed dry/wet
-// mix. Files are read on the caller's (message) thread; the convolution builds and swaps in the
-// new response on its own background thread, so the audio thread only reads single words here.
+// mix. Files are read on the caller's (message) thread and the response is handed to the audio
+// thread through a one-slot mailbox: JUCE's convolution takes commands from one thread only, and
+// its audio path already posts to that queue, so the audio thread is the one that feeds it. The
+// convolution then builds and swaps in the new response on its own background thread.
 class ImpulseResponseStrategy final : public ToneFilterStrategy
 {
 public:
@@ -55,6 +57,17 @@ public:
     void setChoke (double) override { }
 
 private:
+    enum MailboxState : int
+    {
+        mailboxEmpty,
+        mailboxFull,
+        mailboxWriting,
+        mailboxReading,
+    };
+
+    void postResponse (juce::AudioBuffer<float>&& response, double responseRate);
+    void takePostedResponse(); // audio thread: wait-free, allocates nothing
+
     static constexpr int kHeadSize = 512;
     static constexpr int kMaxAnalysisSamples = 65536;
 
@@ -69,6 +82,10 @@ private:
     int engineLatency = 0;
     bool prepared = false;
     juce::String pendingPath;
+
+    juce::AudioBuffer<float> postedResponse;
+    double postedRate = 0.0;
+    std::atomic<int> mailbox { mailboxEmpty };
 
     std::atomic<bool> loaded { false };
     std::atomic<double> wetGainTarget { 1.0 };
