@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs all tests: the release build, then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. `--fast` runs only the release build.
+# UndefinedBehaviorSanitizer, then with ThreadSanitizer. `--fast` runs only the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,4 +19,7 @@ run_preset() {
 }
 
 run_preset release
-[ $fast -eq 1 ] || run_preset asan
+if [ $fast -eq 0 ]; then
+  run_preset asan
+  run_preset tsan
+fi
