@@ -28,8 +28,10 @@ class TempFolder
 {
 public:
     TempFolder()
+        // A unique name: CTest runs tests in parallel processes, and a name that is merely free
+        // now can be taken by another process before it is created, which then deletes it.
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kxd-ir-test", {}, false))
+                      .getChildFile ("kxd-ir-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
