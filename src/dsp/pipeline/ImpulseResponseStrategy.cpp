@@ -140,8 +140,8 @@ void ImpulseResponseStrategy::prepareToPlay (double newSampleRate, int newBlockS
     blockSize = std::max (1, newBlockSize);
     numChannels = std::max (1, newNumChannels);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
-    convolution.prepare (spec);
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+    convolution.prepare (processSpec);
 
     workBuffer.setSize (numChannels, blockSize);
     workBuffer.clear();
@@ -152,7 +152,7 @@ void ImpulseResponseStrategy::prepareToPlay (double newSampleRate, int newBlockS
     gainSmoother.setCurrentAndTargetValue (getWetGainTarget());
 
     engineLatency = std::max (0, convolution.getLatency());
-    dryDelay.prepare (spec);
+    dryDelay.prepare (processSpec);
     dryDelay.setMaximumDelayInSamples (std::max (4, engineLatency + 2));
     dryDelay.reset();
     dryDelay.setDelay ((double) engineLatency);
