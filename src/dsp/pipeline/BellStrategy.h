@@ -20,10 +20,6 @@ public:
     void setCutoff (double hz) override;
     void setGain (double decibels) override;
     void setQ (double q) override;
-    void setResonance (double) override { }
-    void setFat (double) override { }
-    void setLowShelfRatio (double) override { }
-    void setChoke (double) override { }
 
     const BellStage& getStage() const { return stage; }
 

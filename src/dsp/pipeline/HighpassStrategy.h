@@ -22,10 +22,6 @@ public:
     void setCutoff (double hz) override { ladder.setCutoff (hz); }
     void setResonance (double k) override { ladder.setResonance (k); }
     void setChoke (double drive) override { ladder.setDrive (drive); }
-    void setFat (double) override { }
-    void setGain (double) override { }
-    void setLowShelfRatio (double) override { }
-    void setQ (double) override { }
 
     const LadderHighpassTPTStage<Poles>& getLadder() const { return ladder; }
 

@@ -13,13 +13,5 @@ public:
     void process (juce::AudioBuffer<double>&) override { }
     void reset() override { }
     juce::String getName() const override { return "Hysteresis"; }
-
-    void setCutoff (double) override { }
-    void setResonance (double) override { }
-    void setGain (double) override { }
-    void setFat (double) override { }
-    void setLowShelfRatio (double) override { }
-    void setQ (double) override { }
-    void setChoke (double) override { }
 };
 } // namespace dsp_core::audio_pipeline

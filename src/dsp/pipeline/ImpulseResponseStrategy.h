@@ -48,14 +48,6 @@ public:
     void reset() override;
     juce::String getName() const override { return "ImpulseResponse"; }
 
-    void setCutoff (double) override { }
-    void setResonance (double) override { }
-    void setGain (double) override { }
-    void setFat (double) override { }
-    void setLowShelfRatio (double) override { }
-    void setQ (double) override { }
-    void setChoke (double) override { }
-
 private:
     enum MailboxState : int
     {

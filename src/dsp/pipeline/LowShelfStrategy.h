@@ -19,11 +19,6 @@ public:
 
     void setCutoff (double hz) override;
     void setGain (double decibels) override;
-    void setResonance (double) override { }
-    void setFat (double) override { }
-    void setLowShelfRatio (double) override { }
-    void setQ (double) override { }
-    void setChoke (double) override { }
 
     const LowShelfStage& getStage() const { return stage; }
 

@@ -48,9 +48,6 @@ public:
     void setResonance (double k) override { ladder.setResonance (k); }
     void setChoke (double drive) override { ladder.setDrive (drive); }
     void setFat (double percent) override { fat.setAmount (std::clamp (percent, 0.0, 100.0)); }
-    void setGain (double) override { }
-    void setLowShelfRatio (double) override { }
-    void setQ (double) override { }
 
     const LadderTPTStage<Poles>& getLadder() const { return ladder; }
     const FatStage& getFat() const { return fat; }

@@ -21,10 +21,6 @@ public:
     void setCutoff (double hz) override;
     void setGain (double decibels) override;
     void setLowShelfRatio (double ratio) override;
-    void setResonance (double) override { }
-    void setFat (double) override { }
-    void setQ (double) override { }
-    void setChoke (double) override { }
 
     const LowShelfStage& getLowShelf() const { return lowShelf; }
     const HighShelfStage& getHighShelf() const { return highShelf; }
