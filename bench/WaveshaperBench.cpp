@@ -6,6 +6,7 @@
 #include "dsp/LookupTableSet.h"
 #include "dsp/pipeline/AudioPipeline.h"
 #include "dsp/pipeline/BiasStage.h"
+#include "dsp/pipeline/CurveSegmentTable.h"
 #include "dsp/pipeline/HysteresisStage.h"
 #include "dsp/pipeline/OversamplingWrapper.h"
 #include "dsp/pipeline/SignalRangeTap.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -227,3 +229,22 @@ static void BM_Waveshaper (benchmark::State& state)
         sectionSeconds / (static_cast<double> (state.iterations()) * kBlocksPerIteration * kBlock / kRate);
 }
 BENCHMARK (BM_Waveshaper)->ArgsProduct ({ { 1, 2, 4, 8, 16 }, { 0, 1 } })->UseManualTime();
+
+// Rebuilding the hysteresis model's segment rows, which the audio thread does once per table handover.
+static void BM_CurveSegmentRebuild (benchmark::State& state)
+{
+    auto tables = std::make_unique<std::array<LookupTable, 2>>();
+    for (auto& table : *tables)
+        for (int i = 0; i < kCurveTableSize; ++i)
+            table.samples[(size_t) i] = curve (curveIndexToX (i));
+    CurveSegmentTable segments;
+    segments.allocate();
+    int which = 0;
+    for (auto _ : state)
+    {
+        segments.update ((*tables)[(size_t) which]); // another table each time: a full rebuild
+        which ^= 1;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_CurveSegmentRebuild);

@@ -246,8 +246,11 @@ TEST (HysteresisStage, SteadyHysteresisMatchesTheModelThroughItsCallbacksAcrossA
                 const double first = reference.model.processSample (original.getSample (0, i));
                 const double second = secondChannel.processSample (original.getSample (1, i));
                 reference.set->advanceCrossfade();
-                ASSERT_EQ (chunk.getSample (0, i), first) << block << " " << i;
-                ASSERT_EQ (chunk.getSample (1, i), second) << block << " " << i;
+                // The stereo step reads the curve from per-segment polynomial rows and reassociates
+                // a few products, so it matches the callbacks to rounding, not bit for bit. A wrong
+                // segment, slope or sign is off by orders of magnitude more than this.
+                ASSERT_NEAR (chunk.getSample (0, i), first, 1e-12) << block << " " << i;
+                ASSERT_NEAR (chunk.getSample (1, i), second, 1e-12) << block << " " << i;
                 ASSERT_EQ (chunk.getSample (2, i), original.getSample (2, i)) << "third channel untouched";
             }
         }

@@ -70,14 +70,6 @@ forcedinline __m128d pairValue (const PairCubic& k)
                                     _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (k.c3, t), t), t)));
 }
 
-forcedinline __m128d pairSlope (const PairCubic& k)
-{
-    const __m128d t = k.t;
-    const __m128d d = scaled (0.5, _mm_add_pd (_mm_add_pd (k.c1, _mm_mul_pd (scaled (2.0, t), k.c2)),
-                                               _mm_mul_pd (_mm_mul_pd (scaled (3.0, t), t), k.c3)));
-    return scaled (kIndexStepsPerUnit, d);
-}
-
 forcedinline double valueLimitOf (const LookupTable& table)
 {
     return table.edgeMode == kEdgeLinearExtrapolate ? LookupTableSet::extrapolationLimit
@@ -126,7 +118,8 @@ void shapeSettled (const LookupTable& table, double* data, int numSamples)
 struct LiveTableCurve
 {
     const LookupTableSet& set;
-    const LookupTable* settled; // the active table, or null while a handover crossfade runs
+    const LookupTable* settled;         // the active table, or null while a handover crossfade runs
+    const CurveSegmentTable::Row* rows; // the settled table's segment rows, or null
 
     [[gnu::noinline]] void duringHandover (double x, double& value, double& slope) const
     {
@@ -182,16 +175,43 @@ struct LiveTableCurve
     }
 
 #if KXD_HYSTERESIS_PACKED
-    // Both channels at once. Returns false, leaving the work to the scalar form, for anything off
-    // the common path: a handover, the soft knee, an index at the table ends, an input or result
-    // at a limit.
-    forcedinline bool operator() (__m128d x, __m128d& value, __m128d& slope) const
+    static constexpr double kPositionPerUnit = CurveSegmentTable::kPositionPerUnit;
+
+    // Both channels at once, at table positions (x + 1) kPositionPerUnit, from the settled table's
+    // segment rows. Returns false, leaving the work to the scalar form, for anything off the common
+    // path: a handover, the soft knee, a position at the table ends (or beyond, or NaN), a result at
+    // a limit.
+    forcedinline bool atPosition (__m128d position, __m128d& value, __m128d& slope) const
     {
-        PairCubic cubic;
-        if (settled == nullptr || !preparePair (*settled, x, cubic))
+        if (rows == nullptr)
             return false;
-        value = pairValue (cubic);
-        slope = pairSlope (cubic);
+        const __m128i index = _mm_cvttpd_epi32 (position);
+        const int i0 = _mm_cvtsi128_si32 (index);
+        const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
+        // One unsigned compare per lane covers both ends (and the NaN/overflow index INT_MIN).
+        constexpr unsigned span = CurveSegmentTable::kLastRow - CurveSegmentTable::kFirstRow;
+        if ((unsigned) (i0 - CurveSegmentTable::kFirstRow) > span
+            || (unsigned) (i1 - CurveSegmentTable::kFirstRow) > span) [[unlikely]]
+            return false;
+        const __m128d t = _mm_sub_pd (position, _mm_cvtepi32_pd (index));
+
+        const double* a = &rows[i0].v0;
+        const double* b = &rows[i1].v0;
+        const __m128d a01 = _mm_load_pd (a), a23 = _mm_load_pd (a + 2), a45 = _mm_load_pd (a + 4),
+                      a6 = _mm_load_pd (a + 6);
+        const __m128d b01 = _mm_load_pd (b), b23 = _mm_load_pd (b + 2), b45 = _mm_load_pd (b + 4),
+                      b6 = _mm_load_pd (b + 6);
+        const __m128d t2 = _mm_mul_pd (t, t);
+        const __m128d t3 = _mm_mul_pd (t2, t);
+
+        // The powers of t are ready before the rows arrive, so every term is one multiply after them.
+        value =
+            _mm_add_pd (_mm_add_pd (_mm_unpacklo_pd (a01, b01), _mm_mul_pd (_mm_unpackhi_pd (a01, b01), t)),
+                        _mm_add_pd (_mm_mul_pd (_mm_unpacklo_pd (a23, b23), t2),
+                                    _mm_mul_pd (_mm_unpackhi_pd (a23, b23), t3)));
+        slope =
+            _mm_add_pd (_mm_add_pd (_mm_unpacklo_pd (a45, b45), _mm_mul_pd (_mm_unpackhi_pd (a45, b45), t)),
+                        _mm_mul_pd (_mm_unpacklo_pd (a6, b6), t2));
         return pairInRange (*settled, value, slope);
     }
 #endif
@@ -199,7 +219,19 @@ struct LiveTableCurve
 
 LiveTableCurve curveAtThisSample (const LookupTableSet& set)
 {
-    return { set, set.isCrossfading() ? nullptr : &set.table (set.getActiveIndex()) };
+    return { set, set.isCrossfading() ? nullptr : &set.table (set.getActiveIndex()), nullptr };
+}
+
+// The same, with the segment rows of the settled table, built first if they describe another one.
+LiveTableCurve curveAtThisSample (const LookupTableSet& set, CurveSegmentTable& segments)
+{
+    auto curve = curveAtThisSample (set);
+    if (curve.settled != nullptr)
+    {
+        segments.update (*curve.settled);
+        curve.rows = segments.rowsFor (*curve.settled);
+    }
+    return curve;
 }
 
 double smoothstep (double p)
@@ -264,6 +296,7 @@ void HysteresisStage::prepareToPlay (double sampleRate, int, int)
             });
     }
 
+    segments.allocate();
     makeupGain.reset (sampleRate, 0.01);
     makeupGain.setCurrentAndTargetValue (makeupGain.getTargetValue());
     transition = Transition::Idle;
@@ -302,7 +335,7 @@ void HysteresisStage::process (juce::AudioBuffer<double>& buffer)
     {
         // The plain waveshaper. Outside a table handover every sample is a lookup in the active
         // table, taken two at a time; a handover is left to the table set's own block processing.
-        tables->takePendingTable();
+        takePendingTable();
         if (tables->isCrossfading())
         {
             tables->processBlock (buffer);
@@ -314,7 +347,7 @@ void HysteresisStage::process (juce::AudioBuffer<double>& buffer)
         return;
     }
 
-    tables->takePendingTable();
+    takePendingTable();
 
     auto* const* channels = buffer.getArrayOfWritePointers();
     const int modelChannels = std::min (buffer.getNumChannels(), kModelChannels);
@@ -337,6 +370,14 @@ void HysteresisStage::process (juce::AudioBuffer<double>& buffer)
         if (transitionPosition >= transitionLength)
             finishTransition();
     }
+}
+
+void HysteresisStage::takePendingTable()
+{
+    // A table taken in may reuse the storage the segment rows were built from.
+    if (tables->isPending())
+        segments.invalidate();
+    tables->takePendingTable();
 }
 
 void HysteresisStage::finishTransition()
@@ -368,7 +409,7 @@ void HysteresisStage::processSteady (double* const* channels, int numChannels, i
     for (int i = start; i < end; ++i)
     {
         const double g = makeupGain.getNextValue();
-        const auto curve = curveAtThisSample (*tables);
+        const auto curve = curveAtThisSample (*tables, segments);
         if (numChannels == 2)
         {
             double y0 = channels[0][i], y1 = channels[1][i];

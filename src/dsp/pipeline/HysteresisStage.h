@@ -3,6 +3,7 @@
 #include "dsp/LookupTableSet.h"
 #include "dsp/SeamlessTransferFunction.h"
 #include "dsp/pipeline/AudioProcessingStage.h"
+#include "dsp/pipeline/CurveSegmentTable.h"
 #include "dsp/pipeline/HysteresisModel.h"
 
 #include <array>
@@ -51,6 +52,7 @@ public:
 private:
     static constexpr int kModelChannels = 2;
 
+    void takePendingTable();
     void startWarmUp();
     void finishTransition();
     void processSteady (double* const* channels, int numChannels, int start, int end);
@@ -59,6 +61,7 @@ private:
 
     LookupTableSet* tables;
     std::array<HysteresisModel, kModelChannels> models;
+    CurveSegmentTable segments; // the settled table's cubics as rows, for the stereo model step
     bool requested = true;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> makeupGain { 1.0 };
     Transition transition = Transition::Idle;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dsp/LookupTable.h"
+
+#include <vector>
+
+namespace dsp_core::audio_pipeline
+{
+// A lookup table's Catmull-Rom cubics rewritten as one polynomial row per segment (between samples i
+// and i + 1), so that reading value and slope is one row fetch and two short polynomials in t
+// instead of four sample fetches and the cubic's coefficients. Rows are kept for the interior
+// segments 1 .. last - 2, the ones whose four samples all lie inside the table.
+//
+// The rows are allocated in prepare and rebuilt in place (no allocation) when a new table is taken in.
+class CurveSegmentTable
+{
+public:
+    // value = v0 + v1 t + v2 t^2 + v3 t^3; slope (per unit of x) = s0 + s1 t + s2 t^2.
+    struct alignas (64) Row
+    {
+        double v0, v1, v2, v3, s0, s1, s2, unused;
+    };
+
+    // Table positions per unit of x: x = -1 sits at position 0, x = 1 at the last index.
+    static constexpr double kPositionPerUnit = 0.5 * (kCurveTableSize - 1);
+    static constexpr int kFirstRow = 1;
+    static constexpr int kLastRow = kCurveTableSize - 3;
+
+    // Allocates the rows (prepare time); forgets what they were built from.
+    void allocate();
+    void invalidate() { source = nullptr; }
+
+    // Rebuilds the rows from the table unless they were built from it already. A soft-knee table
+    // gets no rows: the knee bends the input before the index, which the rows cannot express.
+    void update (const LookupTable& table);
+
+    // The rows if they describe this table, else null.
+    const Row* rowsFor (const LookupTable& table) const
+    {
+        return source == &table && usable ? rows.data() : nullptr;
+    }
+
+private:
+    std::vector<Row> rows;
+    const LookupTable* source = nullptr;
+    bool usable = false;
+};
+} // namespace dsp_core::audio_pipeline
