@@ -51,8 +51,10 @@ public:
         return step<true> (x, curve);
     }
 
-    // Steps two independent models (the two channels) in lock-step: the same arithmetic as two calls
-    // of processSampleWith, interleaved so that the two latency-bound integrations overlap.
+    // Steps two independent models (the two channels) in lock-step, interleaved so that the two
+    // latency-bound integrations overlap: the same model as two calls of processSampleWith. A curve
+    // that can be read at table positions (atPosition) takes a reassociated, shorter chain that agrees
+    // with those calls to rounding; any other curve gives their exact arithmetic.
     template <typename Curve>
     static void processPairWith (HysteresisModel& first, HysteresisModel& second, double& x0, double& x1,
                                  const Curve& curve);

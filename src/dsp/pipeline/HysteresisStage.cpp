@@ -10,8 +10,8 @@ namespace
 constexpr double kIndexStepsPerUnit = 0.5 * lookup_detail::lastIndex;
 
 #if KXD_HYSTERESIS_PACKED
-// Two lookups in the lanes of one register, bit for bit LookupTableSet::lookup and slopeAt: the same
-// operations in the same order. preparePair refuses (returns false) whatever is off the common path:
+// Two lookups in the lanes of one register, bit for bit LookupTableSet::lookup: the same operations
+// in the same order. preparePair refuses (returns false) whatever is off the common path:
 // the soft knee, an input beyond the lookup's limit or NaN, an index whose four points are not all
 // inside the table.
 struct PairCubic
