@@ -31,9 +31,6 @@ void CurveSegmentTable::update (const LookupTable& table)
         row.v1 = 0.5 * c1;
         row.v2 = 0.5 * c2;
         row.v3 = 0.5 * c3;
-        row.s0 = 0.5 * c1 * kPositionPerUnit;
-        row.s1 = c2 * kPositionPerUnit;
-        row.s2 = 1.5 * c3 * kPositionPerUnit;
     }
 }
 } // namespace dsp_core::audio_pipeline

@@ -15,10 +15,11 @@ namespace dsp_core::audio_pipeline
 class CurveSegmentTable
 {
 public:
-    // value = v0 + v1 t + v2 t^2 + v3 t^3; slope (per unit of x) = s0 + s1 t + s2 t^2.
-    struct alignas (64) Row
+    // value = v0 + v1 t + v2 t^2 + v3 t^3; slope per unit of x = (v1 + 2 v2 t + 3 v3 t^2) kPositionPerUnit.
+    // Half a cache line, so that a signal sweeping the curve touches as few lines as it can.
+    struct alignas (32) Row
     {
-        double v0, v1, v2, v3, s0, s1, s2, unused;
+        double v0, v1, v2, v3;
     };
 
     // Table positions per unit of x: x = -1 sits at position 0, x = 1 at the last index.

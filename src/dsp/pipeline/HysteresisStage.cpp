@@ -197,21 +197,21 @@ struct LiveTableCurve
 
         const double* a = &rows[i0].v0;
         const double* b = &rows[i1].v0;
-        const __m128d a01 = _mm_load_pd (a), a23 = _mm_load_pd (a + 2), a45 = _mm_load_pd (a + 4),
-                      a6 = _mm_load_pd (a + 6);
-        const __m128d b01 = _mm_load_pd (b), b23 = _mm_load_pd (b + 2), b45 = _mm_load_pd (b + 4),
-                      b6 = _mm_load_pd (b + 6);
+        const __m128d a01 = _mm_load_pd (a), a23 = _mm_load_pd (a + 2);
+        const __m128d b01 = _mm_load_pd (b), b23 = _mm_load_pd (b + 2);
         const __m128d t2 = _mm_mul_pd (t, t);
         const __m128d t3 = _mm_mul_pd (t2, t);
+        const __m128d k = _mm_set1_pd (kPositionPerUnit);
+        const __m128d slopeT = _mm_mul_pd (_mm_set1_pd (2.0 * kPositionPerUnit), t);
+        const __m128d slopeT2 = _mm_mul_pd (_mm_set1_pd (3.0 * kPositionPerUnit), t2);
 
-        // The powers of t are ready before the rows arrive, so every term is one multiply after them.
-        value =
-            _mm_add_pd (_mm_add_pd (_mm_unpacklo_pd (a01, b01), _mm_mul_pd (_mm_unpackhi_pd (a01, b01), t)),
-                        _mm_add_pd (_mm_mul_pd (_mm_unpacklo_pd (a23, b23), t2),
-                                    _mm_mul_pd (_mm_unpackhi_pd (a23, b23), t3)));
+        // The powers of t are ready before the row arrives, so every term is one multiply after it.
+        const __m128d v0 = _mm_unpacklo_pd (a01, b01), v1 = _mm_unpackhi_pd (a01, b01);
+        const __m128d v2 = _mm_unpacklo_pd (a23, b23), v3 = _mm_unpackhi_pd (a23, b23);
+        value = _mm_add_pd (_mm_add_pd (v0, _mm_mul_pd (v1, t)),
+                            _mm_add_pd (_mm_mul_pd (v2, t2), _mm_mul_pd (v3, t3)));
         slope =
-            _mm_add_pd (_mm_add_pd (_mm_unpacklo_pd (a45, b45), _mm_mul_pd (_mm_unpackhi_pd (a45, b45), t)),
-                        _mm_mul_pd (_mm_unpacklo_pd (a6, b6), t2));
+            _mm_add_pd (_mm_add_pd (_mm_mul_pd (v1, k), _mm_mul_pd (v2, slopeT)), _mm_mul_pd (v3, slopeT2));
         return pairInRange (*settled, value, slope);
     }
 #endif
