@@ -140,7 +140,8 @@ void ImpulseResponseStrategy::prepareToPlay (double newSampleRate, int newBlockS
     blockSize = std::max (1, newBlockSize);
     numChannels = std::max (1, newNumChannels);
 
-    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+    const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) blockSize,
+                                               (juce::uint32) numChannels };
     convolution.prepare (processSpec);
 
     workBuffer.setSize (numChannels, blockSize);
