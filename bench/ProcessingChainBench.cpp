@@ -24,6 +24,8 @@
 #include "dsp/pipeline/SurgeStage.h"
 #include "dsp/pipeline/ToneStage.h"
 
+#include "OversamplingFloor.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -186,43 +188,11 @@ double threadSeconds()
     return static_cast<double> (now.tv_sec) + 1e-9 * static_cast<double> (now.tv_nsec);
 }
 
-// The same floor as BM_OversamplingFloor (JUCE's oversampler with the chain's settings and a linear
-// table lookup), run on a copy of every block so that floor_ratio compares both under the same
-// machine conditions.
-struct InterleavedFloor
-{
-    explicit InterleavedFloor (int factorIndex)
-        : oversampler (kChannels, (size_t) factorIndex,
-                       juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false)
-        , table (kCurveTableSize)
-    {
-        oversampler.initProcessing (kBlock);
-        for (int i = 0; i < kCurveTableSize; ++i)
-            table[(size_t) i] = std::tanh (2.5 * curveIndexToX (i)) / std::tanh (2.5);
-    }
-
-    void process (juce::AudioBuffer<double>& buffer)
-    {
-        juce::dsp::AudioBlock<double> block (buffer);
-        auto up = oversampler.processSamplesUp (block);
-        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
-        {
-            auto* samples = up.getChannelPointer (ch);
-            for (size_t i = 0; i < up.getNumSamples(); ++i)
-                samples[i] = lookupTableLinear (table.data(), samples[i]);
-        }
-        oversampler.processSamplesDown (block);
-    }
-
-    juce::dsp::Oversampling<double> oversampler;
-    std::vector<double> table;
-};
-
 void runFullChain (benchmark::State& state, int factor, bool extras, Tone tone)
 {
     const int factorIndex = factor == 16 ? 4 : factor == 4 ? 2 : 0;
     Chain chain (factorIndex, extras, tone);
-    InterleavedFloor floor (factorIndex);
+    bench_support::OversamplingFloor floor (factorIndex, kChannels, kBlock);
 
     const auto input = makeInput();
     juce::AudioBuffer<double> block (kChannels, kBlock), floorBlock (kChannels, kBlock);

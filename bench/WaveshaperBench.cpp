@@ -12,6 +12,8 @@
 #include "dsp/pipeline/SignalRangeTap.h"
 #include "dsp/pipeline/SurgeStage.h"
 
+#include "OversamplingFloor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -76,37 +78,6 @@ struct BlockFeeder
     }
 };
 
-// JUCE's oversampler with the chain's filter settings, up and down, with a plain linear table lookup
-// in between.
-struct OversamplingFloor
-{
-    explicit OversamplingFloor (int factorIndex)
-        : oversampler (kChannels, (size_t) factorIndex,
-                       juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false)
-        , table (kCurveTableSize)
-    {
-        oversampler.initProcessing (kBlock);
-        for (int i = 0; i < kCurveTableSize; ++i)
-            table[(size_t) i] = curve (curveIndexToX (i));
-    }
-
-    void process (juce::AudioBuffer<double>& buffer)
-    {
-        juce::dsp::AudioBlock<double> block (buffer);
-        auto up = oversampler.processSamplesUp (block);
-        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
-        {
-            auto* samples = up.getChannelPointer (ch);
-            for (size_t i = 0; i < up.getNumSamples(); ++i)
-                samples[i] = lookupTableLinear (table.data(), samples[i]);
-        }
-        oversampler.processSamplesDown (block);
-    }
-
-    juce::dsp::Oversampling<double> oversampler;
-    std::vector<double> table;
-};
-
 // The oversampled section as the chain builds it: bias, range tap, surge and the waveshaper. Bias and
 // surge are active so that their work is included.
 struct OversampledSection
@@ -163,7 +134,8 @@ void reportPerSample (benchmark::State& state, double seconds)
 
 static void BM_OversamplingFloor (benchmark::State& state)
 {
-    OversamplingFloor floor (factorIndexOf (static_cast<int> (state.range (0))));
+    bench_support::OversamplingFloor floor (factorIndexOf (static_cast<int> (state.range (0))), kChannels,
+                                            kBlock);
     BlockFeeder feeder;
     double seconds = 0.0;
     for (auto _ : state)
@@ -190,7 +162,7 @@ static void BM_Waveshaper (benchmark::State& state)
 {
     const int factorIndex = factorIndexOf (static_cast<int> (state.range (0)));
     OversampledSection section (factorIndex, state.range (1) != 0);
-    OversamplingFloor floor (factorIndex);
+    bench_support::OversamplingFloor floor (factorIndex, kChannels, kBlock);
 
     BlockFeeder feeder;
     for (int i = 0; i < 8; ++i) // past the table handover
