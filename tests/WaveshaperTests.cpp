@@ -65,6 +65,14 @@ struct ReferenceModel
     HysteresisModel model;
 };
 
+constexpr VectorInstructions kInstructionSets[] = { VectorInstructions::Baseline,
+                                                    VectorInstructions::Avx2Fma };
+
+std::string nameOf (VectorInstructions instructions)
+{
+    return instructions == VectorInstructions::Baseline ? "baseline" : "AVX2/FMA";
+}
+
 juce::AudioBuffer<double> sine (int channels, int samples, double frequency, double amplitude)
 {
     return pipeline_test::sineBuffer (channels, samples, frequency, kRate, amplitude);
@@ -163,36 +171,41 @@ TEST (HysteresisStage, WithHysteresisOffEverySampleOfEveryChannelIsTheTableLooku
         int edgeMode;
         bool knee;
     };
-    for (const auto& c : { Case { kEdgeClamp, false }, Case { kEdgeLinearExtrapolate, false },
-                           Case { kEdgeMirror, false }, Case { kEdgeClamp, true } })
-    {
-        SCOPED_TRACE ("edge mode " + std::to_string (c.edgeMode) + (c.knee ? " with knee" : ""));
-        auto set = std::make_unique<LookupTableSet>();
-        loadCurve (
-            *set, [] (double x) { return 8.0 * softClip (x); }, c.edgeMode, c.knee);
-        HysteresisStage stage (set.get());
-        stage.setHysteresisEnabled (false);
-        stage.prepareToPlay (kRate, 512, 3);
-        EXPECT_FALSE (stage.isActive());
+    for (const auto instructions : kInstructionSets)
+        for (const auto& c : { Case { kEdgeClamp, false }, Case { kEdgeLinearExtrapolate, false },
+                               Case { kEdgeMirror, false }, Case { kEdgeClamp, true } })
+        {
+            SCOPED_TRACE (nameOf (instructions) + ", edge mode " + std::to_string (c.edgeMode)
+                          + (c.knee ? " with knee" : ""));
+            auto set = std::make_unique<LookupTableSet>();
+            loadCurve (
+                *set, [] (double x) { return 8.0 * softClip (x); }, c.edgeMode, c.knee);
+            HysteresisStage stage (set.get());
+            stage.setHysteresisEnabled (false);
+            stage.setVectorInstructions (instructions);
+            stage.prepareToPlay (kRate, 512, 3);
+            EXPECT_FALSE (stage.isActive());
 
-        // Inside and beyond [-1, 1], with the odd sample count leaving a single sample at the end.
-        auto buffer = pipeline_test::noiseBuffer (3, 511, 3.0);
-        buffer.setSample (1, 7, std::numeric_limits<double>::quiet_NaN());
-        buffer.setSample (2, 9, 1e9);
-        juce::AudioBuffer<double> input;
-        input.makeCopyOf (buffer);
-        stage.process (buffer);
-        const auto& active = set->table (set->getActiveIndex());
-        for (int ch = 0; ch < 3; ++ch)
-            for (int i = 0; i < 511; ++i)
-            {
-                const double expected = LookupTableSet::lookup (active, input.getSample (ch, i));
-                if (std::isnan (expected))
-                    ASSERT_TRUE (std::isnan (buffer.getSample (ch, i)));
-                else
-                    ASSERT_EQ (buffer.getSample (ch, i), expected) << ch << " " << i;
-            }
-    }
+            // Inside and beyond [-1, 1], with the odd sample count leaving a single sample at the end;
+            // channel 0 stays inside, where whole groups of samples take the vector path.
+            auto buffer = pipeline_test::noiseBuffer (3, 511, 3.0);
+            buffer.applyGain (0, 0, 511, 0.33);
+            buffer.setSample (1, 7, std::numeric_limits<double>::quiet_NaN());
+            buffer.setSample (2, 9, 1e9);
+            juce::AudioBuffer<double> input;
+            input.makeCopyOf (buffer);
+            stage.process (buffer);
+            const auto& active = set->table (set->getActiveIndex());
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < 511; ++i)
+                {
+                    const double expected = LookupTableSet::lookup (active, input.getSample (ch, i));
+                    if (std::isnan (expected))
+                        ASSERT_TRUE (std::isnan (buffer.getSample (ch, i)));
+                    else
+                        ASSERT_EQ (buffer.getSample (ch, i), expected) << ch << " " << i;
+                }
+        }
 }
 
 TEST (HysteresisStage, SteadyHysteresisMatchesTheModelThroughItsCallbacksAcrossATableHandover)
@@ -201,60 +214,73 @@ TEST (HysteresisStage, SteadyHysteresisMatchesTheModelThroughItsCallbacksAcrossA
     {
         int edgeMode;
         bool knee;
+        double amplitude; // beyond 1 the curve is read past the table's ends
     };
-    for (const auto& c :
-         { Case { kEdgeClamp, false }, Case { kEdgeLinearExtrapolate, false }, Case { kEdgeClamp, true } })
-    {
-        SCOPED_TRACE ("edge mode " + std::to_string (c.edgeMode) + (c.knee ? " with knee" : ""));
-        auto set = std::make_unique<LookupTableSet>();
-        ReferenceModel reference (kRate);
-        HysteresisModel secondChannel;
-        secondChannel.setTransferFunction ([&] (double x) { return reference.set->evaluate (x); });
-        secondChannel.setTransferSlope ([&] (double x) { return reference.set->evaluateSlope (x); });
-        loadCurve (*set, softClip, c.edgeMode, c.knee);
-        loadCurve (*reference.set, softClip, c.edgeMode, c.knee);
-
-        HysteresisStage stage (set.get());
-        stage.setLoopWidth (0.7);
-        for (auto* model : { &reference.model, &secondChannel })
+    for (const auto instructions : kInstructionSets)
+        for (const auto& c :
+             { Case { kEdgeClamp, false, 1.1 }, Case { kEdgeLinearExtrapolate, false, 1.1 },
+               Case { kEdgeClamp, true, 1.1 }, Case { kEdgeClamp, false, 3.0 },
+               Case { kEdgeLinearExtrapolate, false, 3.0 }, Case { kEdgeMirror, false, 1.4 } })
         {
-            model->setLoopWidth (0.7);
-            model->prepare (kRate); // settles the width, as the stage's prepare does
-        }
-        stage.prepareToPlay (kRate, 256, 3);
-        reference.set->setSampleRate (kRate);
-        ASSERT_TRUE (stage.isActive()) << "prepared with hysteresis requested";
+            SCOPED_TRACE (nameOf (instructions) + ", edge mode " + std::to_string (c.edgeMode)
+                          + (c.knee ? " with knee" : "") + ", amplitude " + std::to_string (c.amplitude));
+            auto set = std::make_unique<LookupTableSet>();
+            ReferenceModel reference (kRate);
+            HysteresisModel secondChannel;
+            secondChannel.setTransferFunction ([&] (double x) { return reference.set->evaluate (x); });
+            secondChannel.setTransferSlope ([&] (double x) { return reference.set->evaluateSlope (x); });
+            loadCurve (*set, softClip, c.edgeMode, c.knee);
+            loadCurve (*reference.set, softClip, c.edgeMode, c.knee);
 
-        // Channel 1 differs from channel 0, so the two models are told apart.
-        auto input = sine (3, 256 * 8, 220.0, 1.1);
-        input.applyGain (1, 0, input.getNumSamples(), -0.6);
-        for (int block = 0; block < 8; ++block)
-        {
-            if (block == 3) // a new curve arrives: the next blocks shape through the crossfade
+            HysteresisStage stage (set.get());
+            stage.setVectorInstructions (instructions);
+            stage.setLoopWidth (0.7);
+            for (auto* model : { &reference.model, &secondChannel })
             {
-                publishCurve (*set, [] (double x) { return 0.5 * x; });
-                publishCurve (*reference.set, [] (double x) { return 0.5 * x; });
+                model->setLoopWidth (0.7);
+                model->prepare (kRate); // settles the width, as the stage's prepare does
             }
-            juce::AudioBuffer<double> chunk (input.getArrayOfWritePointers(), 3, block * 256, 256);
-            juce::AudioBuffer<double> original;
-            original.makeCopyOf (chunk); // a plain copy of a referencing buffer would alias it
-            stage.process (chunk);
+            stage.prepareToPlay (kRate, 256, 3);
+            reference.set->setSampleRate (kRate);
+            ASSERT_TRUE (stage.isActive()) << "prepared with hysteresis requested";
 
-            reference.set->takePendingTable();
-            for (int i = 0; i < 256; ++i)
+            // Channel 1 differs from channel 0, so the two models are told apart.
+            auto input = sine (3, 256 * 8, 220.0, c.amplitude);
+            input.applyGain (1, 0, input.getNumSamples(), -0.6);
+            for (int block = 0; block < 8; ++block)
             {
-                const double first = reference.model.processSample (original.getSample (0, i));
-                const double second = secondChannel.processSample (original.getSample (1, i));
-                reference.set->advanceCrossfade();
-                // The stereo step reads the curve from per-segment polynomial rows and reassociates
-                // a few products, so it matches the callbacks to rounding, not bit for bit. A wrong
-                // segment, slope or sign is off by orders of magnitude more than this.
-                ASSERT_NEAR (chunk.getSample (0, i), first, 1e-12) << block << " " << i;
-                ASSERT_NEAR (chunk.getSample (1, i), second, 1e-12) << block << " " << i;
-                ASSERT_EQ (chunk.getSample (2, i), original.getSample (2, i)) << "third channel untouched";
+                if (block == 3) // a new curve arrives: the next blocks shape through the crossfade
+                {
+                    publishCurve (*set, [] (double x) { return 0.5 * x; });
+                    publishCurve (*reference.set, [] (double x) { return 0.5 * x; });
+                }
+                if (block == 6) // the loop width ramps over the next 10 ms
+                {
+                    stage.setLoopWidth (0.2);
+                    reference.model.setLoopWidth (0.2);
+                    secondChannel.setLoopWidth (0.2);
+                }
+                juce::AudioBuffer<double> chunk (input.getArrayOfWritePointers(), 3, block * 256, 256);
+                juce::AudioBuffer<double> original;
+                original.makeCopyOf (chunk); // a plain copy of a referencing buffer would alias it
+                stage.process (chunk);
+
+                reference.set->takePendingTable();
+                for (int i = 0; i < 256; ++i)
+                {
+                    const double first = reference.model.processSample (original.getSample (0, i));
+                    const double second = secondChannel.processSample (original.getSample (1, i));
+                    reference.set->advanceCrossfade();
+                    // The stereo step reads the curve from per-segment polynomial rows and reassociates
+                    // a few products, so it matches the callbacks to rounding, not bit for bit. A wrong
+                    // segment, slope or sign is off by orders of magnitude more than this.
+                    ASSERT_NEAR (chunk.getSample (0, i), first, 1e-12) << block << " " << i;
+                    ASSERT_NEAR (chunk.getSample (1, i), second, 1e-12) << block << " " << i;
+                    ASSERT_EQ (chunk.getSample (2, i), original.getSample (2, i))
+                        << "third channel untouched";
+                }
             }
         }
-    }
 }
 
 TEST (HysteresisStage, SwitchingOnWarmsUpThenCrossfadesWithTheSmoothstep)

@@ -3,6 +3,7 @@
 #include "dsp/LaneMixer.h"
 
 #include "dsp/CompiledLaneExpression.h"
+#include "dsp/CpuFeatures.h"
 #include "dsp/CurveTable.h"
 #include "dsp/MorphGesture.h"
 
@@ -133,11 +134,7 @@ void applySeriesStagePortable (double* y, const double* table, double g)
     }
 }
 
-const bool cpuHasAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
+const bool cpuHasAvx2 = cpu_features::hasAvx2();
 #endif
 
 void applySeriesStage (double* y, const double* table, double g)

@@ -6,10 +6,16 @@
 
 namespace dsp_core::audio_pipeline
 {
-// A lookup table's Catmull-Rom cubics rewritten as one polynomial row per segment (between samples i
-// and i + 1), so that reading value and slope is one row fetch and two short polynomials in t
-// instead of four sample fetches and the cubic's coefficients. Rows are kept for the interior
-// segments 1 .. last - 2, the ones whose four samples all lie inside the table.
+// A lookup table's Catmull-Rom cubics rewritten as one polynomial row per segment (from index i to
+// i + 1), so that reading value and slope is one row fetch and two short polynomials in t instead of
+// four sample fetches and the cubic's coefficients.
+//
+// Rows cover the segments kFirstRow .. kLastRow: the interior, the segments whose points reach past
+// the table ends (read under the table's edge mode, as the lookup does) and, at each end, a segment
+// whose four points all lie beyond the table. Under the clamp and linear-extrapolation edge modes the
+// curve is a straight line from there on, so that outermost row is kept exactly linear and serves every
+// position past it with t outside [0, 1). Under the mirror mode it holds NaN, which its readers take
+// as "not here".
 //
 // The rows are allocated in prepare and rebuilt in place (no allocation) when a new table is taken in.
 class CurveSegmentTable
@@ -24,8 +30,8 @@ public:
 
     // Table positions per unit of x: x = -1 sits at position 0, x = 1 at the last index.
     static constexpr double kPositionPerUnit = 0.5 * (kCurveTableSize - 1);
-    static constexpr int kFirstRow = 1;
-    static constexpr int kLastRow = kCurveTableSize - 3;
+    static constexpr int kFirstRow = -2;
+    static constexpr int kLastRow = kCurveTableSize;
 
     // Allocates the rows (prepare time); forgets what they were built from.
     void allocate();
@@ -35,13 +41,15 @@ public:
     // gets no rows: the knee bends the input before the index, which the rows cannot express.
     void update (const LookupTable& table);
 
-    // The rows if they describe this table, else null.
+    // The rows if they describe this table, else null; indexed by segment, kFirstRow .. kLastRow.
     const Row* rowsFor (const LookupTable& table) const
     {
-        return source == &table && usable ? rows.data() : nullptr;
+        return source == &table && usable ? rows.data() - kFirstRow : nullptr;
     }
 
 private:
+    static constexpr int kRowCount = kLastRow - kFirstRow + 1;
+
     std::vector<Row> rows;
     const LookupTable* source = nullptr;
     bool usable = false;

@@ -1,5 +1,9 @@
 #include "dsp/pipeline/HysteresisStage.h"
 
+#include "dsp/pipeline/HysteresisPairKernel.h"
+#include "dsp/pipeline/LiveTableCurve.h"
+#include "dsp/pipeline/SettledTableShaper.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -7,233 +11,6 @@ namespace dsp_core::audio_pipeline
 {
 namespace
 {
-constexpr double kIndexStepsPerUnit = 0.5 * lookup_detail::lastIndex;
-
-#if KXD_HYSTERESIS_PACKED
-// Two lookups in the lanes of one register, bit for bit LookupTableSet::lookup: the same operations
-// in the same order. preparePair refuses (returns false) whatever is off the common path:
-// the soft knee, an input beyond the lookup's limit or NaN, an index whose four points are not all
-// inside the table.
-struct PairCubic
-{
-    __m128d p1, c1, c2, c3, t;
-};
-
-forcedinline __m128d absOf (__m128d v)
-{
-    return _mm_and_pd (v, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
-}
-
-forcedinline __m128d scaled (double k, __m128d v)
-{
-    return _mm_mul_pd (_mm_set1_pd (k), v);
-}
-
-forcedinline bool preparePair (const LookupTable& table, __m128d x, PairCubic& k)
-{
-    if (table.softKnee)
-        return false;
-    if (_mm_movemask_pd (_mm_cmple_pd (absOf (x), _mm_set1_pd (LookupTableSet::inputLimit))) != 3)
-        return false;
-
-    const __m128d pos = _mm_mul_pd (_mm_mul_pd (_mm_add_pd (x, _mm_set1_pd (1.0)), _mm_set1_pd (0.5)),
-                                    _mm_set1_pd (static_cast<double> (lookup_detail::lastIndex)));
-    const __m128i index = _mm_cvttpd_epi32 (pos);
-    const int i0 = _mm_cvtsi128_si32 (index);
-    const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
-    constexpr int lastInterior = lookup_detail::lastIndex - 2;
-    if (i0 < 1 || i0 > lastInterior || i1 < 1 || i1 > lastInterior)
-        return false;
-    k.t = _mm_sub_pd (pos, _mm_cvtepi32_pd (index));
-
-    const double* a = table.samples.data() + (i0 - 1);
-    const double* b = table.samples.data() + (i1 - 1);
-    const __m128d p0 = _mm_loadh_pd (_mm_load_sd (a), b);
-    const __m128d p1 = _mm_loadh_pd (_mm_load_sd (a + 1), b + 1);
-    const __m128d p2 = _mm_loadh_pd (_mm_load_sd (a + 2), b + 2);
-    const __m128d p3 = _mm_loadh_pd (_mm_load_sd (a + 3), b + 3);
-
-    k.p1 = p1;
-    k.c1 = _mm_sub_pd (p2, p0);
-    k.c2 = _mm_sub_pd (_mm_add_pd (_mm_sub_pd (scaled (2.0, p0), scaled (5.0, p1)), scaled (4.0, p2)), p3);
-    k.c3 = _mm_add_pd (
-        _mm_sub_pd (_mm_add_pd (_mm_xor_pd (p0, _mm_set1_pd (-0.0)), scaled (3.0, p1)), scaled (3.0, p2)),
-        p3);
-    return true;
-}
-
-forcedinline __m128d pairValue (const PairCubic& k)
-{
-    const __m128d t = k.t;
-    return scaled (0.5, _mm_add_pd (_mm_add_pd (_mm_add_pd (scaled (2.0, k.p1), _mm_mul_pd (k.c1, t)),
-                                                _mm_mul_pd (_mm_mul_pd (k.c2, t), t)),
-                                    _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (k.c3, t), t), t)));
-}
-
-forcedinline double valueLimitOf (const LookupTable& table)
-{
-    return table.edgeMode == kEdgeLinearExtrapolate ? LookupTableSet::extrapolationLimit
-                                                    : std::numeric_limits<double>::max();
-}
-
-// False for a non-finite value or slope, or a value the lookup would limit to +24 dB.
-forcedinline bool pairInRange (const LookupTable& table, __m128d value, __m128d slope)
-{
-    const __m128d ok =
-        _mm_and_pd (_mm_cmple_pd (absOf (value), _mm_set1_pd (valueLimitOf (table))),
-                    _mm_cmple_pd (absOf (slope), _mm_set1_pd (std::numeric_limits<double>::max())));
-    return _mm_movemask_pd (ok) == 3;
-}
-#endif
-
-// Shapes a channel through a settled table, as LookupTableSet::processBlock does outside a handover.
-void shapeSettled (const LookupTable& table, double* data, int numSamples)
-{
-    int k = 0;
-#if KXD_HYSTERESIS_PACKED
-    const __m128d limit = _mm_set1_pd (valueLimitOf (table));
-    for (; k + 1 < numSamples; k += 2)
-    {
-        PairCubic cubic;
-        if (preparePair (table, _mm_loadu_pd (data + k), cubic))
-        {
-            const __m128d y = pairValue (cubic);
-            if (_mm_movemask_pd (_mm_cmple_pd (absOf (y), limit)) == 3)
-            {
-                _mm_storeu_pd (data + k, y);
-                continue;
-            }
-        }
-        data[k] = LookupTableSet::lookup (table, data[k]);
-        data[k + 1] = LookupTableSet::lookup (table, data[k + 1]);
-    }
-#endif
-    for (; k < numSamples; ++k)
-        data[k] = LookupTableSet::lookup (table, data[k]);
-}
-
-// The live transfer function as the model's anhysteretic curve: value as LookupTableSet::evaluate and
-// slope as LookupTableSet::evaluateSlope. Outside a table handover both come from one index mapping
-// and one fetch of the active table, inlined into the integration step.
-struct LiveTableCurve
-{
-    const LookupTableSet& set;
-    const LookupTable* settled;         // the active table, or null while a handover crossfade runs
-    const CurveSegmentTable::Row* rows; // the settled table's segment rows, or null
-
-    [[gnu::noinline]] void duringHandover (double x, double& value, double& slope) const
-    {
-        value = set.evaluate (x);
-        slope = set.evaluateSlope (x);
-    }
-
-    forcedinline void operator() (double x, double& value, double& slope) const
-    {
-        if (settled == nullptr)
-        {
-            duringHandover (x, value, slope);
-            return;
-        }
-
-        const LookupTable& table = *settled;
-        // The same input limits as LookupTableSet::lookup, taken as rarely-taken branches so they stay
-        // off the integration's dependency chain.
-        if (!(std::abs (x) <= LookupTableSet::inputLimit)) [[unlikely]]
-            x = std::isnan (x) ? 0.0 : std::copysign (LookupTableSet::inputLimit, x);
-        double kneeFactor = 1.0;
-        if (table.softKnee) [[unlikely]]
-        {
-            const double a = std::abs (x);
-            if (a >= LookupTableSet::kneeLimit)
-                kneeFactor = 0.0;
-            else if (a > LookupTableSet::kneeThreshold)
-                kneeFactor = std::cos ((a - LookupTableSet::kneeThreshold) * LookupTableSet::kneeRate
-                                       * juce::MathConstants<double>::halfPi);
-            x = LookupTableSet::softKnee (x);
-        }
-
-        int i;
-        double t;
-        lookup_detail::mapIndex (x, i, t);
-        double p[4];
-        lookup_detail::fetch4 (table, table.edgeMode, i, p);
-
-        const double c1 = p[2] - p[0];
-        const double c2 = 2.0 * p[0] - 5.0 * p[1] + 4.0 * p[2] - p[3];
-        const double c3 = -p[0] + 3.0 * p[1] - 3.0 * p[2] + p[3];
-        const double y = 0.5 * (2.0 * p[1] + c1 * t + c2 * t * t + c3 * t * t * t);
-        value = y;
-        if (table.edgeMode == kEdgeLinearExtrapolate && !(std::abs (y) <= LookupTableSet::extrapolationLimit))
-            [[unlikely]]
-            value = lookup_detail::limitExtrapolated (y);
-
-        const double d = 0.5 * (c1 + 2.0 * t * c2 + 3.0 * t * t * c3);
-        const double s = d * kIndexStepsPerUnit * kneeFactor;
-        slope = s;
-        if (!std::isfinite (s)) [[unlikely]]
-            slope = 0.0;
-    }
-
-#if KXD_HYSTERESIS_PACKED
-    static constexpr double kPositionPerUnit = CurveSegmentTable::kPositionPerUnit;
-
-    // Both channels at once, at table positions (x + 1) kPositionPerUnit, from the settled table's
-    // segment rows. Returns false, leaving the work to the scalar form, for anything off the common
-    // path: a handover, the soft knee, a position at the table ends (or beyond, or NaN), a result at
-    // a limit.
-    forcedinline bool atPosition (__m128d position, __m128d& value, __m128d& slope) const
-    {
-        if (rows == nullptr)
-            return false;
-        const __m128i index = _mm_cvttpd_epi32 (position);
-        const int i0 = _mm_cvtsi128_si32 (index);
-        const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
-        // One unsigned compare per lane covers both ends (and the NaN/overflow index INT_MIN).
-        constexpr unsigned span = CurveSegmentTable::kLastRow - CurveSegmentTable::kFirstRow;
-        if ((unsigned) (i0 - CurveSegmentTable::kFirstRow) > span
-            || (unsigned) (i1 - CurveSegmentTable::kFirstRow) > span) [[unlikely]]
-            return false;
-        const __m128d t = _mm_sub_pd (position, _mm_cvtepi32_pd (index));
-
-        const double* a = &rows[i0].v0;
-        const double* b = &rows[i1].v0;
-        const __m128d a01 = _mm_load_pd (a), a23 = _mm_load_pd (a + 2);
-        const __m128d b01 = _mm_load_pd (b), b23 = _mm_load_pd (b + 2);
-        const __m128d t2 = _mm_mul_pd (t, t);
-        const __m128d t3 = _mm_mul_pd (t2, t);
-        const __m128d k = _mm_set1_pd (kPositionPerUnit);
-        const __m128d slopeT = _mm_mul_pd (_mm_set1_pd (2.0 * kPositionPerUnit), t);
-        const __m128d slopeT2 = _mm_mul_pd (_mm_set1_pd (3.0 * kPositionPerUnit), t2);
-
-        // The powers of t are ready before the row arrives, so every term is one multiply after it.
-        const __m128d v0 = _mm_unpacklo_pd (a01, b01), v1 = _mm_unpackhi_pd (a01, b01);
-        const __m128d v2 = _mm_unpacklo_pd (a23, b23), v3 = _mm_unpackhi_pd (a23, b23);
-        value = _mm_add_pd (_mm_add_pd (v0, _mm_mul_pd (v1, t)),
-                            _mm_add_pd (_mm_mul_pd (v2, t2), _mm_mul_pd (v3, t3)));
-        slope =
-            _mm_add_pd (_mm_add_pd (_mm_mul_pd (v1, k), _mm_mul_pd (v2, slopeT)), _mm_mul_pd (v3, slopeT2));
-        return pairInRange (*settled, value, slope);
-    }
-#endif
-};
-
-LiveTableCurve curveAtThisSample (const LookupTableSet& set)
-{
-    return { set, set.isCrossfading() ? nullptr : &set.table (set.getActiveIndex()), nullptr };
-}
-
-// The same, with the segment rows of the settled table, built first if they describe another one.
-LiveTableCurve curveAtThisSample (const LookupTableSet& set, CurveSegmentTable& segments)
-{
-    auto curve = curveAtThisSample (set);
-    if (curve.settled != nullptr)
-    {
-        segments.update (*curve.settled);
-        curve.rows = segments.rowsFor (*curve.settled);
-    }
-    return curve;
-}
-
 double smoothstep (double p)
 {
     return (3.0 - 2.0 * p) * p * p;
@@ -343,7 +120,7 @@ void HysteresisStage::process (juce::AudioBuffer<double>& buffer)
         }
         const auto& table = tables->table (tables->getActiveIndex());
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            shapeSettled (table, buffer.getWritePointer (ch), numSamples);
+            shapeThroughSettledTable (table, buffer.getWritePointer (ch), numSamples, instructions);
         return;
     }
 
@@ -406,23 +183,38 @@ void HysteresisStage::finishTransition()
 
 void HysteresisStage::processSteady (double* const* channels, int numChannels, int start, int end)
 {
+    if (numChannels == 2)
+    {
+        int i = start;
+        // Through a table handover the curve changes with every sample.
+        for (; i < end && tables->isCrossfading(); ++i)
+        {
+            runStereoHysteresis (models[0], models[1], channels[0] + i, channels[1] + i, 1,
+                                 LiveTableCurve::at (*tables), instructions);
+            tables->advanceCrossfade();
+        }
+        if (i < end)
+            runStereoHysteresis (models[0], models[1], channels[0] + i, channels[1] + i, end - i,
+                                 LiveTableCurve::at (*tables, segments), instructions);
+    }
+    else
+    {
+        for (int i = start; i < end; ++i)
+        {
+            const auto curve = LiveTableCurve::at (*tables, segments);
+            for (int ch = 0; ch < numChannels; ++ch)
+                channels[ch][i] = models[(size_t) ch].processSampleWith (channels[ch][i], curve);
+            tables->advanceCrossfade();
+        }
+    }
+
+    if (!makeupGain.isSmoothing() && makeupGain.getTargetValue() == 1.0)
+        return;
     for (int i = start; i < end; ++i)
     {
         const double g = makeupGain.getNextValue();
-        const auto curve = curveAtThisSample (*tables, segments);
-        if (numChannels == 2)
-        {
-            double y0 = channels[0][i], y1 = channels[1][i];
-            HysteresisModel::processPairWith (models[0], models[1], y0, y1, curve);
-            channels[0][i] = y0 * g;
-            channels[1][i] = y1 * g;
-        }
-        else
-        {
-            for (int ch = 0; ch < numChannels; ++ch)
-                channels[ch][i] = models[(size_t) ch].processSampleWith (channels[ch][i], curve) * g;
-        }
-        tables->advanceCrossfade();
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] *= g;
     }
 }
 
@@ -444,7 +236,7 @@ void HysteresisStage::processTransition (double* const* channels, int numChannel
     {
         const double w = smoothstep ((i - start + transitionPosition) / length);
         const double g = makeupGain.getNextValue();
-        const auto curve = curveAtThisSample (*tables);
+        const auto curve = LiveTableCurve::at (*tables);
         for (int ch = 0; ch < numChannels; ++ch)
         {
             auto& model = models[(size_t) ch];

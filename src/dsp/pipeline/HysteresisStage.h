@@ -5,6 +5,7 @@
 #include "dsp/pipeline/AudioProcessingStage.h"
 #include "dsp/pipeline/CurveSegmentTable.h"
 #include "dsp/pipeline/HysteresisModel.h"
+#include "dsp/pipeline/HysteresisPairKernel.h"
 
 #include <array>
 
@@ -33,6 +34,8 @@ public:
     void setHysteresisEnabled (bool shouldBeEnabled) { requested = shouldBeEnabled; }
     void setLoopWidth (double width);
     void setMakeupGain (double gain) { makeupGain.setTargetValue (gain); }
+    // The fastest the processor offers by default; Baseline renders the same bits on every processor.
+    void setVectorInstructions (VectorInstructions newInstructions) { instructions = newInstructions; }
 
     // Restarts the fade-in of an enabled model; the owner calls it after its own prepare.
     void armEnableTransition();
@@ -68,5 +71,6 @@ private:
     int transitionPosition = 0;
     int transitionLength = 480;
     bool active = false;
+    VectorInstructions instructions = fastestVectorInstructions();
 };
 } // namespace dsp_core::audio_pipeline
