@@ -8,13 +8,19 @@
 namespace dsp_core::audio_pipeline
 {
 #if KXD_HYSTERESIS_PACKED
-// A curve the stereo step can read at table positions: both lanes at once, refusing (false) whatever
-// it leaves to its scalar form.
+// A curve the stereo step can read from per-segment rows at table positions, both lanes at once.
 template <typename Curve>
-concept PositionReadableCurve = requires (const Curve& curve, __m128d p, __m128d& v)
+concept RowReadableCurve = requires (const Curve& curve, typename Curve::RowPair& rows, __m128d p, __m128d& v)
 {
     {
-        curve.atPosition (p, v, v)
+        curve.hasRows()
+        } -> std::same_as<bool>;
+    curve.fetchRows (p, rows);
+    {
+        Curve::holds (rows, p)
+        } -> std::same_as<bool>;
+    {
+        curve.evaluateRows (rows, p, v, v)
         } -> std::same_as<bool>;
     {
         Curve::kPositionPerUnit
@@ -28,10 +34,16 @@ concept PositionReadableCurve = requires (const Curve& curve, __m128d p, __m128d
 // moves linearly with the previous stage's derivative, so each stage's position is one multiply-add
 // off the chain's last link instead of going through M and Q first. Reassociated that way, results
 // agree with the single-model step to rounding.
+//
+// The chain of each step runs through four curve readings, and a reading's row fetch (position to
+// index to load) would sit on it. Rows are therefore fetched ahead, for where each stage is predicted
+// to read (the previous sample's last derivative for the second stage, the second stage's derivative
+// for the fourth, the fourth stage for the next sample's first), and a stage only checks that its rows
+// hold its position, refetching in the rare case they do not.
 class HysteresisPairRun
 {
 public:
-    template <PositionReadableCurve Curve>
+    template <RowReadableCurve Curve>
     static void run (HysteresisModel& first, HysteresisModel& second, double* x0, double* x1, int numSamples,
                      const Curve& curve);
 
@@ -63,7 +75,7 @@ private:
 
     template <typename Curve>
     static __m128d derivative (__m128d m, __m128d position, __m128d qField, const Step& s, const Constants& k,
-                               const Curve& curve, __m128d positionPerF, __m128d& positionStep);
+                               const Curve& curve, typename Curve::RowPair& rows);
 
     template <typename Curve>
     [[gnu::noinline]] static __m128d scalarDerivatives (__m128d m, __m128d qField, const Step& s,
@@ -92,16 +104,18 @@ __m128d HysteresisPairRun::scalarDerivatives (__m128d m, __m128d qField, const S
                  HysteresisModel::derivative (lane (m, 1), lane (qField, 1), laneOf (s, k, 1), curve));
 }
 
-// F(M, H) for both lanes, as HysteresisModel::derivative. Also returns the next stage's position
-// offset, positionPerF F, so the next lookup does not wait for a multiply after F.
+// F(M, H) for both lanes, as HysteresisModel::derivative, with the curve read from rows that were
+// fetched for a predicted position (and are refetched if they do not hold this one).
 template <typename Curve>
 forcedinline __m128d HysteresisPairRun::derivative (__m128d m, __m128d position, __m128d qField,
                                                     const Step& s, const Constants& k, const Curve& curve,
-                                                    __m128d positionPerF, __m128d& positionStep)
+                                                    typename Curve::RowPair& rows)
 {
+    if (!Curve::holds (rows, position)) [[unlikely]]
+        curve.fetchRows (position, rows);
+
     __m128d L, dL;
-    __m128d f;
-    if (curve.atPosition (position, L, dL)) [[likely]]
+    if (curve.evaluateRows (rows, position, L, dL)) [[likely]]
     {
         const __m128d one = _mm_set1_pd (1.0);
         const __m128d alpha = _mm_set1_pd (HysteresisModel::kAlpha);
@@ -127,18 +141,13 @@ forcedinline __m128d HysteresisPairRun::derivative (__m128d m, __m128d position,
             const __m128d irreversible =
                 _mm_andnot_pd (_mm_castsi128_pd (signs), _mm_mul_pd (s.irreversibleGain, md));
             const __m128d numerator = _mm_add_pd (irreversible, _mm_mul_pd (r, u));
-            f = _mm_div_pd (numerator, _mm_mul_pd (u, t));
-            positionStep = _mm_mul_pd (positionPerF, f);
-            return f;
+            return _mm_div_pd (numerator, _mm_mul_pd (u, t));
         }
     }
-
-    f = scalarDerivatives (m, qField, s, k, curve);
-    positionStep = _mm_mul_pd (positionPerF, f);
-    return f;
+    return scalarDerivatives (m, qField, s, k, curve);
 }
 
-template <PositionReadableCurve Curve>
+template <RowReadableCurve Curve>
 forcedinline void HysteresisPairRun::run (HysteresisModel& m0, HysteresisModel& m1, double* x0, double* x1,
                                           int numSamples, const Curve& curve)
 {
@@ -169,12 +178,30 @@ forcedinline void HysteresisPairRun::run (HysteresisModel& m0, HysteresisModel& 
     const __m128d largest = _mm_set1_pd (std::numeric_limits<double>::max());
 
     // While neither width is ramping, c is each model's target and reading it advances nothing.
+    if (!curve.hasRows())
+    {
+        // No rows to read (a table handover, a soft knee): the scalar steps read the curve themselves.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            x0[i] = m0.processSampleWith (x0[i], curve);
+            x1[i] = m1.processSampleWith (x1[i], curve);
+        }
+        return;
+    }
+
     const bool ramping = m0.reversibility.isSmoothing() || m1.reversibility.isSmoothing();
     __m128d c = pair (m0.reversibility.getTargetValue(), m1.reversibility.getTargetValue());
 
     __m128d M = pair (m0.M, m1.M);
     __m128d Hp = pair (m0.Hp, m1.Hp);
     __m128d delta = pair (m0.delta, m1.delta);
+
+    // Rows fetched ahead: for the first and fourth stages, and for the second and third.
+    typename Curve::RowPair outerRows, middleRows;
+    curve.fetchRows (_mm_add_pd (_mm_mul_pd (_mm_add_pd (_mm_mul_pd (Hp, k.qScale), one), k.scale),
+                                 _mm_mul_pd (k.perM, M)),
+                     outerRows);
+    __m128d lastDerivative = _mm_setzero_pd();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -223,14 +250,19 @@ forcedinline void HysteresisPairRun::run (HysteresisModel& m0, HysteresisModel& 
         const __m128d startMid = _mm_add_pd (_mm_mul_pd (_mm_add_pd (s.qMid, one), k.scale), atM);
         const __m128d start1 = _mm_add_pd (_mm_mul_pd (_mm_add_pd (s.q1, one), k.scale), atM);
 
-        __m128d step1, step2, step3, unused;
-        const __m128d f1 = derivative (M, start0, s.q0, s, k, curve, k.perHalfStep, step1);
-        const __m128d f2 = derivative (_mm_add_pd (M, _mm_mul_pd (k.halfT, f1)), _mm_add_pd (startMid, step1),
-                                       s.qMid, s, k, curve, k.perHalfStep, step2);
-        const __m128d f3 = derivative (_mm_add_pd (M, _mm_mul_pd (k.halfT, f2)), _mm_add_pd (startMid, step2),
-                                       s.qMid, s, k, curve, k.perStep, step3);
-        const __m128d f4 = derivative (_mm_add_pd (M, _mm_mul_pd (k.T, f3)), _mm_add_pd (start1, step3), s.q1,
-                                       s, k, curve, _mm_setzero_pd(), unused);
+        curve.fetchRows (_mm_add_pd (startMid, _mm_mul_pd (k.perHalfStep, lastDerivative)), middleRows);
+        const __m128d f1 = derivative (M, start0, s.q0, s, k, curve, outerRows);
+        const __m128d f2 = derivative (_mm_add_pd (M, _mm_mul_pd (k.halfT, f1)),
+                                       _mm_add_pd (startMid, _mm_mul_pd (k.perHalfStep, f1)), s.qMid, s, k,
+                                       curve, middleRows);
+        curve.fetchRows (_mm_add_pd (start1, _mm_mul_pd (k.perStep, f2)), outerRows);
+        const __m128d f3 = derivative (_mm_add_pd (M, _mm_mul_pd (k.halfT, f2)),
+                                       _mm_add_pd (startMid, _mm_mul_pd (k.perHalfStep, f2)), s.qMid, s, k,
+                                       curve, middleRows);
+        const __m128d f4 =
+            derivative (_mm_add_pd (M, _mm_mul_pd (k.T, f3)), _mm_add_pd (start1, _mm_mul_pd (k.perStep, f3)),
+                        s.q1, s, k, curve, outerRows);
+        lastDerivative = f4;
         const __m128d sum =
             _mm_add_pd (_mm_add_pd (f1, _mm_mul_pd (_mm_set1_pd (2.0), _mm_add_pd (f2, f3))), f4);
         const __m128d next = _mm_add_pd (M, _mm_mul_pd (k.sixthT, sum));

@@ -121,39 +121,68 @@ struct LiveTableCurve
 #if KXD_HYSTERESIS_PACKED
     static constexpr double kPositionPerUnit = CurveSegmentTable::kPositionPerUnit;
 
-    // Both channels at once, at table positions (x + 1) kPositionPerUnit, from the settled table's
-    // segment rows. Returns false, leaving the work to the scalar form, for anything off the common
-    // path: a handover, the soft knee, a position beyond the lookup's input limit (or NaN), a mirrored
-    // edge, a result at a limit.
-    forcedinline bool atPosition (__m128d position, __m128d& value, __m128d& slope) const
+    // The settled table's segment rows for two lanes, transposed (each v holds one coefficient of
+    // both rows), with the segment each starts at.
+    struct RowPair
     {
-        if (rows == nullptr)
-            return false;
-        // Past the outermost rows the curve is their straight line, read with t beyond [0, 1).
-        const __m128d inRows = _mm_min_pd (_mm_max_pd (position, _mm_set1_pd (CurveSegmentTable::kFirstRow)),
-                                           _mm_set1_pd (CurveSegmentTable::kLastRow));
-        const __m128i index = _mm_cvttpd_epi32 (inRows);
-        const int i0 = _mm_cvtsi128_si32 (index);
-        const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
-        const __m128d t = _mm_sub_pd (position, _mm_cvtepi32_pd (index));
+        __m128d v0, v1, v2, v3;
+        __m128d segment;
+    };
 
-        const double* a = &rows[i0].v0;
-        const double* b = &rows[i1].v0;
+    // Both channels at once are read at table positions (x + 1) kPositionPerUnit from the segment
+    // rows, which exist while a table is settled and has no soft knee.
+    bool hasRows() const
+    {
+        return rows != nullptr;
+    }
+
+    // The segments of these positions, as the lookup indexes them; past the outermost rows the curve
+    // is their straight line, read with t beyond [0, 1).
+    static forcedinline __m128i segmentsOf (__m128d position)
+    {
+        return _mm_cvttpd_epi32 (
+            _mm_min_pd (_mm_max_pd (position, _mm_set1_pd (CurveSegmentTable::kFirstRow)),
+                        _mm_set1_pd (CurveSegmentTable::kLastRow)));
+    }
+
+    // Loads the rows of the segments these positions fall in.
+    forcedinline void fetchRows (__m128d position, RowPair& pair) const
+    {
+        const __m128i segment = segmentsOf (position);
+        const double* a = &rows[_mm_cvtsi128_si32 (segment)].v0;
+        const double* b = &rows[_mm_cvtsi128_si32 (_mm_shuffle_epi32 (segment, _MM_SHUFFLE (1, 1, 1, 1)))].v0;
         const __m128d a01 = _mm_load_pd (a), a23 = _mm_load_pd (a + 2);
         const __m128d b01 = _mm_load_pd (b), b23 = _mm_load_pd (b + 2);
-        const __m128d t2 = _mm_mul_pd (t, t);
-        const __m128d t3 = _mm_mul_pd (t2, t);
-        const __m128d k = _mm_set1_pd (kPositionPerUnit);
-        const __m128d slopeT = _mm_mul_pd (_mm_set1_pd (2.0 * kPositionPerUnit), t);
-        const __m128d slopeT2 = _mm_mul_pd (_mm_set1_pd (3.0 * kPositionPerUnit), t2);
+        pair.v0 = _mm_unpacklo_pd (a01, b01);
+        pair.v1 = _mm_unpackhi_pd (a01, b01);
+        pair.v2 = _mm_unpacklo_pd (a23, b23);
+        pair.v3 = _mm_unpackhi_pd (a23, b23);
+        pair.segment = _mm_cvtepi32_pd (segment);
+    }
 
-        // The powers of t are ready before the row arrives, so every term is one multiply after it.
-        const __m128d v0 = _mm_unpacklo_pd (a01, b01), v1 = _mm_unpackhi_pd (a01, b01);
-        const __m128d v2 = _mm_unpacklo_pd (a23, b23), v3 = _mm_unpackhi_pd (a23, b23);
-        value = _mm_add_pd (_mm_add_pd (v0, _mm_mul_pd (v1, t)),
-                            _mm_add_pd (_mm_mul_pd (v2, t2), _mm_mul_pd (v3, t3)));
-        slope =
-            _mm_add_pd (_mm_add_pd (_mm_mul_pd (v1, k), _mm_mul_pd (v2, slopeT)), _mm_mul_pd (v3, slopeT2));
+    // True if these positions fall in the rows' segments. Rows fetched ahead for a predicted
+    // position are checked this way, off the dependency chain of the value that needs them.
+    static forcedinline bool holds (const RowPair& pair, __m128d position)
+    {
+        return _mm_movemask_pd (_mm_cmpeq_pd (_mm_cvtepi32_pd (segmentsOf (position)), pair.segment)) == 3;
+    }
+
+    // Value and slope at positions the rows hold. Returns false, leaving the work to the scalar form,
+    // for anything off the common path: a position beyond the lookup's input limit (or NaN), a
+    // mirrored edge, a result at a limit.
+    forcedinline bool evaluateRows (const RowPair& pair, __m128d position, __m128d& value,
+                                    __m128d& slope) const
+    {
+        const __m128d t = _mm_sub_pd (position, pair.segment);
+        const __m128d t2 = _mm_mul_pd (t, t);
+        // The row's products with the slope's constant factors do not depend on t, so they are ready
+        // before the position is.
+        const __m128d s1 = _mm_mul_pd (_mm_set1_pd (kPositionPerUnit), pair.v1);
+        const __m128d s2 = _mm_mul_pd (_mm_set1_pd (2.0 * kPositionPerUnit), pair.v2);
+        const __m128d s3 = _mm_mul_pd (_mm_set1_pd (3.0 * kPositionPerUnit), pair.v3);
+        value = _mm_add_pd (_mm_add_pd (pair.v0, _mm_mul_pd (pair.v1, t)),
+                            _mm_mul_pd (t2, _mm_add_pd (pair.v2, _mm_mul_pd (pair.v3, t))));
+        slope = _mm_add_pd (s1, _mm_mul_pd (t, _mm_add_pd (s2, _mm_mul_pd (s3, t))));
         // The lookup limits its input; a position that far out (never reached by the model's bounded
         // field) is left to the scalar form, which applies the limit.
         const __m128d withinInputLimit = _mm_cmple_pd (
