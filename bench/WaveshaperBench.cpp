@@ -82,7 +82,8 @@ struct BlockFeeder
 // surge are active so that their work is included.
 struct OversampledSection
 {
-    OversampledSection (int factorIndex, bool hysteresis)
+    OversampledSection (int factorIndex, bool hysteresis,
+                        VectorInstructions instructions = fastestVectorInstructions())
     {
         auto& write = tables->writeTable();
         for (int i = 0; i < kCurveTableSize; ++i)
@@ -99,6 +100,7 @@ struct OversampledSection
         auto shaper = std::make_unique<HysteresisStage> (tables.get());
         shaper->setHysteresisEnabled (hysteresis);
         shaper->setLoopWidth (0.5);
+        shaper->setVectorInstructions (instructions);
         section->addStageById (std::move (bias), StageId::Bias);
         section->addStageById (std::make_unique<SignalRangeTap> (&range), StageId::SignalRangeTap);
         section->addStageById (std::move (surge), StageId::Surge);
@@ -158,10 +160,10 @@ BENCHMARK (BM_OversamplingFloor)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Arg (16)->
 
 // Hysteresis off (0) or on (1). Every iteration also runs the floor of the same factor on its own
 // copy of the block, so "floor_ratio" compares the two under the same machine conditions.
-static void BM_Waveshaper (benchmark::State& state)
+static void measureSection (benchmark::State& state, VectorInstructions instructions)
 {
     const int factorIndex = factorIndexOf (static_cast<int> (state.range (0)));
-    OversampledSection section (factorIndex, state.range (1) != 0);
+    OversampledSection section (factorIndex, state.range (1) != 0, instructions);
     bench_support::OversamplingFloor floor (factorIndex, kChannels, kBlock);
 
     BlockFeeder feeder;
@@ -200,7 +202,18 @@ static void BM_Waveshaper (benchmark::State& state)
     state.counters["core_share"] =
         sectionSeconds / (static_cast<double> (state.iterations()) * kBlocksPerIteration * kBlock / kRate);
 }
+static void BM_Waveshaper (benchmark::State& state)
+{
+    measureSection (state, fastestVectorInstructions());
+}
 BENCHMARK (BM_Waveshaper)->ArgsProduct ({ { 1, 2, 4, 8, 16 }, { 0, 1 } })->UseManualTime();
+
+// The same with the baseline x86-64 instructions only, for processors without AVX2 and FMA.
+static void BM_WaveshaperBaseline (benchmark::State& state)
+{
+    measureSection (state, VectorInstructions::Baseline);
+}
+BENCHMARK (BM_WaveshaperBaseline)->ArgsProduct ({ { 1, 16 }, { 0, 1 } })->UseManualTime();
 
 // Rebuilding the hysteresis model's segment rows, which the audio thread does once per table handover.
 static void BM_CurveSegmentRebuild (benchmark::State& state)

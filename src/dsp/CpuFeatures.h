@@ -1,5 +1,11 @@
 #pragma once
 
+// Two doubles per register: part of every x86-64 processor.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KXD_SSE2 1
+#endif
+
 namespace dsp_core::cpu_features
 {
 // What the processor running us offers beyond the x86-64 baseline (false elsewhere). Cheap enough to

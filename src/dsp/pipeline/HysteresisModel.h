@@ -6,11 +6,6 @@
 #include <cmath>
 #include <functional>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define KXD_HYSTERESIS_PACKED 1
-#endif
-
 namespace dsp_core::audio_pipeline
 {
 // One channel of the Jiles-Atherton magnetic hysteresis model, integrated with fourth-order
@@ -19,6 +14,7 @@ namespace dsp_core::audio_pipeline
 //
 // processSampleWith() takes the curve as a template argument so that the eight curve evaluations of
 // every step inline into the integration; processSample() goes through the installed callbacks.
+// HysteresisPairRun steps two models as the lanes of one register.
 class HysteresisModel
 {
 public:

@@ -9,7 +9,7 @@ namespace dsp_core::audio_pipeline
 {
 namespace
 {
-#if KXD_HYSTERESIS_PACKED && (defined(__x86_64__) || defined(__i386__))
+#if KXD_SSE2 && (defined(__x86_64__) || defined(__i386__))
 #define KXD_HYSTERESIS_FUSED 1
 // Plain target attributes and our own dispatch rather than target_clones: an ifunc resolver runs
 // before sanitizer runtimes are set up and crashes ThreadSanitizer builds at load.
@@ -24,7 +24,7 @@ namespace
 void runBaseline (HysteresisModel& first, HysteresisModel& second, double* channel0, double* channel1,
                   int numSamples, const LiveTableCurve& curve)
 {
-#if KXD_HYSTERESIS_PACKED
+#if KXD_SSE2
     HysteresisPairRun::run (first, second, channel0, channel1, numSamples, curve);
 #else
     for (int i = 0; i < numSamples; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/pipeline/HysteresisModel.h"
 
 #include <concepts>
@@ -7,7 +8,7 @@
 
 namespace dsp_core::audio_pipeline
 {
-#if KXD_HYSTERESIS_PACKED
+#if KXD_SSE2
 // A curve the stereo step can read from per-segment rows at table positions, both lanes at once.
 template <typename Curve>
 concept RowReadableCurve = requires (const Curve& curve, typename Curve::RowPair& rows, __m128d p, __m128d& v)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/LookupTableSet.h"
 #include "dsp/pipeline/CurveSegmentTable.h"
 #include "dsp/pipeline/HysteresisModel.h"
@@ -19,7 +20,7 @@ inline double valueLimitOf (const LookupTable& table)
                                                     : std::numeric_limits<double>::max();
 }
 
-#if KXD_HYSTERESIS_PACKED
+#if KXD_SSE2
 forcedinline __m128d absOf (__m128d v)
 {
     return _mm_and_pd (v, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
@@ -118,7 +119,7 @@ struct LiveTableCurve
             slope = 0.0;
     }
 
-#if KXD_HYSTERESIS_PACKED
+#if KXD_SSE2
     static constexpr double kPositionPerUnit = CurveSegmentTable::kPositionPerUnit;
 
     // The settled table's segment rows for two lanes, transposed (each v holds one coefficient of

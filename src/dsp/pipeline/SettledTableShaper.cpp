@@ -14,7 +14,7 @@ namespace
 {
 using shaper_detail::valueLimitOf;
 
-#if KXD_HYSTERESIS_PACKED
+#if KXD_SSE2
 using shaper_detail::absOf;
 
 // Two lookups in the lanes of one register, bit for bit LookupTableSet::lookup: the same operations
@@ -78,7 +78,7 @@ forcedinline __m128d pairValue (const PairCubic& k)
 void shapeBaseline (const LookupTable& table, double* data, int numSamples)
 {
     int k = 0;
-#if KXD_HYSTERESIS_PACKED
+#if KXD_SSE2
     const __m128d limit = _mm_set1_pd (valueLimitOf (table));
     for (; k + 1 < numSamples; k += 2)
     {
