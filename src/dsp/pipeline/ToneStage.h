@@ -1,11 +1,9 @@
 #pragma once
 
-#include "dsp/pipeline/BellStrategy.h"
-#include "dsp/pipeline/HighShelfStrategy.h"
+#include "dsp/pipeline/BiquadToneStrategies.h"
 #include "dsp/pipeline/HighpassStrategy.h"
 #include "dsp/pipeline/HysteresisStrategy.h"
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
-#include "dsp/pipeline/LowShelfStrategy.h"
 #include "dsp/pipeline/LowpassStrategy.h"
 #include "dsp/pipeline/SmileStrategy.h"
 #include "dsp/pipeline/ToneType.h"
