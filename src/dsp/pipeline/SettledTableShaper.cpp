@@ -15,81 +15,60 @@ namespace
 using shaper_detail::valueLimitOf;
 
 #if KXD_SSE2
-using shaper_detail::absOf;
-
-// Two lookups in the lanes of one register, bit for bit LookupTableSet::lookup: the same operations
-// in the same order. preparePair refuses (returns false) whatever is off the common path:
-// the soft knee, an input beyond the lookup's limit or NaN, an index whose four points are not all
-// inside the table.
-struct PairCubic
+forcedinline __m128d scaled (double factor, __m128d v)
 {
-    __m128d p1, c1, c2, c3, t;
-};
-
-forcedinline __m128d scaled (double k, __m128d v)
-{
-    return _mm_mul_pd (_mm_set1_pd (k), v);
+    return _mm_mul_pd (_mm_set1_pd (factor), v);
 }
-
-forcedinline bool preparePair (const LookupTable& table, __m128d x, PairCubic& k)
-{
-    if (table.softKnee)
-        return false;
-    if (_mm_movemask_pd (_mm_cmple_pd (absOf (x), _mm_set1_pd (LookupTableSet::inputLimit))) != 3)
-        return false;
-
-    const __m128d pos = _mm_mul_pd (_mm_mul_pd (_mm_add_pd (x, _mm_set1_pd (1.0)), _mm_set1_pd (0.5)),
-                                    _mm_set1_pd (static_cast<double> (lookup_detail::lastIndex)));
-    const __m128i index = _mm_cvttpd_epi32 (pos);
-    const int i0 = _mm_cvtsi128_si32 (index);
-    const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
-    constexpr int lastInterior = lookup_detail::lastIndex - 2;
-    if (i0 < 1 || i0 > lastInterior || i1 < 1 || i1 > lastInterior)
-        return false;
-    k.t = _mm_sub_pd (pos, _mm_cvtepi32_pd (index));
-
-    const double* a = table.samples.data() + (i0 - 1);
-    const double* b = table.samples.data() + (i1 - 1);
-    const __m128d p0 = _mm_loadh_pd (_mm_load_sd (a), b);
-    const __m128d p1 = _mm_loadh_pd (_mm_load_sd (a + 1), b + 1);
-    const __m128d p2 = _mm_loadh_pd (_mm_load_sd (a + 2), b + 2);
-    const __m128d p3 = _mm_loadh_pd (_mm_load_sd (a + 3), b + 3);
-
-    k.p1 = p1;
-    k.c1 = _mm_sub_pd (p2, p0);
-    k.c2 = _mm_sub_pd (_mm_add_pd (_mm_sub_pd (scaled (2.0, p0), scaled (5.0, p1)), scaled (4.0, p2)), p3);
-    k.c3 = _mm_add_pd (
-        _mm_sub_pd (_mm_add_pd (_mm_xor_pd (p0, _mm_set1_pd (-0.0)), scaled (3.0, p1)), scaled (3.0, p2)),
-        p3);
-    return true;
-}
-
-forcedinline __m128d pairValue (const PairCubic& k)
-{
-    const __m128d t = k.t;
-    return scaled (0.5, _mm_add_pd (_mm_add_pd (_mm_add_pd (scaled (2.0, k.p1), _mm_mul_pd (k.c1, t)),
-                                                _mm_mul_pd (_mm_mul_pd (k.c2, t), t)),
-                                    _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (k.c3, t), t), t)));
-}
-
 #endif
 
-// Two samples at a time.
+// Two samples at a time, in the same way as the AVX2 form below.
 void shapeBaseline (const LookupTable& table, double* data, int numSamples)
 {
     int k = 0;
 #if KXD_SSE2
-    const __m128d limit = _mm_set1_pd (valueLimitOf (table));
-    for (; k + 1 < numSamples; k += 2)
+    const __m128d inputLimit = _mm_set1_pd (LookupTableSet::inputLimit);
+    const __m128d valueLimit = _mm_set1_pd (valueLimitOf (table));
+    const __m128i belowFirst = _mm_set1_epi32 (0);
+    const __m128i pastLast = _mm_set1_epi32 (lookup_detail::lastIndex - 1);
+    const double* samples = table.samples.data();
+
+    for (; !table.softKnee && k + 1 < numSamples; k += 2)
     {
-        PairCubic cubic;
-        if (preparePair (table, _mm_loadu_pd (data + k), cubic))
+        const __m128d x = _mm_loadu_pd (data + k);
+        if (_mm_movemask_pd (_mm_cmple_pd (shaper_detail::absOf (x), inputLimit)) == 3)
         {
-            const __m128d y = pairValue (cubic);
-            if (_mm_movemask_pd (_mm_cmple_pd (absOf (y), limit)) == 3)
+            const __m128d pos = _mm_mul_pd (_mm_mul_pd (_mm_add_pd (x, _mm_set1_pd (1.0)), _mm_set1_pd (0.5)),
+                                            _mm_set1_pd (static_cast<double> (lookup_detail::lastIndex)));
+            const __m128i index = _mm_cvttpd_epi32 (pos);
+            const __m128i inside =
+                _mm_and_si128 (_mm_cmpgt_epi32 (index, belowFirst), _mm_cmplt_epi32 (index, pastLast));
+            if ((_mm_movemask_ps (_mm_castsi128_ps (inside)) & 3) == 3)
             {
-                _mm_storeu_pd (data + k, y);
-                continue;
+                const __m128d t = _mm_sub_pd (pos, _mm_cvtepi32_pd (index));
+                const double* a = samples + _mm_cvtsi128_si32 (index) - 1;
+                const double* b =
+                    samples + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1))) - 1;
+                const __m128d a01 = _mm_loadu_pd (a), a23 = _mm_loadu_pd (a + 2);
+                const __m128d b01 = _mm_loadu_pd (b), b23 = _mm_loadu_pd (b + 2);
+                const __m128d p0 = _mm_unpacklo_pd (a01, b01), p1 = _mm_unpackhi_pd (a01, b01);
+                const __m128d p2 = _mm_unpacklo_pd (a23, b23), p3 = _mm_unpackhi_pd (a23, b23);
+
+                const __m128d c1 = _mm_sub_pd (p2, p0);
+                const __m128d c2 = _mm_sub_pd (
+                    _mm_add_pd (_mm_sub_pd (scaled (2.0, p0), scaled (5.0, p1)), scaled (4.0, p2)), p3);
+                const __m128d c3 = _mm_add_pd (
+                    _mm_sub_pd (_mm_add_pd (_mm_xor_pd (p0, _mm_set1_pd (-0.0)), scaled (3.0, p1)),
+                                scaled (3.0, p2)),
+                    p3);
+                const __m128d y =
+                    scaled (0.5, _mm_add_pd (_mm_add_pd (_mm_add_pd (scaled (2.0, p1), _mm_mul_pd (c1, t)),
+                                                         _mm_mul_pd (_mm_mul_pd (c2, t), t)),
+                                             _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (c3, t), t), t)));
+                if (_mm_movemask_pd (_mm_cmple_pd (shaper_detail::absOf (y), valueLimit)) == 3)
+                {
+                    _mm_storeu_pd (data + k, y);
+                    continue;
+                }
             }
         }
         data[k] = LookupTableSet::lookup (table, data[k]);
