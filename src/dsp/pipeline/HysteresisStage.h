@@ -1,11 +1,11 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/LookupTableSet.h"
 #include "dsp/SeamlessTransferFunction.h"
 #include "dsp/pipeline/AudioProcessingStage.h"
 #include "dsp/pipeline/CurveSegmentTable.h"
 #include "dsp/pipeline/HysteresisModel.h"
-#include "dsp/pipeline/HysteresisPairKernel.h"
 
 #include <array>
 
