@@ -14,13 +14,6 @@ namespace
 {
 using shaper_detail::valueLimitOf;
 
-#if KXD_SSE2
-forcedinline __m128d scaled (double factor, __m128d v)
-{
-    return _mm_mul_pd (_mm_set1_pd (factor), v);
-}
-#endif
-
 // Two samples at a time, in the same way as the AVX2 form below.
 void shapeBaseline (const LookupTable& table, double* data, int numSamples)
 {
@@ -53,17 +46,8 @@ void shapeBaseline (const LookupTable& table, double* data, int numSamples)
                 const __m128d p0 = _mm_unpacklo_pd (a01, b01), p1 = _mm_unpackhi_pd (a01, b01);
                 const __m128d p2 = _mm_unpacklo_pd (a23, b23), p3 = _mm_unpackhi_pd (a23, b23);
 
-                const __m128d c1 = _mm_sub_pd (p2, p0);
-                const __m128d c2 = _mm_sub_pd (
-                    _mm_add_pd (_mm_sub_pd (scaled (2.0, p0), scaled (5.0, p1)), scaled (4.0, p2)), p3);
-                const __m128d c3 = _mm_add_pd (
-                    _mm_sub_pd (_mm_add_pd (_mm_xor_pd (p0, _mm_set1_pd (-0.0)), scaled (3.0, p1)),
-                                scaled (3.0, p2)),
-                    p3);
-                const __m128d y =
-                    scaled (0.5, _mm_add_pd (_mm_add_pd (_mm_add_pd (scaled (2.0, p1), _mm_mul_pd (c1, t)),
-                                                         _mm_mul_pd (_mm_mul_pd (c2, t), t)),
-                                             _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (c3, t), t), t)));
+                __m128d y;
+                catmullRomInto (y, p0, p1, p2, p3, t);
                 if (_mm_movemask_pd (_mm_cmple_pd (shaper_detail::absOf (y), valueLimit)) == 3)
                 {
                     _mm_storeu_pd (data + k, y);
@@ -80,15 +64,10 @@ void shapeBaseline (const LookupTable& table, double* data, int numSamples)
 }
 
 #if KXD_SHAPER_AVX2
-// Four samples at a time, each one's four points loaded as one vector and transposed; the cubic's
-// operations are the lookup's, in the lookup's order, and there are no fused multiply-adds, so the
-// result is the lookup's to the bit. Groups off the common path (input beyond the limit or NaN, an
+// Four samples at a time, each one's four points loaded as one vector and transposed; the cubic is the
+// lookup's own expression and there are no fused multiply-adds, so the result is the lookup's to the
+// bit. Groups off the common path (input beyond the limit or NaN, an
 // index whose points are not all inside the table, a result at the limit) take the lookup itself.
-[[gnu::target ("avx2"), gnu::always_inline]] inline __m256d scaled4 (double factor, __m256d v)
-{
-    return _mm256_mul_pd (_mm256_set1_pd (factor), v);
-}
-
 [[gnu::target ("avx2")]] void shapeAvx2 (const LookupTable& table, double* data, int numSamples)
 {
     int k = 0;
@@ -127,17 +106,8 @@ void shapeBaseline (const LookupTable& table, double* data, int numSamples)
             const __m256d p2 = _mm256_permute2f128_pd (lo01, lo23, 0x31);
             const __m256d p3 = _mm256_permute2f128_pd (hi01, hi23, 0x31);
 
-            const __m256d c1 = _mm256_sub_pd (p2, p0);
-            const __m256d c2 = _mm256_sub_pd (
-                _mm256_add_pd (_mm256_sub_pd (scaled4 (2.0, p0), scaled4 (5.0, p1)), scaled4 (4.0, p2)), p3);
-            const __m256d c3 = _mm256_add_pd (
-                _mm256_sub_pd (_mm256_add_pd (_mm256_xor_pd (p0, _mm256_set1_pd (-0.0)), scaled4 (3.0, p1)),
-                               scaled4 (3.0, p2)),
-                p3);
-            const __m256d y = scaled4 (
-                0.5, _mm256_add_pd (_mm256_add_pd (_mm256_add_pd (scaled4 (2.0, p1), _mm256_mul_pd (c1, t)),
-                                                   _mm256_mul_pd (_mm256_mul_pd (c2, t), t)),
-                                    _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (c3, t), t), t)));
+            __m256d y;
+            catmullRomInto (y, p0, p1, p2, p3, t);
             if (_mm256_movemask_pd (_mm256_cmp_pd (_mm256_and_pd (y, magnitudeMask), valueLimit, _CMP_LE_OQ))
                 != 15)
                 goto oneByOne;
