@@ -29,77 +29,9 @@ double clampTo (double lo, double v, double hi)
         std::swap (lo, hi);
     return v < lo ? lo : (v > hi ? hi : v);
 }
-double floorOf (double v)
-{
-    return std::floor (v);
-}
-double ceilOf (double v)
-{
-    return std::ceil (v);
-}
-double roundOf (double v)
-{
-    return std::round (v);
-}
-double truncOf (double v)
-{
-    return std::trunc (v);
-}
-double erfOf (double v)
-{
-    return std::erf (v);
-}
-double erfcOf (double v)
-{
-    return std::erfc (v);
-}
-double log1pOf (double v)
-{
-    return std::log1p (v);
-}
-double expm1Of (double v)
-{
-    return std::expm1 (v);
-}
-double cbrtOf (double v)
-{
-    return std::cbrt (v);
-}
-double secOf (double v)
-{
-    return 1.0 / std::cos (v);
-}
-double cscOf (double v)
-{
-    return 1.0 / std::sin (v);
-}
-double cotOf (double v)
-{
-    return 1.0 / std::tan (v);
-}
-double powOf (double a, double b)
-{
-    return std::pow (a, b);
-}
-double hypotOf (double a, double b)
-{
-    return std::hypot (a, b);
-}
-double atan2Of (double a, double b)
-{
-    return std::atan2 (a, b);
-}
 double fmodOf (double a, double b)
 {
     return std::fmod (a, b);
-}
-double lognOf (double v, double base)
-{
-    return std::log (v) / std::log (base);
-}
-double rootOf (double v, double degree)
-{
-    return std::pow (v, 1.0 / degree);
 }
 
 void defineLibrary (mu::Parser& p)
@@ -110,28 +42,46 @@ void defineLibrary (mu::Parser& p)
     p.DefineConst ("infinity", std::numeric_limits<double>::infinity());
 
     // min, max, abs, avg, sum, sign, rint, exp, log (natural), ln, log2, log10, sqrt and the
-    // trigonometric and hyperbolic functions are the parser's own.
-    p.DefineFun ("floor", floorOf);
-    p.DefineFun ("ceil", ceilOf);
-    p.DefineFun ("round", roundOf);
-    p.DefineFun ("trunc", truncOf);
+    // trigonometric and hyperbolic functions are the parser's own. The parser takes plain function
+    // pointers, hence the captureless lambdas.
+    p.DefineFun (
+        "floor", +[] (double v) { return std::floor (v); });
+    p.DefineFun (
+        "ceil", +[] (double v) { return std::ceil (v); });
+    p.DefineFun (
+        "round", +[] (double v) { return std::round (v); });
+    p.DefineFun (
+        "trunc", +[] (double v) { return std::trunc (v); });
     p.DefineFun ("frac", frac);
     p.DefineFun ("sgn", sgn);
-    p.DefineFun ("erf", erfOf);
-    p.DefineFun ("erfc", erfcOf);
+    p.DefineFun (
+        "erf", +[] (double v) { return std::erf (v); });
+    p.DefineFun (
+        "erfc", +[] (double v) { return std::erfc (v); });
     p.DefineFun ("sinc", sinc);
-    p.DefineFun ("log1p", log1pOf);
-    p.DefineFun ("expm1", expm1Of);
-    p.DefineFun ("cbrt", cbrtOf);
-    p.DefineFun ("sec", secOf);
-    p.DefineFun ("csc", cscOf);
-    p.DefineFun ("cot", cotOf);
-    p.DefineFun ("pow", powOf);
-    p.DefineFun ("hypot", hypotOf);
-    p.DefineFun ("atan2", atan2Of);
+    p.DefineFun (
+        "log1p", +[] (double v) { return std::log1p (v); });
+    p.DefineFun (
+        "expm1", +[] (double v) { return std::expm1 (v); });
+    p.DefineFun (
+        "cbrt", +[] (double v) { return std::cbrt (v); });
+    p.DefineFun (
+        "sec", +[] (double v) { return 1.0 / std::cos (v); });
+    p.DefineFun (
+        "csc", +[] (double v) { return 1.0 / std::sin (v); });
+    p.DefineFun (
+        "cot", +[] (double v) { return 1.0 / std::tan (v); });
+    p.DefineFun (
+        "pow", +[] (double a, double b) { return std::pow (a, b); });
+    p.DefineFun (
+        "hypot", +[] (double a, double b) { return std::hypot (a, b); });
+    p.DefineFun (
+        "atan2", +[] (double a, double b) { return std::atan2 (a, b); });
     p.DefineFun ("fmod", fmodOf);
-    p.DefineFun ("logn", lognOf);
-    p.DefineFun ("root", rootOf);
+    p.DefineFun (
+        "logn", +[] (double v, double base) { return std::log (v) / std::log (base); });
+    p.DefineFun (
+        "root", +[] (double v, double degree) { return std::pow (v, 1.0 / degree); });
     p.DefineFun ("clamp", clampTo);
     p.DefineOprt ("%", fmodOf, mu::prMUL_DIV, mu::oaLEFT);
 }
