@@ -92,6 +92,14 @@ Curve randomCurve (std::mt19937& rng)
         v = dist (rng);
     return c;
 }
+
+std::vector<Curve> randomCurves (std::mt19937& rng, int count)
+{
+    std::vector<Curve> curves;
+    for (int i = 0; i < count; ++i)
+        curves.push_back (randomCurve (rng));
+    return curves;
+}
 } // namespace
 
 TEST (LaneMixing, BlendOfTheDefaultSetFollowsTheBlendAmount)
@@ -141,9 +149,7 @@ TEST (LaneMixing, BlendOfManyLanesMatchesTheWeightedSum)
 {
     LaneMixer mixer;
     std::mt19937 rng (11);
-    std::vector<Curve> curves;
-    for (int i = 0; i < 40; ++i)
-        curves.push_back (randomCurve (rng));
+    const auto curves = randomCurves (rng, 40);
     useCurves (mixer, curves);
     std::uniform_real_distribution<double> weight (-0.2, 1.0);
     mixer.setBlendAmount (0.3);
@@ -164,9 +170,7 @@ TEST (LaneMixing, ScanCrossfadesNeighboursAndIgnoresAmplitudes)
 {
     LaneMixer mixer;
     std::mt19937 rng (3);
-    std::vector<Curve> curves;
-    for (int i = 0; i < 4; ++i)
-        curves.push_back (randomCurve (rng));
+    const auto curves = randomCurves (rng, 4);
     useCurves (mixer, curves); // every amplitude 0: Scan does not care
 
     mixer.setMorphPosition (0.5); // p = 1.5: halfway between lanes 1 and 2
@@ -220,9 +224,7 @@ TEST (LaneMixing, SeriesMatchesTheReferenceLookupChain)
 {
     LaneMixer mixer;
     std::mt19937 rng (5);
-    std::vector<Curve> curves;
-    for (int i = 0; i < 12; ++i)
-        curves.push_back (randomCurve (rng));
+    const auto curves = randomCurves (rng, 12);
     useCurves (mixer, curves);
     std::uniform_real_distribution<double> weight (-0.5, 1.5);
     for (int i = 0; i < 12; ++i)
