@@ -1,6 +1,7 @@
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
 #include "dsp/pipeline/ToneStage.h"
 #include "support/AllocationCounter.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <thread>
 
 using namespace dsp_core::audio_pipeline;
+using test_support::TempFolder;
 
 namespace
 {
@@ -23,50 +25,28 @@ juce::AudioBuffer<float> impulseOf (int length, float first = 1.0f)
     return b;
 }
 
-// A folder of its own under the system temp folder, removed at the end of the test.
-class TempFolder
+juce::File writeAudio (const test_support::TempFolder& temp, juce::AudioFormat& format,
+                       const juce::String& name, const juce::AudioBuffer<float>& samples, double rate,
+                       int bits)
 {
-public:
-    TempFolder()
-        // A unique name: CTest runs tests in parallel processes, and a name that is merely free
-        // now can be taken by another process before it is created, which then deletes it.
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("kxd-ir-test-" + juce::Uuid().toString()))
+    auto file = temp.file (name);
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (stream.get(), rate, (unsigned) samples.getNumChannels(), bits, {}, 0));
+    if (writer != nullptr)
     {
-        folder.createDirectory();
+        stream.release(); // the writer owns it now
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
     }
-    ~TempFolder() { folder.deleteRecursively(); }
+    return file;
+}
 
-    juce::File writeWav (const juce::String& name, const juce::AudioBuffer<float>& samples, double rate) const
-    {
-        juce::WavAudioFormat wav;
-        return write (wav, name, samples, rate, 32);
-    }
-
-    juce::File write (juce::AudioFormat& format, const juce::String& name,
-                      const juce::AudioBuffer<float>& samples, double rate, int bits) const
-    {
-        auto file = folder.getChildFile (name);
-        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (stream.get(), rate, (unsigned) samples.getNumChannels(), bits, {}, 0));
-        if (writer != nullptr)
-        {
-            stream.release(); // the writer owns it now
-            writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
-        }
-        return file;
-    }
-
-    juce::File writeBytes (const juce::String& name, const void* data, size_t size) const
-    {
-        auto file = folder.getChildFile (name);
-        file.replaceWithData (data, size);
-        return file;
-    }
-
-    juce::File folder;
-};
+juce::File writeWav (const test_support::TempFolder& temp, const juce::String& name,
+                     const juce::AudioBuffer<float>& samples, double rate)
+{
+    juce::WavAudioFormat wav;
+    return writeAudio (temp, wav, name, samples, rate, 32);
+}
 
 juce::AudioBuffer<double> noise (int channels, int samples)
 {
@@ -144,12 +124,12 @@ TEST (ImpulseResponseCompensation, LoudestChannelIsAnalysed)
 
 TEST (ImpulseResponseStrategy, UnreadableFilesFailAndKeepTheCurrentResponse)
 {
-    TempFolder temp;
-    const auto good = temp.writeWav ("cab.wav", impulseOf (4096), 48000);
+    TempFolder temp ("kxd-ir-test");
+    const auto good = writeWav (temp, "cab.wav", impulseOf (4096), 48000);
     const char text[] = "this is not audio";
     const auto garbage = temp.writeBytes ("garbage.wav", text, sizeof (text));
     const auto empty = temp.writeBytes ("empty.wav", "", 0);
-    const auto noSamples = temp.writeWav ("nosamples.wav", juce::AudioBuffer<float> (1, 0), 48000);
+    const auto noSamples = writeWav (temp, "nosamples.wav", juce::AudioBuffer<float> (1, 0), 48000);
     const auto missing = temp.folder.getChildFile ("missing.wav");
 
     ImpulseResponseStrategy ir;
@@ -180,9 +160,9 @@ TEST (ImpulseResponseStrategy, UnreadableFilesFailAndKeepTheCurrentResponse)
 
 TEST (ImpulseResponseStrategy, MixBlendsDryAndCompensatedWet)
 {
-    TempFolder temp;
+    TempFolder temp ("kxd-ir-test");
     // A single tap of 0.5: JUCE normalises it to 0.125, the flat spectrum is lifted by 18 dB.
-    const auto file = temp.writeWav ("tap.wav", impulseOf (4096, 0.5f), 48000);
+    const auto file = writeWav (temp, "tap.wav", impulseOf (4096, 0.5f), 48000);
     ImpulseResponseStrategy ir;
     ir.prepareToPlay (48000, 512, 2);
     ASSERT_TRUE (ir.loadImpulseResponse (file));
@@ -210,8 +190,8 @@ TEST (ImpulseResponseStrategy, MixBlendsDryAndCompensatedWet)
 
 TEST (ImpulseResponseStrategy, UnloadedPassesAudioUnchanged)
 {
-    TempFolder temp;
-    const auto file = temp.writeWav ("tap.wav", impulseOf (64, 0.5f), 48000);
+    TempFolder temp ("kxd-ir-test");
+    const auto file = writeWav (temp, "tap.wav", impulseOf (64, 0.5f), 48000);
     ImpulseResponseStrategy ir;
     ir.prepareToPlay (48000, 512, 2);
 
@@ -232,8 +212,8 @@ TEST (ImpulseResponseStrategy, UnloadedPassesAudioUnchanged)
 
 TEST (ToneStageImpulseResponse, PathBeforePrepareIsLoadedByPrepare)
 {
-    TempFolder temp;
-    const auto file = temp.writeWav ("cab.wav", impulseOf (4096), 48000);
+    TempFolder temp ("kxd-ir-test");
+    const auto file = writeWav (temp, "cab.wav", impulseOf (4096), 48000);
     ToneStage stage;
     EXPECT_TRUE (stage.setImpulseResponsePath (file.getFullPathName()));
     auto& ir = stage.getImpulseResponseStrategy();
@@ -256,14 +236,14 @@ TEST (ToneStageImpulseResponse, PathBeforePrepareIsLoadedByPrepare)
 // Loading happens on the message thread while the audio thread keeps processing.
 TEST (ImpulseResponseStrategy, LoadingWhileProcessingIsSafe)
 {
-    TempFolder temp;
+    TempFolder temp ("kxd-ir-test");
     juce::AudioBuffer<float> response (2, 2048);
     juce::Random random (3);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 2048; ++i)
             response.setSample (ch, i, (float) ((random.nextDouble() - 0.5) * std::exp (-i / 300.0)));
-    const auto first = temp.writeWav ("a.wav", response, 48000);
-    const auto second = temp.writeWav ("b.wav", impulseOf (512, 0.7f), 44100);
+    const auto first = writeWav (temp, "a.wav", response, 48000);
+    const auto second = writeWav (temp, "b.wav", impulseOf (512, 0.7f), 44100);
 
     ImpulseResponseStrategy ir;
     ir.prepareToPlay (48000, 256, 2);
@@ -297,7 +277,7 @@ TEST (ImpulseResponseStrategy, LoadingWhileProcessingIsSafe)
 
 TEST (ImpulseResponseStrategy, ReadsFlacAndOggFiles)
 {
-    TempFolder temp;
+    TempFolder temp ("kxd-ir-test");
     juce::AudioBuffer<float> response (2, 4096);
     response.clear();
     for (int ch = 0; ch < 2; ++ch)
@@ -305,8 +285,8 @@ TEST (ImpulseResponseStrategy, ReadsFlacAndOggFiles)
             response.setSample (ch, i, 0.5f * std::exp (-i / 8.0f));
     juce::FlacAudioFormat flac;
     juce::OggVorbisAudioFormat ogg;
-    for (const auto& file : { temp.write (flac, "cab.flac", response, 48000, 24),
-                              temp.write (ogg, "cab.ogg", response, 48000, 16) })
+    for (const auto& file : { writeAudio (temp, flac, "cab.flac", response, 48000, 24),
+                              writeAudio (temp, ogg, "cab.ogg", response, 48000, 16) })
     {
         ASSERT_TRUE (file.existsAsFile()) << file.getFileName();
         ImpulseResponseStrategy ir;

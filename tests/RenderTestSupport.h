@@ -4,43 +4,15 @@
 #include "dsp/LaneMixer.h"
 #include "dsp/LookupTableSet.h"
 
-#include <juce_events/juce_events.h>
+#include "support/MessagePump.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 #include <vector>
-
-namespace juce
-{
-// JUCE's own step of the message loop (used by its modal loops); declared here so that tests can
-// deliver posted messages without JUCE_MODAL_LOOPS_PERMITTED.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace render_test
 {
-// Polls `condition` until it holds or the timeout passes; returns its last value.
-template <typename Condition>
-bool waitFor (Condition condition, int timeoutMs = 3000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return condition();
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
-    }
-    return true;
-}
-
-// Delivers the messages posted to the message thread (the calling thread) for about `ms`.
-inline void pumpMessages (int ms)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
-    while (std::chrono::steady_clock::now() < deadline)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-}
+using test_support::pumpMessages;
+using test_support::waitFor;
 
 inline std::vector<double> mixOf (const dsp_core::LaneMixer& mixer)
 {

@@ -12,10 +12,9 @@
 #include "dsp/CurveTable.h"
 #include "dsp/HarmonicCurves.h"
 #include "dsp/MorphGesture.h"
+#include "dsp/ZlibStreams.h"
 
 #include <juce_data_structures/juce_data_structures.h>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -175,98 +174,17 @@ float readFloatLE (const std::uint8_t* p)
     return value;
 }
 
-// One zlib stream per curve (zlib header, window bits 15, memory level 8). Curve data are float32
-// samples whose low mantissa bytes are noise: string matching finds next to nothing in them (a
-// 65536-byte curve shrinks to 91.8% with the default strategy and to 91.7% with Huffman coding
-// alone) yet costs four times as long, so the stream is Huffman-coded only. Any zlib reader
-// inflates it. The stream state is kept per thread and reset between curves: setting one up
-// costs more than compressing a curve.
-class CurveDeflater
-{
-public:
-    CurveDeflater()
-    {
-        ready = deflateInit2 (&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_HUFFMAN_ONLY) == Z_OK;
-    }
-    ~CurveDeflater()
-    {
-        if (ready)
-            deflateEnd (&stream);
-    }
-    CurveDeflater (const CurveDeflater&) = delete;
-    CurveDeflater& operator= (const CurveDeflater&) = delete;
-
-    juce::MemoryBlock compress (const void* data, size_t size)
-    {
-        if (!ready || deflateReset (&stream) != Z_OK)
-            return {};
-        juce::MemoryBlock out ((size_t) deflateBound (&stream, (uLong) size));
-        stream.next_in = const_cast<Bytef*> (static_cast<const Bytef*> (data));
-        stream.avail_in = (uInt) size;
-        stream.next_out = static_cast<Bytef*> (out.getData());
-        stream.avail_out = (uInt) out.getSize();
-        if (deflate (&stream, Z_FINISH) != Z_STREAM_END)
-            return {};
-        out.setSize ((size_t) stream.total_out);
-        return out;
-    }
-
-private:
-    z_stream stream {};
-    bool ready = false;
-};
-
 juce::MemoryBlock compressZlib (const void* data, size_t size)
 {
-    thread_local CurveDeflater deflater;
-    return deflater.compress (data, size);
+    return zlib_streams::deflateHuffmanOnly (data, size);
 }
 
-// Inflates at most maxBytes of one zlib stream. A stream that is corrupt, or that ends before its
-// end marker without filling maxBytes, is unreadable (false): a cut-off curve is not a curve.
-class CurveInflater
-{
-public:
-    CurveInflater() { ready = inflateInit (&stream) == Z_OK; }
-    ~CurveInflater()
-    {
-        if (ready)
-            inflateEnd (&stream);
-    }
-    CurveInflater (const CurveInflater&) = delete;
-    CurveInflater& operator= (const CurveInflater&) = delete;
-
-    bool inflateInto (const juce::MemoryBlock& compressed, std::int64_t maxBytes,
-                      std::vector<std::uint8_t>& out)
-    {
-        out.clear();
-        if (!ready || compressed.getSize() == 0 || maxBytes <= 0
-            || compressed.getSize() > (size_t) std::numeric_limits<uInt>::max()
-            || inflateReset (&stream) != Z_OK)
-            return false;
-
-        out.resize ((size_t) maxBytes);
-        stream.next_in = const_cast<Bytef*> (static_cast<const Bytef*> (compressed.getData()));
-        stream.avail_in = (uInt) compressed.getSize();
-        stream.next_out = out.data();
-        stream.avail_out = (uInt) out.size();
-        const int result = inflate (&stream, Z_FINISH);
-        const bool complete = result == Z_STREAM_END || (result == Z_BUF_ERROR && stream.avail_out == 0);
-        if (!complete)
-            return false;
-        out.resize ((size_t) stream.total_out);
-        return true;
-    }
-
-private:
-    z_stream stream {};
-    bool ready = false;
-};
-
+// A curve stream that fills its cap holds every sample the curve can have, so it counts as read;
+// a corrupt or cut-off stream is unreadable: a cut-off curve is not a curve.
 bool inflateZlib (const juce::MemoryBlock& compressed, std::int64_t maxBytes, std::vector<std::uint8_t>& out)
 {
-    thread_local CurveInflater inflater;
-    return inflater.inflateInto (compressed, maxBytes, out);
+    return zlib_streams::inflateCapped (compressed.getData(), compressed.getSize(), maxBytes, out)
+           != zlib_streams::InflateResult::Damaged;
 }
 
 // Replaces anything that is not a finite number, so that no stored value can put a NaN or an
