@@ -13,9 +13,9 @@ namespace
 class Deflater
 {
 public:
-    Deflater()
+    Deflater (int level, int strategy)
     {
-        ready = deflateInit2 (&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_HUFFMAN_ONLY) == Z_OK;
+        ready = deflateInit2 (&stream, level, Z_DEFLATED, 15, 8, strategy) == Z_OK;
     }
     ~Deflater()
     {
@@ -98,7 +98,13 @@ InflateResult inflateCapped (const void* data, size_t size, std::int64_t maxByte
 
 juce::MemoryBlock deflateHuffmanOnly (const void* data, size_t size)
 {
-    thread_local Deflater deflater;
+    thread_local Deflater deflater (Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY);
+    return deflater.compress (data, size);
+}
+
+juce::MemoryBlock deflateBestCompression (const void* data, size_t size)
+{
+    thread_local Deflater deflater (Z_BEST_COMPRESSION, Z_DEFAULT_STRATEGY);
     return deflater.compress (data, size);
 }
 } // namespace dsp_core::zlib_streams

@@ -27,4 +27,8 @@ InflateResult inflateCapped (const void* data, size_t size, std::int64_t maxByte
 // the default strategy and to 91.7% with Huffman coding alone) yet costs four times as long. Any
 // zlib reader inflates the result. Empty on failure.
 juce::MemoryBlock deflateHuffmanOnly (const void* data, size_t size);
+
+// Deflates at compression level 9 with the default strategy: the form that preset files store,
+// byte for byte what zlib's compress2 gives at that level. Empty on failure.
+juce::MemoryBlock deflateBestCompression (const void* data, size_t size);
 } // namespace dsp_core::zlib_streams
