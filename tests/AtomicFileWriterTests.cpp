@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +36,46 @@ int permissionBits (const juce::File& file)
         return -1;
     return (int) (info.st_mode & 07777);
 }
+
+// Makes a folder read-only for this process, the superuser included: by its permissions, and for the
+// superuser, whom permissions do not stop, with the file system's immutable flag.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder (const juce::File& folder)
+        : path (folder.getFullPathName())
+    {
+        folder.setReadOnly (true, false);
+        if (::geteuid() != 0)
+            active = true;
+        else
+            active = setImmutable (true);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (::geteuid() == 0 && active)
+            setImmutable (false);
+        juce::File (path).setReadOnly (false, false);
+    }
+    bool isActive() const { return active; }
+
+private:
+    bool setImmutable (bool on) const
+    {
+        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close (fd);
+        return ok;
+    }
+
+    juce::String path;
+    bool active = false;
+};
 
 // Limits the size of files this process may write, so that a write fails part-way whoever runs it.
 class ScopedFileSizeLimit
@@ -86,7 +129,6 @@ TEST (AtomicFileWriter, AFailedWriteKeepsTheTargetAndRemovesTheTemporaryFile)
         const char* name;
         std::function<juce::File (const TempFolder&)> prepareTarget; // returns the target to write
         std::function<bool (const juce::File&)> write;
-        bool needsNonRoot = false;
         bool temporaryNameIsAFolder = false;
     };
     const std::string big (256 * 1024, 'x');
@@ -124,7 +166,7 @@ TEST (AtomicFileWriter, AFailedWriteKeepsTheTargetAndRemovesTheTemporaryFile)
               t.writeText ("b.bin.tmp/keep.txt", "x");
               return t.writeText ("b.bin", oldContent);
           },
-          writeSmall, false, true },
+          writeSmall, true },
         { "the disk refuses the bytes part-way",
           [] (const TempFolder& t) { return t.writeText ("c.bin", oldContent); },
           [&big] (const juce::File& target)
@@ -140,21 +182,19 @@ TEST (AtomicFileWriter, AFailedWriteKeepsTheTargetAndRemovesTheTemporaryFile)
                                                   return true;
                                               });
           } },
-        { "read-only folder",
-          [] (const TempFolder& t)
+        { "read-only folder", [] (const TempFolder& t) { return t.writeText ("ro/d.bin", oldContent); },
+          [] (const juce::File& target)
           {
-              auto target = t.writeText ("ro/d.bin", oldContent);
-              t.file ("ro").setReadOnly (true, false);
-              return target;
-          },
-          writeSmall, true },
+              ReadOnlyFolder readOnly (target.getParentDirectory());
+              if (!readOnly.isActive())
+                  return false; // no way to make a folder read-only here; the other rows still run
+              return writeText (target, "new");
+          } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        if (c.needsNonRoot && ::geteuid() == 0)
-            continue; // the superuser writes into read-only folders; the other rows still run
         TempFolder temp;
         const auto target = c.prepareTarget (temp);
         const bool targetWasFile = target.existsAsFile();
@@ -174,7 +214,6 @@ TEST (AtomicFileWriter, AFailedWriteKeepsTheTargetAndRemovesTheTemporaryFile)
         {
             EXPECT_FALSE (AtomicFileWriter::temporaryFileFor (target).exists());
         }
-        temp.file ("ro").setReadOnly (false, false);
     }
 }
 
