@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig1-dev libasound2-dev libcurl4-openssl-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3
 )
 
 missing=()

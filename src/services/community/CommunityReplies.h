@@ -1,0 +1,43 @@
+#pragma once
+
+#include "services/community/CommunityListResult.h"
+#include "services/community/DeviceAuthPollResult.h"
+#include "services/community/DeviceAuthStartResult.h"
+#include "services/community/HttpTransport.h"
+#include "services/community/ProfileResult.h"
+
+namespace Service
+{
+// Readers of the community service's JSON replies. Replies come from the network and are treated
+// as hostile: nothing here trusts their shape, size or nesting.
+
+// JUCE's JSON reader, refusing text nested deeper than maxJsonDepth (the reader recurses once per
+// level, so a reply of nested brackets would otherwise exhaust the worker's stack). Gives a void
+// var for anything that is not JSON.
+juce::var parseJsonSafely (const juce::String& text);
+constexpr int maxJsonDepth = 64;
+
+bool isSuccessStatus (int status);
+CommunityErrorKind errorKindForStatus (int status);
+
+// The error text of an unsuccessful reply: its JSON "error" when present and not empty, else
+// "HTTP " and the status.
+juce::String replyErrorText (const HttpResponse& response);
+
+// One catalogue entry; a value that is not an object gives the default entry.
+CommunityPreset parseCommunityPreset (const juce::var& value);
+
+// One catalogue page reply (transport errors and unsuccessful statuses included).
+CommunityListResult parseCataloguePage (const HttpResponse& response);
+
+DeviceAuthStartResult parseDeviceStartReply (const HttpResponse& response);
+DeviceAuthPollResult parseDevicePollReply (const HttpResponse& response);
+
+// A profile reply after the authenticated-request wrapper; a 401 is "rate_limited" while the
+// sign-in is still active (the refresh was turned down for now), else "session_expired".
+ProfileResult parseProfileReply (const HttpResponse& response, bool sessionStillActive);
+
+// The service's time stamps: ISO 8601, a blank allowed in place of the T, UTC unless the text
+// carries a zone. An empty text gives time 0.
+juce::Time parseIsoTimestamp (const juce::String& text);
+} // namespace Service

@@ -1,0 +1,395 @@
+#include "services/community/ZarvelCommunityClient.h"
+
+#include "services/community/CommunityReplies.h"
+
+#include <juce_events/juce_events.h>
+
+#include <deque>
+#include <mutex>
+
+namespace Service
+{
+class ZarvelCommunityClient::Worker final : public juce::Thread
+{
+public:
+    Worker()
+        : juce::Thread ("ZarvelCommunityClient")
+    {
+    }
+
+    void enqueue (std::function<void()> job)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (queueLock);
+            queue.push_back (std::move (job));
+        }
+        notify();
+    }
+
+    void run() override
+    {
+        while (!threadShouldExit())
+        {
+            std::function<void()> job;
+            {
+                const std::lock_guard<std::mutex> guard (queueLock);
+                if (!queue.empty())
+                {
+                    job = std::move (queue.front());
+                    queue.pop_front();
+                }
+            }
+            if (job)
+                job();
+            else
+                wait (1000);
+        }
+    }
+
+private:
+    std::mutex queueLock;
+    std::deque<std::function<void()>> queue; // oldest first
+};
+
+namespace
+{
+constexpr int jsonCallTimeoutMs = 10000;
+constexpr double freshnessMarginMs = 60000.0;
+constexpr int maxTotalBackOffMs = 60000;
+
+juce::String toJson (std::initializer_list<std::pair<const char*, juce::String>> properties)
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    for (const auto& [name, value] : properties)
+        object->setProperty (name, value);
+    return juce::JSON::toString (juce::var (object.release()), true);
+}
+
+HttpRequest jsonPost (const juce::String& url, const juce::String& body)
+{
+    HttpRequest request;
+    request.url = url;
+    request.method = HttpRequest::Method::Post;
+    request.body = body;
+    request.timeoutMs = jsonCallTimeoutMs;
+    return request;
+}
+
+juce::String listPath (const ZarvelCommunityClient::ListQuery& query)
+{
+    const auto escape = [] (const juce::String& value)
+    { return juce::URL::addEscapeChars (value, true, true); };
+    juce::String path;
+    path << "/api/community/presets?sort=" << escape (query.sort) << "&limit=" << query.limit
+         << "&offset=" << query.offset;
+    if (query.type.isNotEmpty())
+        path << "&type=" << escape (query.type);
+    if (query.q.isNotEmpty())
+        path << "&q=" << escape (query.q);
+    for (const auto& tag : query.tags)
+        path << "&tag=" << escape (tag);
+    if (query.since.isNotEmpty())
+        path << "&since=" << escape (query.since);
+    return path;
+}
+} // namespace
+
+ZarvelCommunityClient::ZarvelCommunityClient (std::unique_ptr<HttpTransport> transportToUse,
+                                              const dsp_core::MillisecondClock& clockToUse)
+    : transport (std::move (transportToUse))
+    , worker (std::make_unique<Worker>())
+    , clock (clockToUse)
+{
+    if (const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ZARVEL_BASE_URL", {});
+        fromEnvironment.isNotEmpty())
+        baseUrl = fromEnvironment;
+    sleepFor = [this] (int milliseconds) { return interruptibleSleep (milliseconds); };
+    worker->startThread();
+}
+
+ZarvelCommunityClient::~ZarvelCommunityClient()
+{
+    // Never stopThread with a time-out: JUCE 7 kills a thread that outlasts it, perhaps inside
+    // curl. The exchange in progress is cancelled instead, and the job runs to its end quickly
+    // (every later send fails at once), checking isStopping between its steps.
+    worker->signalThreadShouldExit();
+    transport->cancel();
+    worker->notify();
+    worker->waitForThreadToExit (-1);
+}
+
+void ZarvelCommunityClient::enqueue (std::function<void()> job)
+{
+    worker->enqueue (std::move (job));
+}
+
+bool ZarvelCommunityClient::isStopping() const
+{
+    return worker->threadShouldExit();
+}
+
+bool ZarvelCommunityClient::interruptibleSleep (int milliseconds)
+{
+    if (milliseconds < 1)
+        return false;
+    const bool onWorker = juce::Thread::getCurrentThread() == worker.get();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (;;)
+    {
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        if (elapsed >= milliseconds)
+            return false;
+        if (onWorker && isStopping())
+            return true;
+        const auto chunk = std::max (1, static_cast<int> (std::min (100.0, milliseconds - elapsed)));
+        if (onWorker)
+            worker->wait (chunk); // the destructor's notify ends it early
+        else
+            juce::Thread::sleep (chunk);
+    }
+}
+
+template <typename Result>
+void ZarvelCommunityClient::deliver (const std::function<void (Result)>& completion, Result result)
+{
+    // A job cut short by the destructor delivers nothing, like the jobs still queued.
+    if (!completion || isStopping())
+        return;
+    juce::MessageManager::callAsync ([completion, result = std::move (result)]() mutable
+                                     { completion (std::move (result)); });
+}
+
+//==============================================================================
+void ZarvelCommunityClient::setSession (juce::String newAccessToken, juce::String newRefreshToken,
+                                        int expiresInSeconds)
+{
+    sessionActive = newAccessToken.isNotEmpty() || newRefreshToken.isNotEmpty();
+    enqueue (
+        [this, newAccessToken, newRefreshToken, expiresInSeconds]
+        {
+            accessToken = newAccessToken;
+            refreshToken = newRefreshToken;
+            accessExpiryMs = clock.nowMs() + std::max (expiresInSeconds, 0) * 1000.0;
+        });
+}
+
+void ZarvelCommunityClient::clearSession()
+{
+    sessionActive = false;
+    enqueue (
+        [this]
+        {
+            accessToken.clear();
+            refreshToken.clear();
+            accessExpiryMs = 0.0;
+        });
+}
+
+void ZarvelCommunityClient::dropSession()
+{
+    accessToken.clear();
+    refreshToken.clear();
+    accessExpiryMs = 0.0;
+    sessionActive = false;
+    if (onSessionExpired && !isStopping())
+        juce::MessageManager::callAsync ([callback = onSessionExpired] { callback(); });
+}
+
+std::optional<HttpResponse> ZarvelCommunityClient::sendWithRateLimitRetry (const HttpRequest& request)
+{
+    int waitedMs = 0;
+    for (size_t attempt = 0;; ++attempt)
+    {
+        auto reply = transport->send (request);
+        if (reply.statusCode != 429 || attempt >= retryDelaysMs.size())
+            return reply;
+        const auto delay = std::max (retryDelaysMs[attempt], 0);
+        waitedMs += delay;
+        if (waitedMs > maxTotalBackOffMs)
+            return reply;
+        if (sleepFor && sleepFor (delay))
+            return std::nullopt;
+    }
+}
+
+ZarvelCommunityClient::RefreshOutcome
+ZarvelCommunityClient::refreshAccessTokenSync (HttpResponse& offlineReply)
+{
+    if (refreshToken.isEmpty())
+        return RefreshOutcome::Failed;
+
+    const auto reply = sendWithRateLimitRetry (
+        jsonPost (baseUrl + "/api/auth/refresh", toJson ({ { "refreshToken", refreshToken } })));
+    if (!reply.has_value())
+        return RefreshOutcome::Failed;
+
+    // No reply at all says nothing about the sign-in: keep it, so that a moment without network
+    // does not make the owner delete the stored refresh token.
+    if (reply->error.isNotEmpty() || reply->statusCode == 0)
+    {
+        offlineReply = *reply;
+        return RefreshOutcome::Offline;
+    }
+
+    if (isSuccessStatus (reply->statusCode))
+    {
+        const auto json = parseJsonSafely (reply->body);
+        const auto newAccessToken = json.getProperty ("accessToken", {}).toString();
+        const auto newRefreshToken = json.getProperty ("refreshToken", {}).toString();
+        if (newAccessToken.isNotEmpty() && newRefreshToken.isNotEmpty())
+        {
+            if (onRefreshTokenRotated)
+                onRefreshTokenRotated (newRefreshToken);
+            accessToken = newAccessToken;
+            refreshToken = newRefreshToken;
+            const auto expiresIn = static_cast<int> (json.getProperty ("accessExpiresIn", {}));
+            accessExpiryMs = clock.nowMs() + std::max (expiresIn, 0) * 1000.0;
+            sessionActive = true;
+            return RefreshOutcome::Refreshed;
+        }
+    }
+
+    if (reply->statusCode != 429)
+        dropSession();
+    return RefreshOutcome::Failed;
+}
+
+HttpResponse ZarvelCommunityClient::performAuthedWithRetry (
+    const std::function<HttpResponse (const juce::String&)>& request)
+{
+    const auto refreshOrFail = [this] (std::optional<HttpResponse>& failure)
+    {
+        HttpResponse offlineReply;
+        const auto outcome = refreshAccessTokenSync (offlineReply);
+        if (outcome == RefreshOutcome::Offline)
+            failure = offlineReply;
+        else if (outcome == RefreshOutcome::Failed)
+            failure = HttpResponse { 401, {}, {} };
+        else if (isStopping())
+            failure = HttpResponse { 0, {}, "Network error" };
+    };
+
+    const bool isFresh = accessExpiryMs != 0.0 && clock.nowMs() + freshnessMarginMs < accessExpiryMs;
+    std::optional<HttpResponse> failure;
+    if (!isFresh && refreshToken.isNotEmpty())
+        refreshOrFail (failure);
+    if (failure.has_value())
+        return *failure;
+
+    auto reply = request (accessToken);
+    if (reply.statusCode != 401)
+        return reply;
+
+    refreshOrFail (failure);
+    if (failure.has_value())
+        return *failure;
+
+    reply = request (accessToken);
+    if (reply.statusCode == 401)
+        dropSession();
+    return reply;
+}
+
+//==============================================================================
+void ZarvelCommunityClient::fetchProfile (std::function<void (ProfileResult)> completion)
+{
+    enqueue (
+        [this, completion = std::move (completion)]
+        {
+            if (accessToken.isEmpty() && refreshToken.isEmpty())
+            {
+                ProfileResult result;
+                result.error = "Not signed in";
+                deliver (completion, std::move (result));
+                return;
+            }
+            const auto reply = performAuthedWithRetry (
+                [this] (const juce::String& token)
+                {
+                    HttpRequest request;
+                    request.url = baseUrl + "/api/me";
+                    request.bearerToken = token;
+                    request.timeoutMs = jsonCallTimeoutMs;
+                    return transport->send (request);
+                });
+            deliver (completion, parseProfileReply (reply, sessionActive.load()));
+        });
+}
+
+CommunityListResult ZarvelCommunityClient::fetchPresetPage (const ListQuery& query)
+{
+    HttpRequest request;
+    request.url = baseUrl + listPath (query);
+    request.timeoutMs = jsonCallTimeoutMs;
+    return parseCataloguePage (transport->send (request));
+}
+
+void ZarvelCommunityClient::listPresets (ListQuery query,
+                                         std::function<void (CommunityListResult)> completion)
+{
+    enqueue ([this, query = std::move (query), completion = std::move (completion)]
+             { deliver (completion, fetchPresetPage (query)); });
+}
+
+void ZarvelCommunityClient::paginatedListPresets (ListQuery query,
+                                                  std::function<void (CommunityListResult)> completion)
+{
+    enqueue (
+        [this, query = std::move (query), completion = std::move (completion)]
+        {
+            auto pageQuery = query;
+            CommunityListResult gathered;
+            for (int page = 0; page < maxPagesPerListing && !isStopping(); ++page)
+            {
+                auto result = fetchPresetPage (pageQuery);
+                if (result.error.isNotEmpty())
+                {
+                    // The pages before a failing one are dropped: a partial catalogue would look whole.
+                    result.presets.clear();
+                    result.limit = -1;
+                    deliver (completion, std::move (result));
+                    return;
+                }
+
+                gathered.httpStatus = result.httpStatus;
+                const auto count = static_cast<int> (result.presets.size());
+                const auto pageSize = result.limit > 0 ? result.limit : pageQuery.limit;
+                gathered.presets.insert (gathered.presets.end(),
+                                         std::make_move_iterator (result.presets.begin()),
+                                         std::make_move_iterator (result.presets.end()));
+                if (count == 0 || count < pageSize)
+                    break;
+                pageQuery.offset += count;
+            }
+            gathered.limit = -1;
+            deliver (completion, std::move (gathered));
+        });
+}
+
+void ZarvelCommunityClient::startDeviceAuth (juce::String clientName,
+                                             std::function<void (DeviceAuthStartResult)> completion)
+{
+    enqueue (
+        [this, clientName = std::move (clientName), completion = std::move (completion)]
+        {
+            const auto body =
+                installationId.isEmpty()
+                    ? toJson ({ { "clientName", clientName } })
+                    : toJson ({ { "clientName", clientName }, { "installationId", installationId } });
+            deliver (completion,
+                     parseDeviceStartReply (transport->send (jsonPost (baseUrl + "/api/auth/device", body))));
+        });
+}
+
+void ZarvelCommunityClient::pollDeviceAuth (juce::String deviceCode,
+                                            std::function<void (DeviceAuthPollResult)> completion)
+{
+    enqueue (
+        [this, deviceCode = std::move (deviceCode), completion = std::move (completion)]
+        {
+            const auto body = toJson ({ { "deviceCode", deviceCode } });
+            deliver (completion, parseDevicePollReply (
+                                     transport->send (jsonPost (baseUrl + "/api/auth/device/poll", body))));
+        });
+}
+} // namespace Service
