@@ -9,14 +9,14 @@ approves a code. Tests drive it through control endpoints under /__test/:
   POST /__test/seed          merge state: {"presets": [...], "pageCap": n, "tokenLifetime": s,
                              "deviceInterval": s, "deviceHandle": h,
                              "users": [{"handle", "refreshToken", "accessToken"?}]}
-  POST /__test/script        queue a canned reply: {"method", "path", "status", "headers": {},
+  POST /__test/script        queue a canned reply: {"method", "path", "queryContains", "status", "headers": {},
                              "body": text or JSON, "bodySize": n (body of n "x"s), "delayMs",
                              "count" (default 1; 0 means for ever)}
   POST /__test/expire-token  {"accessToken": t} expires that access token, {} every one
   GET  /__test/requests      {"requests": [{"method", "path", "query", "headers": [[k, v]...], "body"}]}
 
-Canned replies are matched by method and path (without the query) before the protocol handlers,
-oldest first. Every request outside /__test/ is recorded.
+Canned replies are matched by method and path (without the query; "queryContains", when given,
+must be part of the query string) before the protocol handlers, oldest first. Every request outside /__test/ is recorded.
 
 It listens on 127.0.0.1 at a free port and writes that port to --port-file once it accepts
 connections; it exits by itself when its parent process is gone.
@@ -29,7 +29,7 @@ import threading
 import time
 from datetime import datetime, timezone
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs
 
 
 def parse_time(text):
@@ -247,9 +247,10 @@ CONTROL_ROUTES = {
 }
 
 
-def take_script(method, path):
+def take_script(method, path, query):
     for script in STATE.scripts:
-        if script.get("method", "GET") == method and script["path"] == path:
+        if (script.get("method", "GET") == method and script["path"] == path
+                and script.get("queryContains", "") in query):
             script["used"] += 1
             count = script.get("count", 1)
             if count and script["used"] >= count:
@@ -280,7 +281,12 @@ class Handler(BaseHTTPRequestHandler):
         self.dispatch("DELETE")
 
     def dispatch(self, method):
-        parts = urlsplit(self.path)
+        # The request target as sent (http.server folds a leading "//" into "/"), split by hand
+        # (urlsplit reads a path starting with "//" as a host name).
+        words = self.raw_requestline.decode("iso-8859-1").split()
+        target = words[1] if len(words) >= 2 else self.path
+        path, _, query_string = target.partition("?")
+        path = path.partition("#")[0]
         length = int(self.headers.get("Content-Length") or 0)
         raw_body = self.rfile.read(length) if length > 0 else b""
         text = raw_body.decode("utf-8", errors="replace")
@@ -288,17 +294,17 @@ class Handler(BaseHTTPRequestHandler):
             body = json.loads(text) if text else None
         except ValueError:
             body = None
-        query = parse_qs(parts.query, keep_blank_values=True)
-        key = (method, parts.path)
+        query = parse_qs(query_string, keep_blank_values=True)
+        key = (method, path)
 
         with STATE.lock:
             if key in CONTROL_ROUTES:
                 reply = CONTROL_ROUTES[key](self, query, body)
             else:
-                STATE.requests.append({"method": method, "path": parts.path, "query": parts.query,
+                STATE.requests.append({"method": method, "path": path, "query": query_string,
                                        "headers": [[k, v] for k, v in self.headers.items()],
                                        "body": text})
-                reply = take_script(method, parts.path)
+                reply = take_script(method, path, query_string)
                 if reply is None:
                     handler = ROUTES.get(key)
                     reply = handler(self, query, body) if handler else error(404, "not_found")
