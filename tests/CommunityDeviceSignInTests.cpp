@@ -1,0 +1,239 @@
+#include "services/community/ClientName.h"
+#include "services/community/JuceHttpTransport.h"
+#include "services/community/ServiceAddress.h"
+#include "services/community/ZarvelCommunityClient.h"
+#include "support/FakeCommunityFixture.h"
+
+#include <gtest/gtest.h>
+
+using Service::DeviceAuthPollResult;
+using Service::DeviceAuthStartResult;
+using Service::ProfileResult;
+using Service::ZarvelCommunityClient;
+using test_support::Deliveries;
+
+namespace
+{
+class CommunityDeviceSignIn : public test_support::FakeCommunityTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeCommunityTest::SetUp();
+        client = std::make_unique<ZarvelCommunityClient> (std::make_unique<Service::JuceHttpTransport>());
+    }
+
+    DeviceAuthStartResult start (const juce::String& clientName)
+    {
+        Deliveries<DeviceAuthStartResult> deliveries;
+        client->startDeviceAuth (clientName, deliveries.completion());
+        EXPECT_TRUE (deliveries.waitForCount (1));
+        return deliveries.results.empty() ? DeviceAuthStartResult {} : deliveries.results[0];
+    }
+
+    DeviceAuthPollResult poll (const juce::String& deviceCode)
+    {
+        Deliveries<DeviceAuthPollResult> deliveries;
+        client->pollDeviceAuth (deviceCode, deliveries.completion());
+        EXPECT_TRUE (deliveries.waitForCount (1));
+        return deliveries.results.empty() ? DeviceAuthPollResult {} : deliveries.results[0];
+    }
+
+    ProfileResult fetchProfile()
+    {
+        Deliveries<ProfileResult> deliveries;
+        client->fetchProfile (deliveries.completion());
+        EXPECT_TRUE (deliveries.waitForCount (1));
+        return deliveries.results.empty() ? ProfileResult {} : deliveries.results[0];
+    }
+
+    // What a browser does with the verification page.
+    static juce::String openInBrowser (const juce::String& url)
+    {
+        juce::WebInputStream stream (juce::URL::createWithoutParsing (url), false);
+        return stream.connect (nullptr) ? stream.readEntireStreamAsString() : juce::String();
+    }
+
+    std::unique_ptr<ZarvelCommunityClient> client;
+};
+
+TEST (CommunityClientName, ProductAndComputerNameJoinedWithAMiddleDotAndCut)
+{
+    const auto dot = juce::String::charToString (0x00b7);
+    const auto longName = juce::String::repeatedString ("h", 130);
+    const struct
+    {
+        juce::String product, computer, expected;
+    } rows[] = {
+        { "Karvex Distortion", "", "Karvex Distortion" },
+        { "Karvex Distortion", "studio-pc", "Karvex Distortion " + dot + " studio-pc" },
+        { longName, "", longName.substring (0, 120) },
+        { "Karvex Distortion", longName, ("Karvex Distortion " + dot + " " + longName).substring (0, 120) },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.expected);
+        EXPECT_EQ (Service::composeClientName (row.product, row.computer), row.expected);
+    }
+}
+
+TEST_F (CommunityDeviceSignIn, TheStartBodyHoldsTheInstallationIdOnlyWhenThereIsOne)
+{
+    start ("Karvex Distortion");
+    client->installationId = "install-1";
+    start ("Karvex Distortion");
+
+    const auto requests = service->requests();
+    ASSERT_EQ (requests.size(), 2);
+    const auto namesOf = [] (const juce::var& request)
+    {
+        juce::StringArray names;
+        const auto body = juce::JSON::parse (request["body"].toString());
+        if (auto* object = body.getDynamicObject())
+            for (const auto& property : object->getProperties())
+                names.add (property.name.toString());
+        return names;
+    };
+    EXPECT_EQ (requests[0]["path"].toString(), "/api/auth/device");
+    EXPECT_EQ (test_support::recordedHeader (requests[0], "Authorization"), "");
+    EXPECT_EQ (namesOf (requests[0]), juce::StringArray ({ "clientName" }));
+    EXPECT_EQ (namesOf (requests[1]), juce::StringArray ({ "clientName", "installationId" }));
+    EXPECT_EQ (juce::JSON::parse (requests[1]["body"].toString())["installationId"].toString(), "install-1");
+}
+
+TEST_F (CommunityDeviceSignIn, ThePollingIntervalIsAtLeastTwoSeconds)
+{
+    const struct
+    {
+        const char* body;
+        int expectedInterval;
+    } rows[] = {
+        { R"({"deviceCode": "d", "intervalSeconds": 1})", 2 },
+        { R"({"deviceCode": "d"})", 2 },
+        { R"({"deviceCode": "d", "intervalSeconds": 10})", 10 },
+        { R"("not an object")", 5 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.body);
+        service->script (juce::String (R"({"method": "POST", "path": "/api/auth/device", "body": )")
+                         + row.body + "}");
+        const auto result = start ("name");
+        EXPECT_EQ (result.error, "");
+        EXPECT_EQ (result.httpStatus, 200);
+        EXPECT_EQ (result.intervalSeconds, row.expectedInterval);
+    }
+}
+
+TEST_F (CommunityDeviceSignIn, AFailedStartReportsTheServiceError)
+{
+    service->script (
+        R"({"method": "POST", "path": "/api/auth/device", "status": 403, "body": {"error": "blocked"}})");
+    const auto result = start ("name");
+    EXPECT_EQ (result.httpStatus, 403);
+    EXPECT_EQ (result.error, "blocked");
+    EXPECT_EQ (result.deviceCode, "");
+}
+
+TEST_F (CommunityDeviceSignIn, PollOutcomesAreComparedExactly)
+{
+    using Status = DeviceAuthPollResult::Status;
+    const struct
+    {
+        const char* script;
+        Status status;
+        int httpStatus;
+        const char* error;
+    } rows[] = {
+        { R"({"body": {"status": "pending"}})", Status::Pending, 200, "" },
+        { R"({"body": {"status": "denied"}})", Status::Denied, 200, "" },
+        { R"({"body": {"status": "expired"}})", Status::Expired, 200, "" },
+        { R"({"body": {"status": "Approved", "accessToken": "a", "refreshToken": "r"}})", Status::Error, 200,
+          "" },
+        { R"({"body": {"other": 1}})", Status::Error, 200, "" },
+        { R"({"status": 428, "body": {"status": "approved", "error": "authorization_pending"}})",
+          Status::Error, 428, "HTTP 428" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.script);
+        auto script = juce::JSON::parse (row.script);
+        script.getDynamicObject()->setProperty ("method", "POST");
+        script.getDynamicObject()->setProperty ("path", "/api/auth/device/poll");
+        service->script (juce::JSON::toString (script, true));
+
+        const auto result = poll ("device-x");
+        EXPECT_EQ (result.status, row.status);
+        EXPECT_EQ (result.httpStatus, row.httpStatus);
+        EXPECT_EQ (result.error, row.error);
+        EXPECT_EQ (result.accessToken, "");
+    }
+}
+
+TEST_F (CommunityDeviceSignIn, ANewUserSignsInWithTheDeviceCodeAndSeesTheirHandle)
+{
+    service->seed (R"({"deviceHandle": "new-producer", "tokenLifetime": 900, "deviceInterval": 3})");
+    const auto started = start (Service::composeClientName ("Karvex Distortion", "studio-pc"));
+    ASSERT_EQ (started.error, "");
+    EXPECT_EQ (started.intervalSeconds, 3);
+    EXPECT_EQ (started.expiresIn, 600);
+    ASSERT_TRUE (started.deviceCode.isNotEmpty());
+    ASSERT_TRUE (started.userCode.isNotEmpty());
+    EXPECT_TRUE (Service::checkServiceAddress (started.verificationUrl).isEmpty()) << started.verificationUrl;
+
+    EXPECT_EQ (poll (started.deviceCode).status, DeviceAuthPollResult::Status::Pending);
+
+    EXPECT_EQ (openInBrowser (started.verificationUrl + "?code=" + started.userCode), "Approved");
+
+    const auto approved = poll (started.deviceCode);
+    ASSERT_EQ (approved.status, DeviceAuthPollResult::Status::Approved);
+    EXPECT_EQ (approved.accessExpiresIn, 900);
+    ASSERT_TRUE (approved.accessToken.isNotEmpty());
+    ASSERT_TRUE (approved.refreshToken.isNotEmpty());
+
+    client->setSession (approved.accessToken, approved.refreshToken, approved.accessExpiresIn);
+    EXPECT_TRUE (client->isSessionActive());
+    const auto profile = fetchProfile();
+    EXPECT_EQ (profile.error, "");
+    EXPECT_EQ (profile.handle, "new-producer");
+
+    const auto requests = service->requests();
+    ASSERT_GE (requests.size(), 1);
+    const auto& last = requests.getReference (requests.size() - 1);
+    EXPECT_EQ (last["path"].toString(), "/api/me");
+    EXPECT_EQ (test_support::recordedHeader (last, "Authorization"), "Bearer " + approved.accessToken);
+}
+
+TEST_F (CommunityDeviceSignIn, ProfileErrorsPreferTheErrorCode)
+{
+    client->setSession ("a1", "r1", 3600);
+    const struct
+    {
+        const char* body;
+        const char* expected;
+    } rows[] = {
+        { R"({"errorCode": "account_suspended", "error": "Your account is suspended"})",
+          "account_suspended" },
+        { R"({"errorCode": "", "error": "Your account is suspended"})", "Your account is suspended" },
+        { R"("forbidden")", "HTTP 403" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.body);
+        service->script (juce::String (R"({"method": "GET", "path": "/api/me", "status": 403, "body": )")
+                         + row.body + "}");
+        const auto profile = fetchProfile();
+        EXPECT_EQ (profile.httpStatus, 403);
+        EXPECT_EQ (profile.error, row.expected);
+        EXPECT_EQ (profile.handle, "");
+    }
+}
+
+TEST_F (CommunityDeviceSignIn, AProfileWithoutTokensSendsNothing)
+{
+    const auto profile = fetchProfile();
+    EXPECT_EQ (profile.error, "Not signed in");
+    EXPECT_EQ (profile.httpStatus, 0);
+    EXPECT_EQ (service->requests().size(), 0);
+}
+} // namespace
