@@ -158,7 +158,8 @@ TEST_F (CommunitySignIn, A401AfterARefreshEndsTheSignInOnce)
     EXPECT_EQ (lines[0], "GET /api/me a1");
     EXPECT_EQ (lines[1], "POST /api/auth/refresh");
     EXPECT_TRUE (lines[2].startsWith ("GET /api/me access-")) << lines[2];
-    EXPECT_EQ (rotatedTokens.size(), 1);
+    ASSERT_EQ (rotatedTokens.size(), 1);
+    EXPECT_EQ (requestsSeenAtRotation[0], 2); // handed over before the retry was sent
 
     // The tokens are gone: the next call does not reach the service.
     EXPECT_EQ (fetchProfile().error, "Not signed in");
