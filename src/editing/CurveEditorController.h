@@ -1,0 +1,182 @@
+#pragma once
+
+#include "dsp/ContentStore.h"
+#include "dsp/LaneMixer.h"
+#include "editing/ApplyReason.h"
+#include "editing/BrushSettings.h"
+#include "editing/CurveDomain.h"
+#include "editing/EventEmitter.h"
+#include "editing/Events.h"
+#include "editing/PaintOperationHandler.h"
+#include "editing/Snapshot.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+namespace transfer_function_editor
+{
+class ToolCoordinator;
+}
+
+namespace transfer_function_editor::Controllers
+{
+// The one controller through which every edit of the lanes passes. Edits run as gestures (begin,
+// direct changes, commit or cancel) or one-shot changes; each that changes the captured state
+// becomes one named step on the undo manager, holding a before and an after snapshot. Changes are
+// announced synchronously through typed events. Message thread only.
+//
+// The lane model's change callback belongs to the transfer-function engine (the audio and render
+// threads call it): the controller calls it, never replaces it.
+class CurveEditorController
+{
+public:
+    struct GridSnapSettings
+    {
+        bool snapToGrid = false;
+        double coarseGridSize = 0.25;
+        double fineGridSize = 0.125;
+        double ultrafineGridSize = 0.0625;
+        double gridSize = 0.25; // the current one
+    };
+
+    // Told that the selected lane's odd-symmetry flag may have changed; reads it back through
+    // isOddSymmetryEnabled.
+    class SymmetrySettingsListener
+    {
+    public:
+        virtual ~SymmetrySettingsListener() = default;
+        virtual void symmetrySettingsChanged() = 0;
+    };
+
+    // Null grid settings or content store: the controller uses its own.
+    CurveEditorController (dsp_core::LaneMixer& laneModel, juce::UndoManager* undoManager,
+                           GridSnapSettings* gridSettings = nullptr,
+                           ToolCoordinator* toolCoordinator = nullptr, ContentStore* contentStore = nullptr);
+    ~CurveEditorController();
+
+    CurveEditorController (const CurveEditorController&) = delete;
+    CurveEditorController& operator= (const CurveEditorController&) = delete;
+
+    //==============================================================================================
+    // Set by the processor.
+    std::function<void (double)> onMorphPositionChanged;
+    std::function<dsp_core::LaneMixer::MixerMode()> getMixerModeCallback;
+    std::function<void (dsp_core::LaneMixer::MixerMode)> setMixerModeCallback;
+    std::function<void (int)> onLaneCountChanged;
+
+    //==============================================================================================
+    // Snapshots.
+    Snapshot captureSnapshot() const;
+    // Applies the snapshot to the lane model and the controller and announces the result. What
+    // does not fit the model is clamped: 1..100 lanes, the selection to -1..count-1; a curve missing
+    // from the content store leaves the lane's table as it is.
+    void restoreSnapshot (const Snapshot& snapshot, plugin_core::ApplyReason reason);
+    // True from the start of a restore until a call posted by it has run on the message thread.
+    bool isRestoring() const { return restoring; }
+
+    //==============================================================================================
+    // Edits and undo.
+    void beginEdit();
+    void commitEdit (const juce::String& stepName);
+    void cancelEdit();
+    bool isEditInProgress() const { return editInProgress; }
+    void applyChangeWithUndo (const juce::String& stepName, const std::function<void()>& change);
+
+    bool canUndo() const;
+    bool canRedo() const;
+    juce::String getUndoDescription() const;
+    juce::String getRedoDescription() const;
+    void undo();
+    void redo();
+    void notifyUndoStateChanged();
+
+    //==============================================================================================
+    // State.
+    dsp_core::LaneMixer& getLaneModel() { return *laneModel; }
+    ContentStore& getContentStore() { return *contentStore; }
+    GridSnapSettings& getGridSettings() { return *gridSettings; }
+    Services::BrushSettings& getBrushSettings() { return *brushSettings; }
+    Handlers::PaintOperationHandler& getPaintHandler() { return *paintHandler; }
+    const CurveDomain& getCurveDomain() const { return *curveDomain; }
+    juce::UndoManager* getUndoManager() const { return undoManager; }
+
+    void setToolCoordinator (ToolCoordinator* coordinator) { toolCoordinator = coordinator; }
+    ToolCoordinator* getToolCoordinator() const { return toolCoordinator; }
+
+    int selectedLaneIndex() const { return selectedLane; }
+    bool isOddSymmetryEnabled() const;
+
+    // Stores the path; emits nothing and records no step.
+    void setCurrentPresetPath (const juce::String& path) { currentPresetPath = path; }
+    const juce::String& getCurrentPresetPath() const { return currentPresetPath; }
+
+    bool isStrokeActive() const { return strokeActive; }
+    void setStrokeActive (bool active) { strokeActive = active; }
+    int lastPaintIndex() const { return lastPaintedIndex; }
+    void setLastPaintIndex (int index) { lastPaintedIndex = index; }
+
+    //==============================================================================================
+    // Events.
+    [[nodiscard]] tfe::SubscriptionToken
+    subscribeToSplineChanged (std::function<void (const tfe::events::SplineChanged&)> callback);
+    void addSymmetrySettingsListener (SymmetrySettingsListener* listener);
+    void removeSymmetrySettingsListener (SymmetrySettingsListener* listener);
+    void notifySymmetrySettingsListeners();
+
+    tfe::EventEmitter<tfe::events::UndoStateChanged> undoStateChanged;
+    tfe::EventEmitter<tfe::events::HarmonicsChanged> harmonicsChanged;
+    tfe::EventEmitter<tfe::events::SplineChanged> splineChanged;
+    tfe::EventEmitter<tfe::events::SettingsChanged> settingsChanged;
+    tfe::EventEmitter<tfe::events::EquationTextChanged> equationTextChanged;
+    tfe::EventEmitter<tfe::events::CurrentPresetPathChanged> currentPresetPathChanged;
+    tfe::EventEmitter<tfe::events::LaneSelectionChanged> laneSelectionChanged;
+    tfe::EventEmitter<tfe::events::LaneAmplitudeChanged> laneAmplitudeChanged;
+    tfe::EventEmitter<tfe::events::LaneBlendDepthChanged> laneBlendDepthChanged;
+    tfe::EventEmitter<tfe::events::LaneModulationDepthChanged> laneModulationDepthChanged;
+    tfe::EventEmitter<tfe::events::LaneAdded> laneAdded;
+    tfe::EventEmitter<tfe::events::LaneRemoved> laneRemoved;
+    tfe::EventEmitter<tfe::events::LaneRenamed> laneRenamed;
+    tfe::EventEmitter<tfe::events::LaneCountChanged> laneCountChanged;
+
+private:
+    // Restore, by the snapshot's format version.
+    void restoreLanes (const Snapshot& snapshot);
+    void restoreLegacyLanes (const Snapshot& snapshot);
+    void restoreOldestLanes (const Snapshot& snapshot);
+    void restoreLaneContent (int laneIndex, const LaneSnapshot& record, bool takeIdAndStrength);
+    void restoreAmplitudes (const Snapshot& snapshot);
+    void restoreBaseCurve (const Snapshot& snapshot);
+    void clearAllDepths();
+    void emitLaneParameters();
+    void postRestoreFinished();
+
+    // The events a one-shot change sends for what differs between its two snapshots.
+    void emitOneShotDifferences (const Snapshot& before, const Snapshot& after);
+    void recordStep (const juce::String& stepName, Snapshot before, Snapshot after);
+
+    juce::UndoManager* undoManager;
+    ToolCoordinator* toolCoordinator;
+    ContentStore ownContentStore;
+    ContentStore* contentStore;
+    std::unique_ptr<CurveDomain> curveDomain;
+    bool restoring = false;
+    std::uint64_t restoreGeneration = 0;
+    bool editInProgress = false;
+    Snapshot beforeSnapshot;
+    bool strokeActive = false;
+    std::unique_ptr<Services::BrushSettings> brushSettings;
+    std::unique_ptr<Handlers::PaintOperationHandler> paintHandler;
+    int lastPaintedIndex = -1;
+    GridSnapSettings ownGridSettings;
+    GridSnapSettings* gridSettings;
+    juce::String currentPresetPath;
+    juce::ListenerList<SymmetrySettingsListener> symmetryListeners;
+    int selectedLane = 1;
+    dsp_core::LaneMixer* laneModel;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CurveEditorController)
+};
+} // namespace transfer_function_editor::Controllers
