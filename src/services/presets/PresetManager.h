@@ -68,24 +68,17 @@ public:
     // into memory.
     static constexpr juce::int64 maxPresetFileBytes = 256 * 1024 * 1024;
 
-private:
-    juce::File factoryFolder;
-    juce::File userFolder;
-    juce::String extension;
-
-public:
     // Changed directly by the owner, the editor and the browser controller.
     std::vector<juce::File> extraScanFolders;
     MetadataReader metadataReader;
-
-private:
-    std::vector<PresetEntry> presets;
-
-public:
     juce::String currentArtist;
     juce::String currentDescription;
 
 private:
+    juce::File factoryFolder;
+    juce::File userFolder;
+    juce::String extension;
+    std::vector<PresetEntry> presets;
     SaveCallback saveCallback;
     LoadCallback loadCallback;
     CurrentPathCallback currentPathCallback;
