@@ -12,6 +12,8 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  nodejs npm
+  xvfb xauth
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs all tests: the release build, then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then with ThreadSanitizer. `--fast` runs only the release build.
+# The tests run on a virtual X display (xvfb-run), so the checks that need a real window run too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,7 @@ fast=0
 [ "${1:-}" = "--fast" ] && fast=1
 
 ./scripts/install-deps.sh
+./scripts/fetch-resources.sh
 
 run_preset() {
   local preset=$1
@@ -15,7 +17,7 @@ run_preset() {
   cmake --preset "$preset" > /dev/null
   cmake --build --preset "$preset"
   echo "=== $preset: test"
-  ctest --preset "$preset" --timeout 600 -j "$(nproc)"
+  xvfb-run -a ctest --preset "$preset" --timeout 600 -j "$(nproc)"
 }
 
 run_preset release

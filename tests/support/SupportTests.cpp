@@ -43,3 +43,112 @@ TEST (FakeClock, MovesOnlyWhenAdvanced)
     clock.advance (8.33);
     EXPECT_DOUBLE_EQ (clock.nowMs(), 13.33);
 }
+
+//==============================================================================
+// Headless view helpers
+
+#include "support/ComponentImages.h"
+#include "support/Display.h"
+#include "support/MessagePump.h"
+#include "support/MouseDriver.h"
+
+namespace
+{
+// Fills its left half red and its right half blue; counts what the mouse did to it.
+class ProbeComponent : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::blue);
+        g.setColour (juce::Colours::red);
+        g.fillRect (getLocalBounds().removeFromLeft (getWidth() / 2));
+        ++paints;
+    }
+    void mouseEnter (const juce::MouseEvent&) override { events.add ("enter"); }
+    void mouseExit (const juce::MouseEvent&) override { events.add ("exit"); }
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        events.add ("down " + juce::String (e.getNumberOfClicks()));
+    }
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        lastDrag = e.getDistanceFromDragStart();
+        dragged = e.mouseWasDraggedSinceMouseDown();
+    }
+    void mouseUp (const juce::MouseEvent&) override { events.add ("up"); }
+    void mouseDoubleClick (const juce::MouseEvent&) override { events.add ("double"); }
+
+    juce::StringArray events;
+    int lastDrag = 0;
+    bool dragged = false;
+    int paints = 0;
+};
+} // namespace
+
+TEST (ComponentImages, SnapshotsDrawAtTheDeviceScale)
+{
+    ProbeComponent probe;
+    probe.setBounds (0, 0, 40, 20);
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto image = test_support::renderComponent (probe, scale);
+        EXPECT_EQ (image.getWidth(), (int) (40 * scale));
+        EXPECT_EQ (image.getHeight(), (int) (20 * scale));
+        EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (image, 1, 1), juce::Colours::red));
+        EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (image, image.getWidth() - 2, 1),
+                                                juce::Colours::blue));
+        EXPECT_TRUE (test_support::coloursNear (
+            test_support::averageColour (image, { 0, 0, image.getWidth() / 2, image.getHeight() }),
+            juce::Colours::red));
+        EXPECT_EQ (test_support::inkBounds (image, juce::Colours::blue),
+                   juce::Rectangle<int> (0, 0, image.getWidth() / 2, image.getHeight()));
+        EXPECT_TRUE (
+            test_support::saveImage (image, "support-probe-" + juce::String (scale, 0) + "x").existsAsFile());
+    }
+}
+
+TEST (MouseDriver, DeliversGesturesToTheChildUnderThePoint)
+{
+    juce::Component parent;
+    ProbeComponent child;
+    parent.setBounds (0, 0, 100, 100);
+    child.setBounds (50, 50, 40, 40);
+    parent.addAndMakeVisible (child);
+
+    test_support::MouseDriver mouse (parent);
+    mouse.move ({ 10.0f, 10.0f });
+    EXPECT_TRUE (child.events.isEmpty());
+
+    mouse.doubleClick ({ 60.0f, 60.0f });
+    EXPECT_EQ (child.events.joinIntoString (","), "enter,down 1,up,down 2,up,double");
+
+    mouse.dragAlong ({ 55.0f, 55.0f }, { 85.0f, 55.0f });
+    EXPECT_EQ (child.lastDrag, 30);
+    EXPECT_TRUE (child.dragged);
+
+    mouse.move ({ 10.0f, 10.0f });
+    EXPECT_EQ (child.events[child.events.size() - 1], "exit");
+}
+
+TEST (MouseDriver, ClicksAFrameworkButton)
+{
+    juce::TextButton button ("ok");
+    button.setBounds (0, 0, 60, 24);
+    button.setVisible (true); // buttons ignore the mouse while hidden
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    test_support::MouseDriver mouse (button);
+    mouse.click ({ 30.0f, 12.0f });
+    EXPECT_EQ (clicks, 1);
+}
+
+TEST (DesktopWindow, PaintsOnARealDisplay)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    ProbeComponent probe;
+    probe.setBounds (20, 20, 120, 60);
+    test_support::ScopedDesktopWindow window (probe);
+    ASSERT_NE (probe.getPeer(), nullptr);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return probe.paints > 0; }, 5000));
+}
