@@ -15,52 +15,51 @@ juce::Font captionFont()
 {
     return fonts::interFont (1, 11.0f).withExtraKerningFactor (0.1f);
 }
+
+// The icon-button styles share their pressed and disabled tints, focus ring, transparent resting
+// background and corner radius; the hover and pressed backgrounds and alphas come from a button group.
+struct IconTints
+{
+    juce::Colour normal, hover, toggled, toggledBorder;
+};
+
+IconButtonStyle iconButtonStyle (const IconTints& tints, const tokens::ButtonVariantTokens& group,
+                                 int padding, int iconSize)
+{
+    const auto& palette = tokens::colors();
+    IconButtonStyle s;
+    s.iconColour = tints.normal;
+    s.iconHoverColour = tints.hover;
+    s.iconPressedColour = palette.iconPressed;
+    s.iconDisabledColour = palette.iconDisabled;
+    s.backgroundColour = juce::Colours::transparentBlack;
+    s.backgroundHoverColour = group.fillHover;
+    s.backgroundPressedColour = group.fillPressed;
+    s.focusRingColour = palette.focusRing;
+    s.iconToggledColour = tints.toggled;
+    s.toggledBorderColour = tints.toggledBorder;
+    s.hoverAlpha = group.alphas[1];
+    s.pressedAlpha = group.alphas[2];
+    s.cornerRadius = tokens::iconButton().cornerRadius;
+    s.padding = padding;
+    s.iconSize = iconSize;
+    return s;
+}
 } // namespace
 
 IconButtonStyle toolButton()
 {
     const auto& palette = tokens::colors();
-    const auto& group = tokens::button().variants[1];
-    IconButtonStyle s;
-    s.iconColour = palette.secondaryAccent;
-    s.iconHoverColour = palette.secondaryAccentHover;
-    s.iconPressedColour = palette.iconPressed;
-    s.iconDisabledColour = palette.iconDisabled;
-    s.backgroundColour = juce::Colours::transparentBlack;
-    s.backgroundHoverColour = group.fillHover;
-    s.backgroundPressedColour = group.fillPressed;
-    s.focusRingColour = palette.focusRing;
-    s.iconToggledColour = palette.secondaryAccent;
-    s.toggledBorderColour = palette.activeOutline;
-    s.hoverAlpha = group.alphas[1];
-    s.pressedAlpha = group.alphas[2];
-    s.cornerRadius = tokens::iconButton().cornerRadius;
-    s.padding = 3;
-    s.iconSize = 18;
-    return s;
+    return iconButtonStyle ({ palette.secondaryAccent, palette.secondaryAccentHover, palette.secondaryAccent,
+                              palette.activeOutline },
+                            tokens::button().variants[1], 3, 18);
 }
 
 IconButtonStyle smallIconButton()
 {
     const auto& palette = tokens::colors();
-    const auto& group = tokens::button().variants[5];
-    IconButtonStyle s;
-    s.iconColour = palette.icon;
-    s.iconHoverColour = palette.iconHover;
-    s.iconPressedColour = palette.iconPressed;
-    s.iconDisabledColour = palette.iconDisabled;
-    s.backgroundColour = juce::Colours::transparentBlack;
-    s.backgroundHoverColour = group.fillHover;
-    s.backgroundPressedColour = group.fillPressed;
-    s.focusRingColour = palette.focusRing;
-    s.iconToggledColour = palette.iconHover;
-    s.toggledBorderColour = palette.focusRing;
-    s.hoverAlpha = group.alphas[1];
-    s.pressedAlpha = group.alphas[2];
-    s.cornerRadius = tokens::iconButton().cornerRadius;
-    s.padding = 0;
-    s.iconSize = 15;
-    return s;
+    return iconButtonStyle ({ palette.icon, palette.iconHover, palette.iconHover, palette.focusRing },
+                            tokens::button().variants[5], 0, 15);
 }
 
 IconButtonStyle navIconButton()
@@ -76,24 +75,9 @@ IconButtonStyle navIconButton()
 IconButtonStyle toggleIconButton()
 {
     const auto& palette = tokens::colors();
-    const auto& group = tokens::button().variants[3];
-    IconButtonStyle s;
-    s.iconColour = palette.icon;
-    s.iconHoverColour = palette.icon;
-    s.iconPressedColour = palette.iconPressed;
-    s.iconDisabledColour = palette.iconDisabled;
-    s.backgroundColour = juce::Colours::transparentBlack;
-    s.backgroundHoverColour = group.fillHover;
-    s.backgroundPressedColour = group.fillPressed;
-    s.focusRingColour = palette.focusRing;
-    s.iconToggledColour = palette.secondaryAccent;
-    s.toggledBorderColour = juce::Colours::transparentBlack;
-    s.hoverAlpha = group.alphas[1];
-    s.pressedAlpha = group.alphas[2];
-    s.cornerRadius = tokens::iconButton().cornerRadius;
-    s.padding = 2;
-    s.iconSize = 20;
-    return s;
+    return iconButtonStyle (
+        { palette.icon, palette.icon, palette.secondaryAccent, juce::Colours::transparentBlack },
+        tokens::button().variants[3], 2, 20);
 }
 
 TextButtonStyle textButton()

@@ -6,71 +6,55 @@ namespace ui_core::fonts
 {
 namespace
 {
-juce::Typeface::Ptr load (const char* data, int size)
+// One function-local static per face: thread-safe first creation from the resource bytes,
+// released when the library unloads.
+template <const char* const* data, const int* size>
+juce::Typeface::Ptr sharedFace()
 {
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+    static const auto face = juce::Typeface::createSystemTypefaceFor (*data, (size_t) *size);
+    return face;
 }
 } // namespace
 
-// Function-local statics: thread-safe first creation, released when the library unloads.
 juce::Typeface::Ptr interRegular()
 {
-    static const auto face = load (BinaryData::InterRegular_ttf, BinaryData::InterRegular_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::InterRegular_ttf, &BinaryData::InterRegular_ttfSize>();
 }
-
 juce::Typeface::Ptr interMedium()
 {
-    static const auto face = load (BinaryData::InterMedium_ttf, BinaryData::InterMedium_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::InterMedium_ttf, &BinaryData::InterMedium_ttfSize>();
 }
-
 juce::Typeface::Ptr interSemiBold()
 {
-    static const auto face = load (BinaryData::InterSemiBold_ttf, BinaryData::InterSemiBold_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::InterSemiBold_ttf, &BinaryData::InterSemiBold_ttfSize>();
 }
-
 juce::Typeface::Ptr interBold()
 {
-    static const auto face = load (BinaryData::InterBold_ttf, BinaryData::InterBold_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::InterBold_ttf, &BinaryData::InterBold_ttfSize>();
 }
-
 juce::Typeface::Ptr spaceMonoRegular()
 {
-    static const auto face = load (BinaryData::SpaceMonoRegular_ttf, BinaryData::SpaceMonoRegular_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::SpaceMonoRegular_ttf, &BinaryData::SpaceMonoRegular_ttfSize>();
 }
-
 juce::Typeface::Ptr spaceMonoBold()
 {
-    static const auto face = load (BinaryData::SpaceMonoBold_ttf, BinaryData::SpaceMonoBold_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::SpaceMonoBold_ttf, &BinaryData::SpaceMonoBold_ttfSize>();
 }
-
 juce::Typeface::Ptr nunitoRegular()
 {
-    static const auto face = load (BinaryData::NunitoRegular_ttf, BinaryData::NunitoRegular_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::NunitoRegular_ttf, &BinaryData::NunitoRegular_ttfSize>();
 }
-
 juce::Typeface::Ptr nunitoMedium()
 {
-    static const auto face = load (BinaryData::NunitoMedium_ttf, BinaryData::NunitoMedium_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::NunitoMedium_ttf, &BinaryData::NunitoMedium_ttfSize>();
 }
-
 juce::Typeface::Ptr nunitoSemiBold()
 {
-    static const auto face = load (BinaryData::NunitoSemiBold_ttf, BinaryData::NunitoSemiBold_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::NunitoSemiBold_ttf, &BinaryData::NunitoSemiBold_ttfSize>();
 }
-
 juce::Typeface::Ptr nunitoBold()
 {
-    static const auto face = load (BinaryData::NunitoBold_ttf, BinaryData::NunitoBold_ttfSize);
-    return face;
+    return sharedFace<&BinaryData::NunitoBold_ttf, &BinaryData::NunitoBold_ttfSize>();
 }
 
 juce::Typeface::Ptr inter (int weight)
