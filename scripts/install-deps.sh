@@ -12,9 +12,13 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
-  nodejs npm
   xvfb xauth
 )
+# Node.js and npm fetch the font and icon packages. A machine may already have them from elsewhere
+# (NodeSource's nodejs bundles npm and conflicts with Debian's npm package): take Debian's only when
+# the command is missing.
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
