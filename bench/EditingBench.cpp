@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using transfer_function_editor::Controllers::CurveEditorController;
 
@@ -70,6 +72,13 @@ static void BM_BrushStep (benchmark::State& state, std::uint8_t brushType, bool 
     brush.setSize ((std::uint8_t) transfer_function_editor::Services::BrushSize::Large);
     mixer.lanes[1].oddSymmetryEnabled = false;
 
+    // A random curve, put back now and then: a brush applied thousands of times at one place
+    // would smooth or saturate it into a state no stroke reaches (tiny differences, denormals).
+    auto& table = mixer.lanes[1].table;
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = std::sin (0.37 * (double) i) * 0.8;
+    const std::vector<double> original (table.begin(), table.end());
+
     auto& handler = controller.getPaintHandler();
     brush.strategy->beginStroke();
     handler.beginStroke();
@@ -78,6 +87,12 @@ static void BM_BrushStep (benchmark::State& state, std::uint8_t brushType, bool 
     int step = 0;
     for (auto _ : state)
     {
+        if (step % 64 == 63)
+        {
+            state.PauseTiming();
+            table = original;
+            state.ResumeTiming();
+        }
         if (buildCache)
         {
             // Noise brushes draw new noise per stroke, the Roller averages afresh.
@@ -88,7 +103,8 @@ static void BM_BrushStep (benchmark::State& state, std::uint8_t brushType, bool 
         }
         // A slow drag back and forth over the table's middle, or the pointer held still (the
         // Standard brush then applies its kernel instead of bridging with a line).
-        const double x = holdStill ? 0.3 : 0.3 + 0.0005 * (step++ % 800);
+        const double x = holdStill ? 0.3 : 0.3 + 0.0005 * (step % 800);
+        ++step;
         handler.applyStrokePoint (x, 0.6, true);
     }
 }
