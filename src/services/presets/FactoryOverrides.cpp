@@ -78,20 +78,30 @@ juce::String FactoryOverrides::relativeKey (const juce::File& presetFile, const 
 
 FactoryOverrides::Override FactoryOverrides::get (const juce::String& key)
 {
+    return key.isEmpty() ? Override {} : get (load(), key);
+}
+
+bool FactoryOverrides::isHidden (const juce::String& key)
+{
+    return key.isNotEmpty() && isHidden (load(), key);
+}
+
+FactoryOverrides::Override FactoryOverrides::get (const juce::ValueTree& tree, const juce::String& key)
+{
     if (key.isEmpty())
         return {};
-    const auto entry = findEntry (load(), key);
+    const auto entry = findEntry (tree, key);
     if (!entry.isValid())
         return {};
     return { (bool) entry.getProperty (hiddenId, false), entry.getProperty (nameId).toString(),
              entry.getProperty (descriptionId).toString(), entry.getProperty (tagsId).toString() };
 }
 
-bool FactoryOverrides::isHidden (const juce::String& key)
+bool FactoryOverrides::isHidden (const juce::ValueTree& tree, const juce::String& key)
 {
     if (key.isEmpty())
         return false;
-    const auto entry = findEntry (load(), key);
+    const auto entry = findEntry (tree, key);
     return entry.isValid() && (bool) entry.getProperty (hiddenId, false);
 }
 

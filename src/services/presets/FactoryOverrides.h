@@ -37,6 +37,11 @@ public:
     static Override get (const juce::String& key);
     static bool isHidden (const juce::String& key);
 
+    // As above, looked up in a store already loaded: a caller that consults many keys in one go
+    // parses the file once.
+    static Override get (const juce::ValueTree& tree, const juce::String& key);
+    static bool isHidden (const juce::ValueTree& tree, const juce::String& key);
+
     // Stores the whole override of the key (an empty one removes the entry).
     static void set (const juce::String& key, const Override& override);
 

@@ -2,6 +2,7 @@
 
 #include "services/AtomicFileWriter.h"
 #include "services/presets/FactoryOverrides.h"
+#include "services/presets/PresetFileBytes.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@ bool pathLess (const juce::File& a, const juce::File& b)
     const auto& pb = b.getFullPathName();
     const int ignoringCase = pa.compareIgnoreCase (pb);
     return ignoringCase != 0 ? ignoringCase < 0 : pa.compare (pb) < 0;
-}
-
-// Identity is the platform's: on a case-sensitive file system "a.tfunc" and "A.tfunc" are two files.
-bool isExistingFile (const juce::File& file)
-{
-    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
 }
 } // namespace
 
@@ -139,18 +134,9 @@ bool PresetManager::loadPreset (const juce::File& file)
     if (current != juce::File() && file == current)
         return true;
 
-    if (!isExistingFile (file))
-        return false;
-
-    const auto size = file.getSize();
-    if (size > maxPresetFileBytes)
-        return false;
     juce::MemoryBlock bytes;
-    {
-        juce::FileInputStream in (file);
-        if (!in.openedOk() || in.readIntoMemoryBlock (bytes, (ssize_t) size) != (size_t) size)
-            return false;
-    }
+    if (!readPresetFileBytes (file, bytes))
+        return false;
 
     if (metadataReader)
     {

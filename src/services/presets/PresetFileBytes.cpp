@@ -1,0 +1,41 @@
+#include "services/presets/PresetFileBytes.h"
+
+#include "services/presets/PresetManager.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace Service
+{
+bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+        return false;
+    const auto size = file.getSize();
+    if (size > PresetManager::maxPresetFileBytes)
+        return false;
+
+    juce::FileInputStream in (file);
+    if (!in.openedOk() || in.readIntoMemoryBlock (bytes, (ssize_t) size) != (size_t) size)
+    {
+        bytes.reset();
+        return false;
+    }
+    return true;
+}
+
+juce::int64 fileCreationTimeMs (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return 0;
+    struct statx info
+    {
+    };
+    if (::statx (AT_FDCWD, path.toRawUTF8(), 0, STATX_BTIME, &info) != 0
+        || (info.stx_mask & STATX_BTIME) == 0)
+        return 0;
+    return (juce::int64) info.stx_btime.tv_sec * 1000 + (juce::int64) info.stx_btime.tv_nsec / 1000000;
+}
+} // namespace Service
