@@ -64,7 +64,8 @@ TEST (BrowserQuery, MatchesAppliesTypeFolderTagAndWordTests)
     const auto cleanBoost = makeItem ("Sparkle", PresetType::TransferFunction, { "Clean Boost" });
     const auto tube = makeItem ("Valve", PresetType::FullPatch, { "Tube" }, { "KXD", "Series" }, "User/Bass");
     const auto singlePatch = makeItem ("One", PresetType::FullPatch, {}, { "KXD", "Single" }, "User");
-    const auto customUsers = makeItem ("Custom", PresetType::TransferFunction, {}, { "Single" }, "Users/Live");
+    const auto customUsers =
+        makeItem ("Custom", PresetType::TransferFunction, {}, { "Single" }, "Users/Live");
     const auto factory = makeItem ("Root", PresetType::TransferFunction, {}, { "Single" }, "");
 
     struct Case
@@ -125,19 +126,26 @@ TEST (BrowserQuery, SortOrders)
         std::vector<juce::String> expected;
     };
     const std::vector<Case> cases {
-        { "A-Z ignores case", { makeItem ("beta"), makeItem ("Alpha"), makeItem ("alpha2") }, BrowserSortMode::AZ,
+        { "A-Z ignores case",
+          { makeItem ("beta"), makeItem ("Alpha"), makeItem ("alpha2") },
+          BrowserSortMode::AZ,
           { "Alpha", "alpha2", "beta" } },
-        { "A-Z is not a collation", { makeItem ("_x"), makeItem ("Zed"), makeItem ("apple") }, BrowserSortMode::AZ,
+        { "A-Z is not a collation",
+          { makeItem ("_x"), makeItem ("Zed"), makeItem ("apple") },
+          BrowserSortMode::AZ,
           { "apple", "Zed", "_x" } },
         { "Newest puts time 0 last, ties by name",
-          { timed ("zero", 0), timed ("b", 2000), timed ("a", 2000), timed ("new", 5000), timed ("old", -10) },
+          { timed ("zero", 0), timed ("b", 2000), timed ("a", 2000), timed ("new", 5000),
+            timed ("old", -10) },
           BrowserSortMode::Newest,
           { "new", "a", "b", "zero", "old" } },
         { "Oldest puts time 0 before positive times",
-          { timed ("zero", 0), timed ("b", 2000), timed ("a", 2000), timed ("new", 5000), timed ("old", -10) },
+          { timed ("zero", 0), timed ("b", 2000), timed ("a", 2000), timed ("new", 5000),
+            timed ("old", -10) },
           BrowserSortMode::Oldest,
           { "old", "zero", "a", "b", "new" } },
-        { "Most Downloaded on local items is A-Z", { makeItem ("c"), makeItem ("A"), makeItem ("b") },
+        { "Most Downloaded on local items is A-Z",
+          { makeItem ("c"), makeItem ("A"), makeItem ("b") },
           BrowserSortMode::MostDownloaded,
           { "A", "b", "c" } },
         { "Logical: kind, then folder, then name",
@@ -146,7 +154,9 @@ TEST (BrowserQuery, SortOrders)
             placed ("root", PresetType::FullPatch, "") },
           BrowserSortMode::Logical,
           { "root", "b1", "b2", "u", "t1" } },
-        { "a mode outside the five keeps the order", { makeItem ("b"), makeItem ("a") }, (BrowserSortMode) 9,
+        { "a mode outside the five keeps the order",
+          { makeItem ("b"), makeItem ("a") },
+          (BrowserSortMode) 9,
           { "b", "a" } },
     };
     for (auto c : cases)

@@ -87,7 +87,8 @@ TEST (PresetFileMetadata, RewriteAddsMetadataFirstAndRaisesOldTransferFunctionsT
     ASSERT_TRUE (rewritePresetFileMetadata (current, { "New", "d", "", "", 0, {}, -1, -1 }));
     const auto currentTree = readTree (current);
     EXPECT_EQ ((int) currentTree.getProperty ("formatVersion"), 5);
-    EXPECT_EQ (currentTree.getChildWithName ("metadata").getProperty ("remoteSlug").toString(), juce::String ("cur-1"));
+    EXPECT_EQ (currentTree.getChildWithName ("metadata").getProperty ("remoteSlug").toString(),
+               juce::String ("cur-1"));
 }
 
 TEST (PresetFileMetadata, FullPatchRewriteKeepsVersionAndImpulseResponse)
@@ -134,7 +135,8 @@ TEST (PresetFileMetadata, StampStoresOnlyWhatIsGivenAndJoinsTags)
     EXPECT_EQ (metadata.getProperty ("tags").toString(), juce::String ("warm,tape"));
     EXPECT_FALSE (metadata.hasProperty ("remoteSlug"));
 
-    ASSERT_TRUE (stampPresetRemoteMetadata (file, "warm-tape-12", "Warm Tape II", {}, { "Warm", "Bass" }, "Cy"));
+    ASSERT_TRUE (
+        stampPresetRemoteMetadata (file, "warm-tape-12", "Warm Tape II", {}, { "Warm", "Bass" }, "Cy"));
     const auto tree = readTree (file);
     metadata = tree.getChildWithName ("metadata");
     EXPECT_EQ (metadata.getProperty ("remoteSlug").toString(), juce::String ("warm-tape-12"));
@@ -173,7 +175,8 @@ TEST (PresetFileMetadata, UnreadableFilesGiveDefaultsAndAreLeftAsTheyWere)
     const auto empty = temp.writeBytes ("Empty.kxdpreset", "", 0);
     temp.file ("Folder.tfunc").createDirectory();
 
-    for (const auto& file : { damaged, empty, temp.file ("Missing.tfunc"), temp.file ("Folder.tfunc"), juce::File() })
+    for (const auto& file :
+         { damaged, empty, temp.file ("Missing.tfunc"), temp.file ("Folder.tfunc"), juce::File() })
     {
         const auto label = file.getFullPathName();
         // A file read whole but not parsed keeps its creation time; one that cannot be read has none.
@@ -181,7 +184,8 @@ TEST (PresetFileMetadata, UnreadableFilesGiveDefaultsAndAreLeftAsTheyWere)
         if (file == damaged || file == empty)
             expected.createdAtMs = fileCreationTimeMs (file);
         EXPECT_EQ (readTransferFunctionBrowserMetadata (file), expected) << label;
-        EXPECT_EQ (readPresetBrowserMetadata (file), file == damaged ? expected : BrowserMetadata {}) << label;
+        EXPECT_EQ (readPresetBrowserMetadata (file), file == damaged ? expected : BrowserMetadata {})
+            << label;
         EXPECT_FALSE (rewritePresetFileMetadata (file, { "x", {}, {}, {}, 0, {}, -1, -1 })) << label;
         EXPECT_FALSE (stampPresetRemoteMetadata (file, "slug", "x", {}, {}, {})) << label;
         juce::MemoryBlock payload ("stale", 5);
@@ -202,7 +206,8 @@ TEST (PresetFileMetadata, LeftOverTemporaryFileIsReplacedAndAFailedWriteKeepsThe
 
     ASSERT_TRUE (rewritePresetFileMetadata (file, { "Heavy", {}, {}, {}, 0, {}, -1, -1 }));
     EXPECT_FALSE (leftOver.exists());
-    EXPECT_EQ (readTree (file).getChildWithName ("metadata").getProperty ("name").toString(), juce::String ("Heavy"));
+    EXPECT_EQ (readTree (file).getChildWithName ("metadata").getProperty ("name").toString(),
+               juce::String ("Heavy"));
 
     // A folder in the way of the temporary file makes the write fail: the target stays as it was.
     juce::MemoryBlock before;

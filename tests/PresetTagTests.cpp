@@ -16,7 +16,7 @@ TEST (PresetTags, TagTextSplitsTrimsAndDropsExactRepeats)
         { "", {} },
         { " , ,\t", {} },
         { "My Own Tag", { "My Own Tag" } }, // free tags outside the vocabulary are kept
-        { "\"a,b\"", { "\"a", "b\"" } },     // commas cannot be quoted
+        { "\"a,b\"", { "\"a", "b\"" } },    // commas cannot be quoted
     };
     for (const auto& c : cases)
         EXPECT_EQ (parsePresetTagText (c.text), c.tags) << c.text;
@@ -85,7 +85,8 @@ TEST (PresetTags, FilterGroupsHideKindMarkersAndSeparateLaneLayouts)
     for (const auto& c : cases)
         EXPECT_EQ (tagFilterGroupFor (c.tag), c.group) << c.tag;
 
-    const auto sections = groupTagsForFilter ({ { "Tube", 5 }, { "Scan", 4 }, { "KXD", 3 }, { "blend", 2 }, { "Series", 1 } });
+    const auto sections =
+        groupTagsForFilter ({ { "Tube", 5 }, { "Scan", 4 }, { "KXD", 3 }, { "blend", 2 }, { "Series", 1 } });
     ASSERT_EQ (sections.size(), 2u);
     EXPECT_EQ (sections[0].title, juce::String ("Lane Config"));
     EXPECT_EQ (sections[0].tags, (std::vector<BrowserTagCount> { { "Scan", 4 }, { "Series", 1 } }));
