@@ -193,10 +193,11 @@ TEST (SecretStore, BlobsThatDoNotOpenReadAsAbsentAndStay)
         ASSERT_TRUE (Service::createSecretStore()->store ("refresh_token", token)) << c.name;
         const auto blob = bytesOf (root.blob ("refresh_token"));
         const auto key = c.spoil (root, blob);
-        const auto before = bytesOf (root.blob (key));
+        const auto before = root.blob (key).loadFileAsString();
 
         EXPECT_FALSE (Service::createSecretStore()->load (key).has_value()) << c.name;
-        EXPECT_EQ (bytesOf (root.blob (key)), before) << c.name << ": the file stays as it was";
+        EXPECT_TRUE (root.blob (key).existsAsFile()) << c.name;
+        EXPECT_EQ (root.blob (key).loadFileAsString(), before) << c.name << ": the file stays as it was";
     }
 }
 
