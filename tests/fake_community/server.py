@@ -2,18 +2,24 @@
 """A stand-in for the Zarvel community service, for tests (Python 3 standard library only).
 
 It speaks the service's JSON protocol from in-memory state: token refresh with rotating refresh
-tokens, the profile, the catalogue listing, and device-code sign-in with a verification page that
-approves a code. Tests drive it through control endpoints under /__test/:
+tokens, the profile, the catalogue listing, device-code sign-in with a verification page that
+approves a code, preset uploads (multipart, split on the boundary by hand so that the bytes are
+exact; answered 201 with a new slug) and downloads of what was uploaded. Tests drive it through
+control endpoints under /__test/:
 
   POST /__test/reset         forget everything (state, scripts, recorded requests)
   POST /__test/seed          merge state: {"presets": [...], "pageCap": n, "tokenLifetime": s,
                              "deviceInterval": s, "deviceHandle": h,
                              "users": [{"handle", "refreshToken", "accessToken"?}]}
   POST /__test/script        queue a canned reply: {"method", "path", "queryContains", "status", "headers": {},
-                             "body": text or JSON, "bodySize": n (body of n "x"s), "delayMs",
+                             "body": text or JSON, "bodySize": n (body of n "x"s), "bodyBase64": b,
+                             "contentLength": n (announced instead of the true length; the
+                             connection closes after the body), "delayMs",
                              "count" (default 1; 0 means for ever)}
   POST /__test/expire-token  {"accessToken": t} expires that access token, {} every one
-  GET  /__test/requests      {"requests": [{"method", "path", "query", "headers": [[k, v]...], "body"}]}
+  GET  /__test/requests      {"requests": [{"method", "path", "query", "headers": [[k, v]...], "body",
+                             "parts" (multipart bodies only): [{"name", "filename", "contentType",
+                             "data" (base64)}]}]}
 
 Canned replies are matched by method and path (without the query; "queryContains", when given,
 must be part of the query string) before the protocol handlers, oldest first. Every request outside /__test/ is recorded.
@@ -23,6 +29,7 @@ connections; it exits by itself when its parent process is gone.
 """
 
 import argparse
+import base64
 import json
 import os
 import threading
@@ -59,6 +66,7 @@ class State:
         self.devices = {}  # device code -> {"userCode", "approved", "consumed", "body"}
         self.scripts = []
         self.requests = []
+        self.uploads = {}  # slug -> {"filename", "data"}
         self.counter = 0
 
     def next_id(self):
@@ -77,10 +85,11 @@ STATE = State()
 
 
 class Reply:
-    def __init__(self, status=200, body=None, headers=None, raw=None, delay_ms=0):
+    def __init__(self, status=200, body=None, headers=None, raw=None, delay_ms=0, content_length=None):
         self.status = status
         self.headers = headers or {}
         self.delay_ms = delay_ms
+        self.content_length = content_length
         if raw is not None:
             self.raw = raw
         elif body is None:
@@ -188,6 +197,61 @@ def handle_verify(request, query, body):
     return Reply(404, "Unknown code", {"Content-Type": "text/plain; charset=utf-8"})
 
 
+def parse_multipart(content_type, raw):
+    """Splits a multipart/form-data body on its boundary by hand, keeping every part's bytes exact."""
+    marker = "boundary="
+    if "multipart/form-data" not in content_type or marker not in content_type:
+        return None
+    boundary = content_type.split(marker, 1)[1].split(";", 1)[0].strip().strip('"').encode("latin-1")
+    delimiter = b"--" + boundary
+    chunks = raw.split(delimiter)
+    parts = []
+    for chunk in chunks[1:]:
+        if chunk.startswith(b"--"):
+            break  # the closing delimiter
+        if chunk.startswith(b"\r\n"):
+            chunk = chunk[2:]
+        if chunk.endswith(b"\r\n"):
+            chunk = chunk[:-2]
+        head, _, data = chunk.partition(b"\r\n\r\n")
+        part = {"name": "", "filename": None, "contentType": "", "data": base64.b64encode(data).decode()}
+        for line in head.decode("utf-8", errors="replace").split("\r\n"):
+            name, _, value = line.partition(":")
+            if name.strip().lower() == "content-disposition":
+                for item in value.split(";")[1:]:
+                    key, _, text = item.strip().partition("=")
+                    text = text[1:-1] if text.startswith('"') and text.endswith('"') else text
+                    if key == "name":
+                        part["name"] = text
+                    elif key == "filename":
+                        part["filename"] = text
+            elif name.strip().lower() == "content-type":
+                part["contentType"] = value.strip()
+        parts.append(part)
+    return parts
+
+
+def handle_upload(request, query, body):
+    entry = STATE.access_tokens.get(bearer(request))
+    if entry is None or entry["expired"]:
+        return error(401, "session_expired")
+    parts = STATE.requests[-1].get("parts") or []
+    files = [p for p in parts if p["name"] == "file"]
+    if not files:
+        return error(400, "file_required")
+    slug = "up-%d" % STATE.next_id()
+    STATE.uploads[slug] = {"filename": files[0]["filename"], "data": base64.b64decode(files[0]["data"])}
+    return Reply(201, {"slug": slug})
+
+
+def handle_download(request, query, body, slug):
+    upload = STATE.uploads.get(slug)
+    if upload is None:
+        return error(404, "not_found")
+    return Reply(200, raw=upload["data"],
+                 headers={"Content-Disposition": 'attachment; filename="%s"' % upload["filename"]})
+
+
 # ---- control handlers ----
 
 def control_reset(request, query, body):
@@ -236,6 +300,7 @@ ROUTES = {
     ("POST", "/api/auth/device"): handle_device_start,
     ("POST", "/api/auth/device/poll"): handle_device_poll,
     ("GET", "/verify"): handle_verify,
+    ("POST", "/api/upload"): handle_upload,
 }
 
 CONTROL_ROUTES = {
@@ -255,12 +320,14 @@ def take_script(method, path, query):
             count = script.get("count", 1)
             if count and script["used"] >= count:
                 STATE.scripts.remove(script)
+            raw = None
             if "bodySize" in script:
                 raw = b"x" * int(script["bodySize"])
-                return Reply(script.get("status", 200), headers=dict(script.get("headers", {})), raw=raw,
-                             delay_ms=script.get("delayMs", 0))
-            return Reply(script.get("status", 200), script.get("body"), dict(script.get("headers", {})),
-                         delay_ms=script.get("delayMs", 0))
+            elif "bodyBase64" in script:
+                raw = base64.b64decode(script["bodyBase64"])
+            return Reply(script.get("status", 200), None if raw is not None else script.get("body"),
+                         dict(script.get("headers", {})), raw=raw, delay_ms=script.get("delayMs", 0),
+                         content_length=script.get("contentLength"))
     return None
 
 
@@ -296,15 +363,20 @@ class Handler(BaseHTTPRequestHandler):
             body = None
         query = parse_qs(query_string, keep_blank_values=True)
         key = (method, path)
+        parts = parse_multipart(self.headers.get("Content-Type", ""), raw_body)
 
         with STATE.lock:
             if key in CONTROL_ROUTES:
                 reply = CONTROL_ROUTES[key](self, query, body)
             else:
-                STATE.requests.append({"method": method, "path": path, "query": query_string,
-                                       "headers": [[k, v] for k, v in self.headers.items()],
-                                       "body": text})
+                record = {"method": method, "path": path, "query": query_string,
+                          "headers": [[k, v] for k, v in self.headers.items()], "body": text}
+                if parts is not None:
+                    record["parts"] = parts
+                STATE.requests.append(record)
                 reply = take_script(method, path, query_string)
+                if reply is None and method == "GET" and path.startswith("/api/download/"):
+                    reply = handle_download(self, query, body, path[len("/api/download/"):])
                 if reply is None:
                     handler = ROUTES.get(key)
                     reply = handler(self, query, body) if handler else error(404, "not_found")
@@ -315,9 +387,12 @@ class Handler(BaseHTTPRequestHandler):
             self.send_response(reply.status)
             for name, value in reply.headers.items():
                 self.send_header(name, value)
-            self.send_header("Content-Length", str(len(reply.raw)))
+            length = reply.content_length if reply.content_length is not None else len(reply.raw)
+            self.send_header("Content-Length", str(length))
             self.end_headers()
             self.wfile.write(reply.raw)
+            if reply.content_length is not None:
+                self.close_connection = True
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client stopped reading, as clients with a size limit do
 

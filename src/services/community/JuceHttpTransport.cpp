@@ -16,11 +16,6 @@ HttpResponse failure (const juce::String& error)
     return response;
 }
 
-struct DetachOnExit
-{
-    StreamCanceller& canceller;
-    ~DetachOnExit() { canceller.detach(); }
-};
 } // namespace
 
 juce::String JuceHttpTransport::extraHeadersFor (const HttpRequest& request)
@@ -62,10 +57,15 @@ HttpResponse JuceHttpTransport::send (const HttpRequest& request)
 
     if (!canceller.attach (stream))
         return failure (networkError);
-    const DetachOnExit detachOnExit { canceller };
+    const StreamCanceller::ScopedDetach detachOnExit { canceller };
 
     if (!stream.connect (nullptr))
         return failure (networkError);
+    return readJsonReply (stream, canceller);
+}
+
+HttpResponse readJsonReply (juce::WebInputStream& stream, StreamCanceller& canceller)
+{
     const auto status = canceller.whileLocked ([&] { return stream.getStatusCode(); });
     if (status <= 0)
         return failure (networkError);

@@ -20,4 +20,8 @@ public:
 private:
     StreamCanceller canceller;
 };
+
+// The reply of a connected stream as the transport reports it: status 0 and "Network error"
+// without a status, else the status and at most HttpResponse::maxBodyBytes of the body as UTF-8.
+HttpResponse readJsonReply (juce::WebInputStream& stream, StreamCanceller& canceller);
 } // namespace Service

@@ -30,6 +30,13 @@ public:
         return f();
     }
 
+    // Detaches the stream when the worker's exchange ends, however it ends.
+    struct ScopedDetach
+    {
+        StreamCanceller& canceller;
+        ~ScopedDetach() { canceller.detach(); }
+    };
+
 private:
     mutable std::mutex lock;
     juce::WebInputStream* stream = nullptr;

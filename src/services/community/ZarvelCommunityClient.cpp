@@ -1,6 +1,8 @@
 #include "services/community/ZarvelCommunityClient.h"
 
+#include "services/AtomicFileWriter.h"
 #include "services/community/CommunityReplies.h"
+#include "services/community/PresetUpload.h"
 
 #include <juce_events/juce_events.h>
 
@@ -114,6 +116,7 @@ ZarvelCommunityClient::~ZarvelCommunityClient()
     // (every later send fails at once), checking isStopping between its steps.
     worker->signalThreadShouldExit();
     transport->cancel();
+    transferCanceller.cancel();
     worker->notify();
     worker->waitForThreadToExit (-1);
 }
@@ -390,6 +393,103 @@ void ZarvelCommunityClient::pollDeviceAuth (juce::String deviceCode,
             const auto body = toJson ({ { "deviceCode", deviceCode } });
             deliver (completion, parseDevicePollReply (
                                      transport->send (jsonPost (baseUrl + "/api/auth/device/poll", body))));
+        });
+}
+
+//==============================================================================
+void ZarvelCommunityClient::downloadPreset (juce::String slug, juce::File targetFolder,
+                                            juce::String extension,
+                                            std::function<void (CommunityDownloadResult)> completion)
+{
+    enqueue (
+        [this, slug = std::move (slug), targetFolder = std::move (targetFolder),
+         extension = std::move (extension), completion = std::move (completion)]
+        {
+            CommunityDownloadResult result;
+            if (!targetFolder.isDirectory())
+            {
+                if (const auto made = targetFolder.createDirectory(); made.failed())
+                {
+                    result.error = "Could not create target directory: " + made.getErrorMessage();
+                    result.errorKind = CommunityErrorKind::Other;
+                    deliver (completion, std::move (result));
+                    return;
+                }
+            }
+
+            auto download =
+                downloadPresetFile (baseUrl, slug, extension, transferCanceller, maxDownloadBytes);
+            result.httpStatus = download.httpStatus;
+            if (download.error.isNotEmpty())
+            {
+                result.error = download.error;
+                result.errorKind = download.errorKind;
+                deliver (completion, std::move (result));
+                return;
+            }
+
+            // The name is a plain one already; this guards the folder's bounds all the same.
+            const auto target = targetFolder.getChildFile (download.fileName);
+            if (target.getParentDirectory() != targetFolder
+                || !AtomicFileWriter::write (target, download.data.getData(), download.data.getSize()))
+            {
+                result.error = "Could not write file to disk";
+                result.errorKind = CommunityErrorKind::Other;
+            }
+            else
+                result.file = target;
+            deliver (completion, std::move (result));
+        });
+}
+
+void ZarvelCommunityClient::fetchPresetBytes (juce::String slug,
+                                              std::function<void (CommunityFetchResult)> completion)
+{
+    enqueue (
+        [this, slug = std::move (slug), completion = std::move (completion)]
+        {
+            auto download = downloadPresetFile (baseUrl, slug, {}, transferCanceller, maxDownloadBytes);
+            CommunityFetchResult result;
+            result.data = std::move (download.data);
+            result.httpStatus = download.httpStatus;
+            result.error = download.error;
+            result.errorKind = download.errorKind;
+            deliver (completion, std::move (result));
+        });
+}
+
+void ZarvelCommunityClient::uploadPreset (juce::MemoryBlock payload, juce::String fileName,
+                                          juce::String title, juce::String description, juce::String tags,
+                                          juce::String type,
+                                          std::function<void (CommunityUploadResult)> completion)
+{
+    enqueue (
+        [this, payload = std::move (payload), fileName = std::move (fileName), title = std::move (title),
+         description = std::move (description), tags = std::move (tags), type = std::move (type),
+         completion = std::move (completion)]
+        {
+            CommunityUploadResult result;
+            if (accessToken.isEmpty() && refreshToken.isEmpty())
+            {
+                result.error = "Not signed in";
+                result.errorKind = CommunityErrorKind::Other;
+                deliver (completion, std::move (result));
+                return;
+            }
+            if (payload.isEmpty())
+            {
+                result.error = "Empty payload";
+                result.errorKind = CommunityErrorKind::Other;
+                deliver (completion, std::move (result));
+                return;
+            }
+            const auto reply = performAuthedWithRetry (
+                [&] (const juce::String& token)
+                {
+                    return buildUploadRequest (baseUrl, payload, fileName, title, description, tags, type,
+                                               token, transferCanceller);
+                });
+            deliver (completion, toUploadResult (reply, sessionActive.load()));
         });
 }
 } // namespace Service

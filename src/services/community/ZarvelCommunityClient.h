@@ -1,11 +1,16 @@
 #pragma once
 
 #include "dsp/MillisecondClock.h"
+#include "services/community/CommunityDownloadResult.h"
+#include "services/community/CommunityFetchResult.h"
 #include "services/community/CommunityListResult.h"
+#include "services/community/CommunityUploadResult.h"
 #include "services/community/DeviceAuthPollResult.h"
 #include "services/community/DeviceAuthStartResult.h"
 #include "services/community/HttpTransport.h"
+#include "services/community/PresetDownload.h"
 #include "services/community/ProfileResult.h"
+#include "services/community/StreamCanceller.h"
 
 #include <atomic>
 #include <functional>
@@ -56,6 +61,8 @@ public:
     std::vector<int> retryDelaysMs { 1000, 2000, 4000, 8000, 16000, 30000 };
     // Waits the given milliseconds; returns true when cut short because the client is stopping.
     std::function<bool (int)> sleepFor;
+    // Downloads and previews larger than this are refused.
+    juce::int64 maxDownloadBytes = maxPresetDownloadBytes;
 
     void setSession (juce::String accessToken, juce::String refreshToken, int expiresInSeconds);
     void clearSession();
@@ -65,6 +72,19 @@ public:
     void paginatedListPresets (ListQuery query, std::function<void (CommunityListResult)> completion);
     void startDeviceAuth (juce::String clientName, std::function<void (DeviceAuthStartResult)> completion);
     void pollDeviceAuth (juce::String deviceCode, std::function<void (DeviceAuthPollResult)> completion);
+
+    // Saves the preset into `targetFolder` (made when missing) under the server's file name, made
+    // safe, or "<slug>.<extension>"; the file is replaced whole or not at all. `extension` without a
+    // dot ("tfunc", "kxdpreset").
+    void downloadPreset (juce::String slug, juce::File targetFolder, juce::String extension,
+                         std::function<void (CommunityDownloadResult)> completion);
+    // The preset file's bytes, for a preview; nothing is saved.
+    void fetchPresetBytes (juce::String slug, std::function<void (CommunityFetchResult)> completion);
+    // Publishes a preset (signed in only). `tags` are separated by commas; `type` is "curve" or
+    // "preset".
+    void uploadPreset (juce::MemoryBlock payload, juce::String fileName, juce::String title,
+                       juce::String description, juce::String tags, juce::String type,
+                       std::function<void (CommunityUploadResult)> completion);
 
     // True while the owner considers the user signed in; any thread.
     bool isSessionActive() const noexcept { return sessionActive.load(); }
@@ -94,6 +114,7 @@ private:
     void dropSession();
 
     std::unique_ptr<HttpTransport> transport;
+    StreamCanceller transferCanceller; // the download and upload streams, which bypass the transport
     std::unique_ptr<Worker> worker;
     const dsp_core::MillisecondClock& clock;
     juce::String baseUrl { defaultBaseUrl };
