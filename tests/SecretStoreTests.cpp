@@ -35,7 +35,9 @@ juce::MemoryBlock bytesOf (const juce::File& file)
 void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     file.deleteFile();
-    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    juce::FileOutputStream out (file); // (replaceWithData would delete the file for no bytes)
+    ASSERT_TRUE (out.openedOk());
+    out.write (bytes.getData(), bytes.getSize());
 }
 
 // A per-user root of its own, as the plug-in would find it on a user's machine.

@@ -373,6 +373,7 @@ class Handler(BaseHTTPRequestHandler):
                           "headers": [[k, v] for k, v in self.headers.items()], "body": text}
                 if parts is not None:
                     record["parts"] = parts
+                    record["body"] = ""  # binary: the parts carry it, in base64
                 STATE.requests.append(record)
                 reply = take_script(method, path, query_string)
                 if reply is None and method == "GET" and path.startswith("/api/download/"):
