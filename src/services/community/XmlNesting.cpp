@@ -1,0 +1,75 @@
+#include "services/community/XmlNesting.h"
+
+namespace Service
+{
+namespace
+{
+using Pointer = juce::String::CharPointerType;
+
+// Advances past the next occurrence of `terminator`, or to the end of the text.
+void skipPast (Pointer& p, const char* terminator)
+{
+    const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
+    if (found < 0)
+    {
+        p = p.findTerminatingNull();
+        return;
+    }
+    p += found + (int) std::strlen (terminator);
+}
+} // namespace
+
+bool isXmlNestedDeeperThan (const juce::String& text, int maxDepth)
+{
+    int depth = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        if (p.getAndAdvance() != '<')
+            continue;
+        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+            skipPast (p, "-->");
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+            skipPast (p, "]]>");
+        else if (*p == '?')
+            skipPast (p, "?>");
+        else if (*p == '!' || *p == '/')
+        {
+            if (*p == '/')
+                --depth;
+            skipPast (p, ">");
+        }
+        else
+        {
+            // An opening tag: find its end outside quoted attribute values.
+            juce::juce_wchar quote = 0, previous = 0;
+            while (!p.isEmpty())
+            {
+                const auto c = p.getAndAdvance();
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+                previous = c;
+            }
+            if (previous != '/' && ++depth > maxDepth)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::File& file, int maxDepth)
+{
+    if (!file.existsAsFile())
+        return nullptr;
+    const auto text = file.loadFileAsString();
+    if (isXmlNestedDeeperThan (text, maxDepth))
+        return nullptr;
+    return juce::parseXML (text);
+}
+} // namespace Service

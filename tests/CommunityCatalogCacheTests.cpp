@@ -1,0 +1,242 @@
+#include "services/AppFolders.h"
+#include "services/community/CommunityCatalogStore.h"
+#include "services/community/XmlNesting.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using Service::AppFolders;
+using Service::BrowserItem;
+using Service::CommunityCatalogStore;
+using Service::PresetType;
+using test_support::TempFolder;
+
+namespace
+{
+BrowserItem onlineItem (const juce::String& slug, PresetType type, juce::StringArray tags,
+                        juce::int64 createdAtMs)
+{
+    BrowserItem item;
+    item.type = type;
+    item.slug = slug;
+    item.name = "Title of " + slug;
+    item.author = "ada";
+    item.description = "line one\nline two & <three> \"quoted\"";
+    item.tags = std::move (tags);
+    item.systemTags = { type == PresetType::FullPatch ? "KXD" : "Transfer Function" };
+    item.createdAtMs = createdAtMs;
+    item.isRemote = true;
+    item.fileSize = 123456;
+    item.downloadCount = 42;
+    item.updatedAt = "2024-05-01 10:20:30";
+    item.buildSearchText();
+    return item;
+}
+
+class CatalogCache : public ::testing::Test
+{
+protected:
+    TempFolder home { "kxd-catalog" };
+    AppFolders::ScopedRoots roots { { home.file ("config"), home.file ("shared") } };
+
+    juce::File catalogFile() const { return home.file ("config/Zarvel Instruments/community-catalog.xml"); }
+    juce::File metaFile() const { return home.file ("config/Zarvel Instruments/community-catalog.meta.xml"); }
+
+    void writeMeta (const juce::String& attributes) const
+    {
+        home.writeText ("config/Zarvel Instruments/community-catalog.meta.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CommunityCatalogMeta " + attributes
+                            + "/>\r\n");
+    }
+
+    void writeCatalog (const juce::String& children) const
+    {
+        home.writeText ("config/Zarvel Instruments/community-catalog.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CommunityCatalog>" + children
+                            + "</CommunityCatalog>\r\n");
+    }
+};
+} // namespace
+
+TEST_F (CatalogCache, NeitherFileGivesAnEmptyStoreAndNothingIsWritten)
+{
+    CommunityCatalogStore store (nullptr);
+    EXPECT_TRUE (store.items.empty());
+    EXPECT_EQ (store.lastSyncIso, "");
+    EXPECT_EQ (store.lastSyncMs, 0);
+    EXPECT_EQ (store.lastPopularSyncMs, 0);
+    EXPECT_EQ (store.syncState, CommunityCatalogStore::SyncState::Idle);
+    EXPECT_FALSE (home.file ("config").exists());
+}
+
+TEST_F (CatalogCache, ItemsAndCursorRoundTripThroughBothFiles)
+{
+    {
+        CommunityCatalogStore store (nullptr);
+        store.items = { onlineItem ("a1", PresetType::TransferFunction, { "Bass", "Warm" }, 1714558830123),
+                        onlineItem ("b2", PresetType::FullPatch, { "Line\nfeed", "", "x" }, 0),
+                        onlineItem ("c3", PresetType::TransferFunction, {}, 1000000000123) };
+        store.lastSyncIso = "2024-05-01T10:20:30Z";
+        store.lastPopularSyncMs = 1714558800000;
+        store.save();
+    }
+    // Line feeds inside an attribute must be written as references to survive the reader.
+    EXPECT_TRUE (catalogFile().loadFileAsString().contains ("Bass&#10;Warm"));
+    EXPECT_FALSE (juce::File (catalogFile().getFullPathName() + ".tmp").exists());
+
+    CommunityCatalogStore reloaded (nullptr);
+    ASSERT_EQ (reloaded.items.size(), 3u);
+    EXPECT_EQ (reloaded.items[0],
+               onlineItem ("a1", PresetType::TransferFunction, { "Bass", "Warm" }, 1714558830123));
+    // A tag holding a line feed cannot survive one-tag-per-line: it comes back as two tags.
+    EXPECT_EQ (reloaded.items[1].tags, juce::StringArray ("Line", "feed", "", "x"));
+    EXPECT_EQ (reloaded.items[1].type, PresetType::FullPatch);
+    EXPECT_EQ (reloaded.items[1].systemTags, juce::StringArray ("KXD"));
+    EXPECT_EQ (reloaded.items[1].createdAtMs, 0);
+    EXPECT_EQ (reloaded.items[2].createdAtMs, 1000000000123);
+    EXPECT_EQ (reloaded.lastSyncIso, "2024-05-01T10:20:30Z");
+    EXPECT_EQ (reloaded.lastSyncMs, 1714558830000);
+    EXPECT_EQ (reloaded.lastPopularSyncMs, 1714558800000);
+}
+
+TEST_F (CatalogCache, TheFilesHaveTheirDocumentedLayout)
+{
+    CommunityCatalogStore store (nullptr);
+    store.items = { onlineItem ("a1", PresetType::FullPatch, { "Bass" }, 0) };
+    store.save();
+
+    const auto meta = metaFile().loadFileAsString();
+    EXPECT_TRUE (meta.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << meta;
+    EXPECT_TRUE (meta.contains ("schemaVersion=\"5\" lastSyncIso=\"\"")) << meta;
+    EXPECT_FALSE (meta.contains ("lastPopularSyncIso")) << meta;
+
+    const auto xml = juce::parseXML (catalogFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("CommunityCatalog"));
+    const auto* preset = xml->getChildByName ("preset");
+    ASSERT_NE (preset, nullptr);
+    const char* order[] = { "slug", "title",    "author",        "description", "tags",
+                            "type", "fileSize", "downloadCount", "createdAt",   "updatedAt" };
+    ASSERT_EQ (preset->getNumAttributes(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (preset->getAttributeName (i), order[i]);
+    EXPECT_EQ (preset->getStringAttribute ("type"), "preset");
+    EXPECT_EQ (preset->getStringAttribute ("createdAt"), juce::Time (0).toISO8601 (true));
+}
+
+TEST_F (CatalogCache, AMetaFileOfAnotherSchemaLeavesTheCatalogueUnread)
+{
+    writeCatalog ("<preset slug=\"a1\" type=\"curve\"/>");
+    const struct
+    {
+        const char* name;
+        juce::String meta; // empty: no meta file
+        size_t expectedItems;
+        const char* expectedCursor;
+    } rows[] = {
+        { "schema 4", "<CommunityCatalogMeta schemaVersion=\"4\" lastSyncIso=\"2024-01-01T00:00:00Z\"/>", 0,
+          "" },
+        { "foreign root", "<Other schemaVersion=\"5\"/>", 0, "" },
+        { "schema 5", "<CommunityCatalogMeta schemaVersion=\"5\" lastSyncIso=\"2024-01-01T00:00:00Z\"/>", 1,
+          "2024-01-01T00:00:00Z" },
+        { "missing", {}, 1, "" },
+        { "not xml", "<<<", 1, "" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        metaFile().deleteFile();
+        if (row.meta.isNotEmpty())
+            home.writeText ("config/Zarvel Instruments/community-catalog.meta.xml", row.meta);
+        CommunityCatalogStore store (nullptr);
+        EXPECT_EQ (store.items.size(), row.expectedItems);
+        EXPECT_EQ (store.lastSyncIso, row.expectedCursor);
+    }
+
+    // The next save writes both files anew, with schema 5.
+    writeMeta ("schemaVersion=\"4\"");
+    CommunityCatalogStore store (nullptr);
+    store.save();
+    EXPECT_TRUE (metaFile().loadFileAsString().contains ("schemaVersion=\"5\""));
+    EXPECT_FALSE (catalogFile().loadFileAsString().contains ("a1"));
+}
+
+TEST_F (CatalogCache, ElementsAreReadLeniently)
+{
+    writeMeta ("schemaVersion=\"5\"");
+    writeCatalog ("<preset slug=\"bundle\" type=\"bundle\"/>"
+                  "<preset slug=\"untyped\" fileSize=\"12abc\" downloadCount=\"99999999999999999999\" "
+                  "createdAt=\"yesterday\"/>"
+                  "<somethingElse slug=\"other-tag\" type=\"preset\" tags=\"\"/>"
+                  "<preset slug=\"upper\" type=\"CURVE\"/>");
+    CommunityCatalogStore store (nullptr);
+    ASSERT_EQ (store.items.size(), 2u);
+    const auto& untyped = store.items[0];
+    EXPECT_EQ (untyped.slug, "untyped");
+    EXPECT_EQ (untyped.type, PresetType::TransferFunction);
+    EXPECT_EQ (untyped.systemTags, juce::StringArray ("Transfer Function"));
+    EXPECT_EQ (untyped.fileSize, 0);
+    EXPECT_EQ (untyped.downloadCount, 0);
+    EXPECT_EQ (untyped.createdAtMs, 0);
+    EXPECT_TRUE (untyped.isRemote);
+    EXPECT_TRUE (untyped.searchText.contains ("transfer function"));
+    EXPECT_EQ (store.items[1].slug, "other-tag"); // any child element counts
+    EXPECT_EQ (store.items[1].type, PresetType::FullPatch);
+    EXPECT_TRUE (store.items[1].tags.isEmpty());
+}
+
+TEST_F (CatalogCache, DeeplyNestedOrDamagedFilesReadAsEmpty)
+{
+    writeMeta ("schemaVersion=\"5\"");
+    const struct
+    {
+        const char* name;
+        juce::String content;
+    } rows[] = {
+        { "nested a million deep", juce::String::repeatedString ("<a>", 1000000) },
+        { "cut off", "<?xml version=\"1.0\"?><CommunityCatalog><preset slug=\"a" },
+        { "binary", juce::String::repeatedString ("\x01\x02", 100) },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        home.writeText ("config/Zarvel Instruments/community-catalog.xml", row.content);
+        CommunityCatalogStore store (nullptr);
+        EXPECT_TRUE (store.items.empty());
+    }
+}
+
+TEST (XmlNestingScan, CountsElementDepthOutsideQuotesCommentsAndSections)
+{
+    const struct
+    {
+        const char* text;
+        int depth; // the smallest limit the text stays within
+    } rows[] = {
+        { "<a/>", 0 },
+        { "<a></a>", 1 },
+        { "<a><b/><b/><b/></a>", 1 },
+        { "<a><b><c/></b></a>", 2 },
+        { "<a x=\"<b><c>\" y='/>'></a>", 1 },
+        { "<?xml version=\"1.0\"?><!-- <a><b> --><a><![CDATA[<b><c>]]></a>", 1 },
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_FALSE (Service::isXmlNestedDeeperThan (row.text, row.depth)) << row.text;
+        EXPECT_EQ (Service::isXmlNestedDeeperThan (row.text, row.depth - 1), row.depth > 0) << row.text;
+    }
+}
+
+TEST_F (CatalogCache, AFailedWriteKeepsThePreviousFiles)
+{
+    CommunityCatalogStore store (nullptr);
+    store.items = { onlineItem ("a1", PresetType::FullPatch, {}, 0) };
+    store.save();
+    const auto before = catalogFile().loadFileAsString();
+
+    // The writer's temporary file cannot be made where a folder of its name stands.
+    ASSERT_TRUE (juce::File (catalogFile().getFullPathName() + ".tmp").getChildFile ("x").create().wasOk());
+    store.items.push_back (onlineItem ("b2", PresetType::FullPatch, {}, 0));
+    store.save();
+    EXPECT_EQ (catalogFile().loadFileAsString(), before);
+}
