@@ -19,12 +19,14 @@ std::string pathOf (const juce::File& file)
     return file.getFullPathName().toStdString();
 }
 
-bool readExactly (int fd, unsigned char* data, size_t size)
+// Runs `transfer` (read or write) until all `size` bytes are moved; false on an error or an early end.
+template <typename Byte, typename Transfer>
+bool transferExactly (int fd, Byte* data, size_t size, Transfer transfer)
 {
     size_t done = 0;
     while (done < size)
     {
-        const auto n = ::read (fd, data + done, size - done);
+        const auto n = transfer (fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -34,19 +36,14 @@ bool readExactly (int fd, unsigned char* data, size_t size)
     return true;
 }
 
+bool readExactly (int fd, unsigned char* data, size_t size)
+{
+    return transferExactly (fd, data, size, ::read);
+}
+
 bool writeExactly (int fd, const unsigned char* data, size_t size)
 {
-    size_t done = 0;
-    while (done < size)
-    {
-        const auto n = ::write (fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += (size_t) n;
-    }
-    return true;
+    return transferExactly (fd, data, size, ::write);
 }
 
 // A fresh key in a uniquely named temporary file beside the key file; the file's name, or an empty
