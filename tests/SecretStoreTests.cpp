@@ -37,7 +37,8 @@ void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
     file.deleteFile();
     juce::FileOutputStream out (file); // (replaceWithData would delete the file for no bytes)
     ASSERT_TRUE (out.openedOk());
-    out.write (bytes.getData(), bytes.getSize());
+    if (bytes.getSize() > 0)
+        out.write (bytes.getData(), bytes.getSize());
 }
 
 // A per-user root of its own, as the plug-in would find it on a user's machine.

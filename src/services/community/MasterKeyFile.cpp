@@ -97,7 +97,12 @@ std::optional<SecretBlob::Key> read (const juce::File& secretsFolder)
 
 bool prepareFolder (const juce::File& secretsFolder)
 {
-    if (!secretsFolder.getParentDirectory().createDirectory())
+    // Retried: the framework's folder creation fails when another instance makes one of the
+    // folders at the same moment, and each attempt gets at least one level further.
+    const auto parent = secretsFolder.getParentDirectory();
+    for (int attempt = 0; attempt < 8 && !parent.isDirectory(); ++attempt)
+        parent.createDirectory();
+    if (!parent.isDirectory())
         return false;
     const auto path = pathOf (secretsFolder);
     if (::mkdir (path.c_str(), folderMode) != 0 && errno != EEXIST)
