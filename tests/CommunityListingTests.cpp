@@ -307,3 +307,30 @@ TEST (CommunityTimestamps, ServiceTimesAreUtcUnlessTheyCarryAZone)
     }
 }
 } // namespace
+
+TEST (CommunityReplyJson, IntegersTooLongForTheParserAreRefused)
+{
+    struct Row
+    {
+        const char* json;
+        bool readable;
+    };
+    const Row rows[] = {
+        { R"({"fileSize": 123456789012345678})", true },    // 18 digits: read exactly
+        { R"({"fileSize": 1234567890123456789})", false },  // 19 digits would overflow the reader
+        { R"({"fileSize": -1234567890123456789})", false }, // the sign does not help
+        { R"({"x": 0.12345678901234567890123})", true },    // fraction digits are bounded there
+        { R"({"x": 1.5e308, "y": 2E-300})", true },         // exponents up to nine digits
+        { R"({"x": 1e1234567890})", false },                // an exponent overflows past nine
+        { R"({"x": 1E-1234567890})", false },
+        { R"({"slug": "12345678901234567890123"})", true },  // digits inside a string are text
+        { R"([1234567890, 1234567890, 1234567890])", true }, // separate numbers do not add up
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.json);
+        EXPECT_EQ (!Service::parseJsonSafely (row.json).isVoid(), row.readable);
+    }
+    EXPECT_EQ (Service::parseJsonSafely (R"({"fileSize": 123456789012345678})")["fileSize"].toString(),
+               "123456789012345678");
+}

@@ -1,16 +1,27 @@
 #include "services/community/CommunityReplies.h"
 
+#include <limits>
+
 namespace Service
 {
 namespace
 {
-bool isNestedDeeperThan (const juce::String& text, int maxDepth)
+// JUCE's JSON reader recurses once per nesting level, and accumulates an integer's digits in 64 bits
+// and an exponent's digits in 32 bits without a bound (signed overflow past 18 and 9 digits; the
+// digits of a fraction are bounded there). Replies beyond these limits are refused before it sees
+// them: no legitimate reply nests that deep or carries such a number.
+constexpr int maxIntegerDigits = 18;
+constexpr int maxExponentDigits = 9;
+
+bool exceedsParserLimits (const juce::String& text, int maxDepth)
 {
-    int depth = 0;
+    int depth = 0, digitRun = 0, runLimit = 0;
     bool inString = false, escaped = false;
+    juce::juce_wchar previous = 0, beforePrevious = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
+        const bool isDigit = c >= '0' && c <= '9';
         if (inString)
         {
             if (escaped)
@@ -19,6 +30,19 @@ bool isNestedDeeperThan (const juce::String& text, int maxDepth)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+        }
+        else if (isDigit)
+        {
+            if (digitRun++ == 0)
+            {
+                const bool afterExponentMark = previous == 'e' || previous == 'E'
+                                               || ((previous == '+' || previous == '-')
+                                                   && (beforePrevious == 'e' || beforePrevious == 'E'));
+                runLimit = previous == '.' ? std::numeric_limits<int>::max()
+                                           : (afterExponentMark ? maxExponentDigits : maxIntegerDigits);
+            }
+            if (digitRun > runLimit)
+                return true;
         }
         else if (c == '"')
             inString = true;
@@ -29,6 +53,11 @@ bool isNestedDeeperThan (const juce::String& text, int maxDepth)
         }
         else if (c == ']' || c == '}')
             --depth;
+
+        if (!isDigit || inString)
+            digitRun = 0;
+        beforePrevious = previous;
+        previous = c;
     }
     return false;
 }
@@ -46,7 +75,7 @@ int intOf (const juce::var& object, const char* key)
 
 juce::var parseJsonSafely (const juce::String& text)
 {
-    if (isNestedDeeperThan (text, maxJsonDepth))
+    if (exceedsParserLimits (text, maxJsonDepth))
         return {};
     juce::var result;
     if (juce::JSON::parse (text, result).failed())

@@ -12,8 +12,9 @@ namespace Service
 // as hostile: nothing here trusts their shape, size or nesting.
 
 // JUCE's JSON reader, refusing text nested deeper than maxJsonDepth (the reader recurses once per
-// level, so a reply of nested brackets would otherwise exhaust the worker's stack). Gives a void
-// var for anything that is not JSON.
+// level, so a reply of nested brackets would otherwise exhaust the worker's stack) and numbers whose
+// integer part or exponent has more digits than the reader can hold. Gives a void var for anything
+// that is not JSON.
 juce::var parseJsonSafely (const juce::String& text);
 constexpr int maxJsonDepth = 64;
 
