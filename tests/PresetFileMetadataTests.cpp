@@ -271,3 +271,20 @@ TEST (PresetFileMetadata, ProviderReadsBothKindsAndNothingElse)
     ASSERT_TRUE (curveFile.copyFileTo (temp.file ("Curve.txt")));
     EXPECT_EQ (readPresetBrowserMetadata (temp.file ("Curve.txt")), BrowserMetadata {});
 }
+
+TEST (PresetFileMetadata, ATreeThatWouldNotReadBackIsNotWritten)
+{
+    // Found by fuzzing: a root named with a byte that is not valid UTF-8 parses, but the framework
+    // writes the name back changed, into a file the guarded reader refuses. The stamp and the
+    // rewrite must leave such a file as it was instead.
+    TempFolder temp;
+    const unsigned char bytes[] = { 'K', 'X', 0x80, 0, 0, 0 };
+    const auto file = temp.writeBytes ("Odd.tfunc", bytes, sizeof (bytes));
+    ASSERT_TRUE (plugin_preset::readUntrustedValueTree (bytes, sizeof (bytes)).isValid());
+
+    EXPECT_FALSE (stampPresetRemoteMetadata (file, "slug", "Name", {}, {}, {}));
+    EXPECT_FALSE (rewritePresetFileMetadata (file, { "Name", {}, {}, {}, 0, {}, -1, -1 }));
+    juce::MemoryBlock after;
+    ASSERT_TRUE (readPresetFileBytes (file, after));
+    EXPECT_EQ (after, juce::MemoryBlock (bytes, sizeof (bytes)));
+}

@@ -42,14 +42,16 @@ juce::ValueTree metadataOf (juce::ValueTree& root)
     return metadata;
 }
 
+// The bytes are checked with the same guarded reader that reads them back: a tree read from a
+// damaged file may not survive being written (a name that is not valid text comes back changed), and
+// writing it would turn a file the library lists into one it can no longer read.
 bool writePresetTree (const juce::File& file, const juce::ValueTree& root)
 {
-    return AtomicFileWriter::write (file,
-                                    [&root] (juce::OutputStream& out)
-                                    {
-                                        root.writeToStream (out);
-                                        return true;
-                                    });
+    juce::MemoryOutputStream bytes;
+    root.writeToStream (bytes);
+    if (!plugin_preset::readUntrustedValueTree (bytes.getData(), bytes.getDataSize()).isValid())
+        return false;
+    return AtomicFileWriter::write (file, bytes.getData(), bytes.getDataSize());
 }
 
 int formatVersionOf (const juce::ValueTree& root)
