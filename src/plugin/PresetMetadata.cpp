@@ -29,7 +29,7 @@ int intPropertyOr (const juce::ValueTree& tree, const char* name, int fallback)
 
 juce::String stringProperty (const juce::ValueTree& tree, const char* name)
 {
-    return tree.getProperty (juce::Identifier (name)).toString();
+    return untrustedText (tree.getProperty (juce::Identifier (name)));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "plugin/UntrustedValueTreeReader.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -157,6 +158,13 @@ bool isWellFormedValueTreeData (const void* data, size_t numBytes)
         return false;
     Walker walker (static_cast<const std::uint8_t*> (data), numBytes);
     return walker.tree (0);
+}
+
+juce::String untrustedText (const juce::var& value, const juce::String& fallback)
+{
+    if (value.isDouble() && !std::isfinite (static_cast<double> (value)))
+        return fallback;
+    return value.toString();
 }
 
 juce::ValueTree readUntrustedValueTree (const void* data, size_t numBytes)

@@ -12,4 +12,8 @@ juce::ValueTree readUntrustedValueTree (const void* data, size_t numBytes);
 
 // True when the bytes hold one complete, well-formed tree no deeper than the nesting limit.
 bool isWellFormedValueTreeData (const void* data, size_t numBytes);
+
+// A property read from such a tree as text. A NaN or infinite number gives the fallback: the
+// framework turns one into text through an int conversion that is undefined.
+juce::String untrustedText (const juce::var& value, const juce::String& fallback = {});
 } // namespace plugin_preset

@@ -150,7 +150,7 @@ TransferFunctionPresetDecodeResult decodeTransferFunctionPresetTree (const juce:
     if (packed == nullptr)
         return decodeFailure ("Failed to extract binary data from baseLayer");
 
-    const auto compression = baseLayer.getProperty (compressionId, "none").toString();
+    const auto compression = plugin_preset::untrustedText (baseLayer.getProperty (compressionId, "none"));
     if (compression != "zlib" && compression != "none")
         return decodeFailure ("Unsupported compression type: " + compression);
 
@@ -223,11 +223,11 @@ PresetMetadata readTransferFunctionPresetMetadata (const void* data, int size)
     const auto metadata = tree.getChildWithName (metadataType);
     if (!metadata.isValid())
         return record;
-    record.name = metadata.getProperty (nameId).toString();
-    record.artist = metadata.getProperty (artistId).toString();
-    record.tags = metadata.getProperty (tagsId).toString();
-    record.description = metadata.getProperty (descriptionId).toString();
-    record.remoteSlug = metadata.getProperty (remoteSlugId).toString();
+    record.name = plugin_preset::untrustedText (metadata.getProperty (nameId));
+    record.artist = plugin_preset::untrustedText (metadata.getProperty (artistId));
+    record.tags = plugin_preset::untrustedText (metadata.getProperty (tagsId));
+    record.description = plugin_preset::untrustedText (metadata.getProperty (descriptionId));
+    record.remoteSlug = plugin_preset::untrustedText (metadata.getProperty (remoteSlugId));
     return record;
 }
 
