@@ -99,7 +99,13 @@ juce::String OversamplingWrapper::getName() const
 
 int OversamplingWrapper::getLatencySamples() const
 {
-    return static_cast<int> (oversamplers[(size_t) factorIndex]->getLatencyInSamples())
-           + inner->getLatencySamples() / getFactor();
+    return getLatencySamplesAt (factorIndex);
+}
+
+int OversamplingWrapper::getLatencySamplesAt (int index) const
+{
+    index = std::clamp (index, 0, kNumFactors - 1);
+    return static_cast<int> (oversamplers[(size_t) index]->getLatencyInSamples())
+           + inner->getLatencySamples() / (1 << index);
 }
 } // namespace dsp_core::audio_pipeline

@@ -30,6 +30,9 @@ public:
     void reset() override;
     juce::String getName() const override;
     int getLatencySamples() const override;
+    // The latency the wrapper would have at another factor index (clamped to 0..4), without
+    // switching to it.
+    int getLatencySamplesAt (int index) const;
 
 private:
     using Oversampler = juce::dsp::Oversampling<double>;

@@ -1,0 +1,85 @@
+#include "HeadlessPluginHost.h"
+
+namespace plugin_host
+{
+std::unique_ptr<HeadlessPluginHost> HeadlessPluginHost::load (const juce::File& bundle, juce::String& error,
+                                                              double initialSampleRate, int initialBlockSize)
+{
+    std::unique_ptr<HeadlessPluginHost> host (new HeadlessPluginHost());
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    host->format.findAllTypesForFile (types, bundle.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "No plug-in found in " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    host->description = *types.getFirst();
+    host->plugin = host->format.createInstanceFromDescription (host->description, initialSampleRate,
+                                                               initialBlockSize, error);
+    if (host->plugin == nullptr)
+    {
+        if (error.isEmpty())
+            error = "The plug-in could not be created";
+        return nullptr;
+    }
+    return host;
+}
+
+HeadlessPluginHost::~HeadlessPluginHost()
+{
+    release();
+    plugin.reset();
+}
+
+void HeadlessPluginHost::prepare (double sampleRate, int blockSize, bool doublePrecision)
+{
+    release();
+    plugin->setProcessingPrecision (doublePrecision ? juce::AudioProcessor::doublePrecision
+                                                    : juce::AudioProcessor::singlePrecision);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    prepared = true;
+}
+
+void HeadlessPluginHost::release()
+{
+    if (prepared && plugin != nullptr)
+        plugin->releaseResources();
+    prepared = false;
+}
+
+void HeadlessPluginHost::process (juce::AudioBuffer<float>& buffer)
+{
+    midi.clear();
+    plugin->processBlock (buffer, midi);
+}
+
+void HeadlessPluginHost::process (juce::AudioBuffer<double>& buffer)
+{
+    midi.clear();
+    plugin->processBlock (buffer, midi);
+}
+
+juce::MemoryBlock HeadlessPluginHost::getState()
+{
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    return state;
+}
+
+void HeadlessPluginHost::setState (const juce::MemoryBlock& state)
+{
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+
+juce::File builtPluginBundle()
+{
+#ifdef KXD_PLUGIN_BINARY
+    // The binary sits in the bundle's Contents/<architecture>-linux folder.
+    return juce::File (KXD_PLUGIN_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+#else
+    return {};
+#endif
+}
+} // namespace plugin_host

@@ -1,0 +1,200 @@
+#include "dsp/LaneMixer.h"
+#include "dsp/pipeline/DryWetMixStage.h"
+#include "dsp/pipeline/OversamplingWrapper.h"
+#include "plugin/PluginAudioProcessor.h"
+#include "support/ScopedHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using dsp_core::audio_pipeline::AudioPipeline;
+
+juce::File writeSilentWav (const juce::File& file, int numSamples = 64)
+{
+    file.getParentDirectory().createDirectory();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
+    juce::AudioBuffer<float> buffer (1, numSamples);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.5f);
+    writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+    return file;
+}
+} // namespace
+
+TEST (ProcessorConstruction, AFreshInstanceHasItsDefaults)
+{
+    test_support::ScopedHome home;
+    PluginAudioProcessor processor;
+
+    const auto& settings = processor.getSettings();
+    EXPECT_EQ (settings.oversamplingIndex, 0);
+    EXPECT_TRUE (settings.dcBlockingEnabled);
+    EXPECT_EQ (settings.overflowMode, 0);
+    EXPECT_FALSE (settings.gainLinkEnabled);
+    EXPECT_FALSE (settings.autoNormalizeEnabled);
+    EXPECT_EQ (processor.getEditingMode(), 1);
+    EXPECT_EQ (processor.getLastSelectedLane(), -1);
+    EXPECT_EQ (processor.getEditorWidth(), 0);
+    EXPECT_EQ (processor.getEditorHeight(), 0);
+
+    auto& lanes = processor.getTransferFunction().getLaneMixer();
+    EXPECT_EQ (lanes.numLanes.load(), 10);
+    // The render thread runs from construction on.
+    EXPECT_NE (processor.getTransferFunction().getRenderTrigger(), nullptr);
+
+    EXPECT_EQ (processor.getName(), "Karvex Distortion");
+    EXPECT_EQ (processor.getParameters().size(), PluginAudioProcessor::numHostParameters);
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (processor.supportsDoublePrecisionProcessing());
+    EXPECT_TRUE (processor.hasEditor());
+
+    ASSERT_EQ (processor.getBusCount (true), 2);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE (processor.getBus (true, 1)->isEnabled());
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+}
+
+TEST (ProcessorConstruction, TheLockedOversamplingPreferencePicksTheStartingFactor)
+{
+    struct Case
+    {
+        bool writeFile, locked;
+        int storedIndex, expectedIndex;
+    };
+    const Case cases[] = {
+        { false, false, 0, 0 }, // no preferences file
+        { true, false, 3, 0 },  // not locked: the stored index is ignored
+        { true, true, 2, 2 },   { true, true, 7, 4 }, { true, true, -3, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.locked ? "locked " : "unlocked ") + juce::String (c.storedIndex));
+        test_support::ScopedHome home;
+        if (c.writeFile)
+            home.writeLockedOversampling (c.locked, c.storedIndex);
+        EXPECT_EQ (PluginAudioProcessor::isOversamplingLocked(), c.writeFile && c.locked);
+
+        PluginAudioProcessor processor;
+        EXPECT_EQ (processor.getSettings().oversamplingIndex, c.expectedIndex);
+        processor.prepareToPlay (48000.0, 256);
+        EXPECT_EQ (processor.getStages().oversampling->getFactorIndex(), c.expectedIndex);
+        EXPECT_EQ (processor.getStages().dryWetMix->getDryWrapper().getFactorIndex(), c.expectedIndex);
+    }
+}
+
+TEST (ProcessorConstruction, FactoryImpulseResponsesAreListedInNaturalOrderAndTheFirstLoads)
+{
+    test_support::ScopedHome home;
+    test_support::TempFolder folder;
+    for (const char* name : { "b.wav", "a10.wav", "a9.wav", "sub/c.WAV" })
+        writeSilentWav (folder.file (name));
+    folder.writeText ("notes.txt", "not audio");
+
+    const auto files = PluginAudioProcessor::findImpulseResponseFiles (folder.folder);
+    juce::StringArray names;
+    for (const auto& file : files)
+        names.add (file.getRelativePathFrom (folder.folder));
+    EXPECT_EQ (names, juce::StringArray ({ "a9.wav", "a10.wav", "b.wav", "sub/c.WAV" }));
+    EXPECT_TRUE (PluginAudioProcessor::findImpulseResponseFiles (folder.file ("missing")).isEmpty());
+
+    PluginAudioProcessor processor;
+    EXPECT_EQ (processor.getImpulseResponseFile(), juce::File()); // no factory folder on this machine
+    processor.prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (processor.loadImpulseResponseFile (files.getFirst()));
+    EXPECT_EQ (processor.getImpulseResponseFile().getFileName(), "a9.wav");
+
+    // A file the tone stages cannot read keeps the response and path in use.
+    const auto broken = folder.writeText ("broken.wav", "RIFF....WAVEjunk");
+    EXPECT_FALSE (processor.loadImpulseResponseFile (broken));
+    EXPECT_EQ (processor.getImpulseResponseFile().getFileName(), "a9.wav");
+
+    EXPECT_TRUE (processor.loadImpulseResponseFile (juce::File()));
+    EXPECT_EQ (processor.getImpulseResponseFile(), juce::File());
+}
+
+TEST (ProcessorPipeline, TheChainIsAssembledInItsFixedOrderAndEveryStageIsFound)
+{
+    test_support::ScopedHome home;
+    PluginAudioProcessor processor;
+    auto& top = processor.getPipeline();
+
+    ASSERT_EQ (top.getNumStages(), 1);
+    const auto& stages = processor.getStages();
+    EXPECT_EQ (top.findStage ("stage_0"), stages.dryWetMix);
+
+    auto* main = dynamic_cast<AudioPipeline*> (&stages.dryWetMix->getWetStage());
+    ASSERT_NE (main, nullptr);
+    const char* mainOrder[] = { "inputGain",    "modulator1", "modulator2", "tonePre",    "autoSquash",
+                                "oversampling", "tonePost",   "dcBlock",    "outputGain", "autoRestore" };
+    ASSERT_EQ (main->getNumStages(), (int) std::size (mainOrder));
+    for (int i = 0; i < main->getNumStages(); ++i)
+        EXPECT_EQ (main->findStage (mainOrder[i]), main->getStage (i)) << mainOrder[i];
+
+    auto* section = dynamic_cast<AudioPipeline*> (&stages.oversampling->getInnerStage());
+    ASSERT_NE (section, nullptr);
+    const char* sectionOrder[] = { "bias", "signalRangeTap", "surge", "hysteresis" };
+    ASSERT_EQ (section->getNumStages(), (int) std::size (sectionOrder));
+    for (int i = 0; i < section->getNumStages(); ++i)
+        EXPECT_EQ (section->findStage (sectionOrder[i]), section->getStage (i)) << sectionOrder[i];
+
+    using Stage = dsp_core::audio_pipeline::AudioProcessingStage;
+    const std::pair<const char*, const Stage*> cached[] = {
+        { "oversampling", stages.oversampling },
+        { "inputGain", (const Stage*) stages.inputGain },
+        { "outputGain", (const Stage*) stages.outputGain },
+        { "dcBlock", (const Stage*) stages.dcBlock },
+        { "tonePre", (const Stage*) stages.tonePre },
+        { "tonePost", (const Stage*) stages.tonePost },
+        { "autoSquash", (const Stage*) stages.autoSquash },
+        { "autoRestore", (const Stage*) stages.autoRestore },
+        { "modulator1", (const Stage*) stages.modulator[0] },
+        { "modulator2", (const Stage*) stages.modulator[1] },
+    };
+    for (const auto& [key, stage] : cached)
+    {
+        EXPECT_NE (stage, nullptr) << key;
+        EXPECT_EQ (main->findStage (key), stage) << key;
+    }
+    const std::pair<const char*, const Stage*> inSection[] = {
+        { "bias", (const Stage*) stages.bias },
+        { "surge", (const Stage*) stages.surge },
+        { "hysteresis", (const Stage*) stages.hysteresis },
+    };
+    for (const auto& [key, stage] : inSection)
+    {
+        EXPECT_NE (stage, nullptr) << key;
+        EXPECT_EQ (section->findStage (key), stage) << key;
+    }
+}
+
+TEST (ProcessorConstruction, InstancesAreBuiltRunAndTornDownRepeatedly)
+{
+    test_support::ScopedHome home;
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int instance = 0; instance < 20; ++instance)
+    {
+        auto processor = std::make_unique<PluginAudioProcessor>();
+        processor->prepareToPlay (48000.0, 256);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) (i + instance)));
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        processor->releaseResources();
+        processor.reset();
+    }
+}
