@@ -108,16 +108,24 @@ TEST (ProcessorConstruction, FactoryImpulseResponsesAreListedInNaturalOrderAndTh
     EXPECT_EQ (names, juce::StringArray ({ "a9.wav", "a10.wav", "b.wav", "sub/c.WAV" }));
     EXPECT_TRUE (PluginAudioProcessor::findImpulseResponseFiles (folder.file ("missing")).isEmpty());
 
+    {
+        PluginAudioProcessor withoutFactoryFiles;
+        EXPECT_EQ (withoutFactoryFiles.getImpulseResponseFile(), juce::File());
+    }
+
+    // The first factory response loads when an instance is built.
+    for (const char* name : { "b.wav", "a10.wav", "a9.wav" })
+        writeSilentWav (home.factoryImpulseResponses().getChildFile (name));
     PluginAudioProcessor processor;
-    EXPECT_EQ (processor.getImpulseResponseFile(), juce::File()); // no factory folder on this machine
+    EXPECT_EQ (processor.getImpulseResponseFile(), home.factoryImpulseResponses().getChildFile ("a9.wav"));
     processor.prepareToPlay (48000.0, 256);
     ASSERT_TRUE (processor.loadImpulseResponseFile (files.getFirst()));
-    EXPECT_EQ (processor.getImpulseResponseFile().getFileName(), "a9.wav");
+    EXPECT_EQ (processor.getImpulseResponseFile(), files.getFirst());
 
     // A file the tone stages cannot read keeps the response and path in use.
     const auto broken = folder.writeText ("broken.wav", "RIFF....WAVEjunk");
     EXPECT_FALSE (processor.loadImpulseResponseFile (broken));
-    EXPECT_EQ (processor.getImpulseResponseFile().getFileName(), "a9.wav");
+    EXPECT_EQ (processor.getImpulseResponseFile(), files.getFirst());
 
     EXPECT_TRUE (processor.loadImpulseResponseFile (juce::File()));
     EXPECT_EQ (processor.getImpulseResponseFile(), juce::File());

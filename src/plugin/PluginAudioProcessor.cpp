@@ -2,7 +2,7 @@
 
 #include "dsp/pipeline/ToneStage.h"
 #include "plugin/PlaceholderEditor.h"
-#include "plugin/PluginFolders.h"
+#include "services/AppFolders.h"
 
 PluginAudioProcessor::PluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -98,7 +98,7 @@ void PluginAudioProcessor::setStateInformation (const void*, int) { }
 //==============================================================================
 juce::File PluginAudioProcessor::getPreferencesFile()
 {
-    return plugin_core::perUserMakerFolder().getChildFile ("plugin-preferences.xml");
+    return Service::AppFolders::perUserMakerFolder().getChildFile ("plugin-preferences.xml");
 }
 
 std::unique_ptr<juce::PropertiesFile> PluginAudioProcessor::openPreferences()
@@ -122,7 +122,7 @@ bool PluginAudioProcessor::isOversamplingLocked()
 
 juce::File PluginAudioProcessor::getImpulseResponseFolder()
 {
-    return plugin_core::allUsersMakerFolder().getChildFile ("Impulse Responses");
+    return Service::AppFolders::allUsersMakerFolder().getChildFile ("Impulse Responses");
 }
 
 juce::Array<juce::File> PluginAudioProcessor::findImpulseResponseFiles()

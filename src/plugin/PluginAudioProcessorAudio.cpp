@@ -220,7 +220,8 @@ void PluginAudioProcessor::fadeInFirstBlock (juce::AudioBuffer<double>& buffer, 
 
 void PluginAudioProcessor::pushParametersToPipeline()
 {
-    // Each slot's envelope input as pushed in this block decides the side-chain capture of the next.
+    // Not built yet: the stages run with their construction defaults. Only each slot's envelope
+    // input is read here, which decides the side-chain capture of the next block.
     for (size_t slot = 0; slot < envelopeInput.size(); ++slot)
         if (envelopeInputValue[slot] != nullptr)
             envelopeInput[slot] = static_cast<int> (envelopeInputValue[slot]->load());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/AppFolders.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -9,8 +10,9 @@
 namespace test_support
 {
 // Points HOME and the XDG folders at a temporary folder of its own while it lives, so that the
-// processor (and a bundle loaded into this process) read and write settings there and never in the
-// real home. The per-user application-data folder is `userData()`.
+// processor (and a bundle loaded into this process, which reads them from the environment) read and
+// write settings there and never in the real home. In this process the application folders'
+// roots are `userData()` and, for the all-users folder, `allUsersData()`.
 class ScopedHome
 {
 public:
@@ -43,7 +45,12 @@ public:
     ScopedHome& operator= (const ScopedHome&) = delete;
 
     juce::File userData() const { return home.folder.getChildFile (".config"); }
+    juce::File allUsersData() const { return home.folder.getChildFile ("all-users"); }
     juce::File makerFolder() const { return userData().getChildFile ("Zarvel Instruments"); }
+    juce::File factoryImpulseResponses() const
+    {
+        return allUsersData().getChildFile ("Zarvel Instruments/Impulse Responses");
+    }
 
     // Writes "plugin-preferences.xml" with the locked oversampling choice.
     void writeLockedOversampling (bool locked, int index) const
@@ -64,5 +71,6 @@ public:
 private:
     TempFolder home { "kxd-home" };
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    Service::AppFolders::ScopedRoots roots { { userData(), allUsersData() } };
 };
 } // namespace test_support
