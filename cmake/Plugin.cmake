@@ -1,12 +1,17 @@
 # The VST3 plug-in and the headless host that loads it. JUCE stays compiled once, in kxd_core: the
 # plug-in target adds only JUCE's VST3 client wrapper, and hosting VST3 bundles is compiled into
 # kxd_core for the host that tests and benchmarks use.
+#
+# The sanitizer presets turn the plug-in off to fit CI's time: their kxd_core then compiles JUCE
+# without VST3 hosting, and the tests that load the bundle skip with a message.
 option(KXD_BUILD_PLUGIN "Build the VST3 plug-in bundle" ON)
 
-target_compile_definitions(kxd_core PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_VST3_CAN_REPLACE_VST2=0)
-# Inside the plug-in's shared library only the factory entry points are exported.
-set_target_properties(kxd_core PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
-                                          VISIBILITY_INLINES_HIDDEN ON)
+if(KXD_BUILD_PLUGIN)
+  target_compile_definitions(kxd_core PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_VST3_CAN_REPLACE_VST2=0)
+  # Inside the plug-in's shared library only the factory entry points are exported.
+  set_target_properties(kxd_core PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                                            VISIBILITY_INLINES_HIDDEN ON)
+endif()
 
 add_library(kxd_host STATIC ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.cpp
                             ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.h)

@@ -5,6 +5,11 @@ namespace plugin_host
 std::unique_ptr<HeadlessPluginHost> HeadlessPluginHost::load (const juce::File& bundle, juce::String& error,
                                                               double initialSampleRate, int initialBlockSize)
 {
+#if !JUCE_PLUGINHOST_VST3
+    juce::ignoreUnused (bundle, initialSampleRate, initialBlockSize);
+    error = "This build cannot host VST3 plug-ins";
+    return nullptr;
+#else
     std::unique_ptr<HeadlessPluginHost> host (new HeadlessPluginHost());
 
     juce::OwnedArray<juce::PluginDescription> types;
@@ -25,6 +30,7 @@ std::unique_ptr<HeadlessPluginHost> HeadlessPluginHost::load (const juce::File& 
         return nullptr;
     }
     return host;
+#endif
 }
 
 HeadlessPluginHost::~HeadlessPluginHost()

@@ -13,7 +13,8 @@ namespace plugin_host
 class HeadlessPluginHost
 {
 public:
-    // Null, with the reason in `error`, when the bundle cannot be scanned or instantiated.
+    // Null, with the reason in `error`, when the bundle cannot be scanned or instantiated, or when
+    // this build compiles JUCE without VST3 hosting.
     static std::unique_ptr<HeadlessPluginHost> load (const juce::File& bundle, juce::String& error,
                                                      double initialSampleRate = 44100.0,
                                                      int initialBlockSize = 512);
@@ -38,7 +39,9 @@ public:
 private:
     HeadlessPluginHost() = default;
 
+#if JUCE_PLUGINHOST_VST3
     juce::VST3PluginFormat format;
+#endif
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::MidiBuffer midi;

@@ -15,7 +15,8 @@ protected:
     {
         bundle = plugin_host::builtPluginBundle();
         if (bundle == juce::File())
-            GTEST_SKIP() << "this build has no plug-in bundle (KXD_BUILD_PLUGIN is off)";
+            GTEST_SKIP() << "this build has no plug-in bundle: KXD_BUILD_PLUGIN is off (the sanitizer "
+                            "presets), so the bundle is tested by the release build";
         ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
     }
 
