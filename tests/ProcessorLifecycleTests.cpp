@@ -1,7 +1,10 @@
+#include "dsp/ContentStore.h"
 #include "dsp/LaneMixer.h"
 #include "dsp/pipeline/DryWetMixStage.h"
 #include "dsp/pipeline/OversamplingWrapper.h"
+#include "editing/CurveEditorController.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "services/presets/PresetManager.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,58 @@ TEST (ProcessorConstruction, FactoryImpulseResponsesAreListedInNaturalOrderAndTh
 
     EXPECT_TRUE (processor.loadImpulseResponseFile (juce::File()));
     EXPECT_EQ (processor.getImpulseResponseFile(), juce::File());
+}
+
+TEST (ProcessorConstruction, TheControllerAndBothPresetLibrariesServeThisInstance)
+{
+    test_support::ScopedHome home;
+    PluginAudioProcessor processor;
+
+    auto& controller = processor.getController();
+    EXPECT_EQ (&controller.getLaneModel(), &processor.getTransferFunction().getLaneMixer());
+    EXPECT_EQ (controller.getUndoManager(), &processor.getUndoManager());
+    EXPECT_EQ (&controller.getContentStore(), &processor.getContentStore());
+
+    // A curve edit becomes a named step on the instance's one undo manager.
+    controller.applyChangeWithUndo (
+        "Quieter Lane", [&] { processor.getTransferFunction().getLaneMixer().setLaneAmplitude (0, 0.25); });
+    EXPECT_TRUE (processor.getUndoManager().canUndo());
+    EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "Quieter Lane");
+
+    struct Library
+    {
+        Service::PresetManager& manager;
+        const char* extension;
+        const char* folder;
+    };
+    const Library libraries[] = {
+        { processor.getTransferFunctionPresetManager(), "tfunc", "Transfer Functions" },
+        { processor.getPluginPresetManager(), "kxdpreset", "Karvex Distortion" },
+    };
+    for (const auto& library : libraries)
+    {
+        SCOPED_TRACE (library.extension);
+        EXPECT_EQ (library.manager.getExtension(), library.extension);
+        EXPECT_EQ (library.manager.getUserFolder(), home.makerFolder().getChildFile (library.folder));
+        EXPECT_TRUE (library.manager.getUserFolder().isDirectory());
+        EXPECT_EQ (library.manager.getFactoryFolder(),
+                   home.allUsersData().getChildFile ("Zarvel Instruments").getChildFile (library.folder));
+    }
+    EXPECT_TRUE (processor.getPluginPresetManager().metadataReader != nullptr);
+
+    // Each library reads its current preset from its owner: the controller for curves, the
+    // processor for full patches (none yet in a fresh instance).
+    test_support::TempFolder presets;
+    const char bytes[] = "preset bytes";
+    const auto curve = presets.writeBytes ("Warm.tfunc", bytes, sizeof (bytes));
+    controller.setCurrentPresetPath (curve.getFullPathName());
+    EXPECT_EQ (processor.getTransferFunctionPresetManager().getCurrentPresetFile(), curve);
+    EXPECT_EQ (processor.getPluginPresetManager().getCurrentPresetFile(), juce::File());
+
+    // Writing presets is not built yet: a save leaves no file behind.
+    const auto patch = presets.file ("Bass.kxdpreset");
+    EXPECT_FALSE (processor.getPluginPresetManager().savePreset (patch));
+    EXPECT_FALSE (patch.exists());
 }
 
 TEST (ProcessorPipeline, TheChainIsAssembledInItsFixedOrderAndEveryStageIsFound)

@@ -1,14 +1,21 @@
 #include "plugin/PluginAudioProcessor.h"
 
+#include "dsp/ContentStore.h"
 #include "dsp/pipeline/ToneStage.h"
+#include "editing/CurveEditorController.h"
 #include "plugin/PlaceholderEditor.h"
+#include "plugin/PresetMetadata.h"
 #include "services/AppFolders.h"
+#include "services/presets/PresetLibraryFolders.h"
+#include "services/presets/PresetManager.h"
 
 PluginAudioProcessor::PluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , undoManager (std::make_unique<juce::UndoManager> (50, 50))
+    , contentStore (std::make_unique<transfer_function_editor::ContentStore>())
     // Parameter undo steps are recorded by the processor itself, so the tree gets no undo manager.
     , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
@@ -29,24 +36,60 @@ PluginAudioProcessor::PluginAudioProcessor()
 
 PluginAudioProcessor::~PluginAudioProcessor()
 {
+    // The curve edits recorded so far refer to the controller; they go before it does.
+    undoManager->clearUndoHistory();
     // Posted callbacks that hold a weak reference see the processor as gone from here on.
     masterReference.clear();
 }
 
 //==============================================================================
-// Construction steps that belong to neighbouring subsystems keep their place here; each is empty
-// until its subsystem exists.
+// Construction steps, in their order. The empty ones keep the place of parts not built yet.
 
 void PluginAudioProcessor::createAutomationSlots() { }
 
-void PluginAudioProcessor::setupTransferFunctionManagers() { }
+void PluginAudioProcessor::setupTransferFunctionManagers()
+{
+    // Saving and loading curve presets are not built yet: a save writes nothing (the library
+    // leaves the target alone) and a load changes nothing.
+    transferFunctionPresetManager = std::make_unique<Service::PresetManager> (
+        [] (juce::MemoryBlock&, const juce::File&) {}, [] (const void*, int, const juce::File&) {},
+        [this] { return controller != nullptr ? controller->getCurrentPresetPath() : juce::String(); },
+        [this] (const juce::String& path)
+        {
+            if (controller != nullptr)
+                controller->setCurrentPresetPath (path);
+        },
+        "tfunc", Service::PresetLibraryFolders::transferFunctionFactory(),
+        Service::PresetLibraryFolders::transferFunctionUser());
+}
 
 // The sign-in state over the platform's secret store is created here, before the chain.
 void PluginAudioProcessor::createSecretStoreAndSignIn() { }
 
-void PluginAudioProcessor::createController() { }
+void PluginAudioProcessor::createController()
+{
+    // No grid settings (the controller keeps its own) and no tool coordinator until an editor's
+    // curve panel registers one.
+    controller = std::make_unique<transfer_function_editor::Controllers::CurveEditorController> (
+        transferFunction.getLaneMixer(), undoManager.get(), nullptr, nullptr, contentStore.get());
+}
 
-void PluginAudioProcessor::setupUndoCoordinatorAfterController() { }
+// The undo coordinator with its "main" target is not built yet; the full-patch library is.
+void PluginAudioProcessor::setupUndoCoordinatorAfterController()
+{
+    // Saving and loading full patches are not built yet: a save writes nothing and a load changes
+    // nothing.
+    pluginPresetManager = std::make_unique<Service::PresetManager> (
+        [] (juce::MemoryBlock&, const juce::File&) {}, [] (const void*, int, const juce::File&) {},
+        [this] { return pluginPresetPath; }, [this] (const juce::String& path) { pluginPresetPath = path; },
+        "kxdpreset", Service::PresetLibraryFolders::fullPatchFactory(),
+        Service::PresetLibraryFolders::fullPatchUser());
+    pluginPresetManager->metadataReader = [] (const void* data, int size)
+    {
+        const auto metadata = plugin_preset::readMetadata (data, static_cast<size_t> (std::max (size, 0)));
+        return Service::PresetManager::LoadMetadata { metadata.artist, metadata.description };
+    };
+}
 
 void PluginAudioProcessor::bindAutomationSlotsToLanes() { }
 

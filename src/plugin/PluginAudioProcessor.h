@@ -13,6 +13,20 @@
 #include <functional>
 #include <memory>
 
+namespace Service
+{
+class PresetManager;
+}
+
+namespace transfer_function_editor
+{
+class ContentStore;
+namespace Controllers
+{
+class CurveEditorController;
+}
+} // namespace transfer_function_editor
+
 namespace dsp_core::audio_pipeline
 {
 class AutoRestoreStage;
@@ -100,6 +114,13 @@ public:
     void applyOversamplingIndex();
 
     //==============================================================================
+    juce::UndoManager& getUndoManager() { return *undoManager; }
+    transfer_function_editor::ContentStore& getContentStore() { return *contentStore; }
+    transfer_function_editor::Controllers::CurveEditorController& getController() { return *controller; }
+    Service::PresetManager& getTransferFunctionPresetManager() { return *transferFunctionPresetManager; }
+    Service::PresetManager& getPluginPresetManager() { return *pluginPresetManager; }
+    const juce::String& getPluginPresetPath() const { return pluginPresetPath; }
+
     juce::AudioProcessorValueTreeState& getParameterTree() { return parameters; }
     PluginSettings& getSettings() { return settings; }
     const PluginSettings& getSettings() const { return settings; }
@@ -182,6 +203,9 @@ private:
     void refreshLatencyTable();
 
     //==============================================================================
+    // The instance's one undo manager: at most 50 stored units, at least 50 transactions.
+    std::unique_ptr<juce::UndoManager> undoManager;
+    std::unique_ptr<transfer_function_editor::ContentStore> contentStore;
     juce::AudioProcessorValueTreeState parameters;
     PluginSettings settings;
     int editorWidth = 0;
@@ -189,6 +213,9 @@ private:
     int lastSelectedLane = -1;
     juce::ChangeBroadcaster settingsBroadcaster;
     dsp_core::SeamlessTransferFunction transferFunction;
+    std::unique_ptr<Service::PresetManager> transferFunctionPresetManager;
+    std::unique_ptr<Service::PresetManager> pluginPresetManager;
+    std::unique_ptr<transfer_function_editor::Controllers::CurveEditorController> controller;
     int editingMode = 1; // Harmonic
 
     dsp_core::audio_pipeline::AudioPipeline pipeline;
