@@ -53,7 +53,7 @@ std::vector<double> ramp (int n, double from = -1.0, double to = 1.0)
 }
 
 // A hand-made preset file: each field can be left out or changed to build the older and broken forms.
-struct PresetSpec
+struct PresetLayout
 {
     juce::var version = 5;
     bool withTransferFunction = true;
@@ -67,12 +67,12 @@ struct PresetSpec
     juce::String rootType = "Preset";
 };
 
-juce::ValueTree buildTree (const PresetSpec& spec)
+juce::ValueTree buildTree (const PresetLayout& layout)
 {
-    juce::ValueTree root { juce::Identifier (spec.rootType) };
-    if (!spec.version.isVoid())
-        root.setProperty ("formatVersion", spec.version, nullptr);
-    if (spec.withMetadata)
+    juce::ValueTree root { juce::Identifier (layout.rootType) };
+    if (!layout.version.isVoid())
+        root.setProperty ("formatVersion", layout.version, nullptr);
+    if (layout.withMetadata)
     {
         juce::ValueTree metadata ("metadata");
         metadata.setProperty ("name", "Grit", nullptr);
@@ -82,18 +82,18 @@ juce::ValueTree buildTree (const PresetSpec& spec)
         metadata.setProperty ("remoteSlug", "grit-1", nullptr);
         root.appendChild (metadata, nullptr);
     }
-    if (spec.withTransferFunction)
+    if (layout.withTransferFunction)
     {
         juce::ValueTree transferFunction ("transferFunction");
-        if (spec.withBaseLayer)
+        if (layout.withBaseLayer)
         {
             juce::ValueTree baseLayer ("baseLayer");
-            if (!spec.compression.isVoid())
-                baseLayer.setProperty ("compression", spec.compression, nullptr);
-            if (spec.dataProperty.isNotEmpty())
-                baseLayer.setProperty (juce::Identifier (spec.dataProperty), spec.payload, nullptr);
-            if (spec.extraProperty.isNotEmpty())
-                baseLayer.setProperty (juce::Identifier (spec.extraProperty), spec.extraPayload, nullptr);
+            if (!layout.compression.isVoid())
+                baseLayer.setProperty ("compression", layout.compression, nullptr);
+            if (layout.dataProperty.isNotEmpty())
+                baseLayer.setProperty (juce::Identifier (layout.dataProperty), layout.payload, nullptr);
+            if (layout.extraProperty.isNotEmpty())
+                baseLayer.setProperty (juce::Identifier (layout.extraProperty), layout.extraPayload, nullptr);
             transferFunction.appendChild (baseLayer, nullptr);
         }
         root.appendChild (transferFunction, nullptr);
@@ -134,13 +134,13 @@ TEST (TransferFunctionPresetFormat, DecoderReadsEveryAcceptedFormAndRefusesTheOt
     struct Case
     {
         const char* name;
-        PresetSpec spec;
+        PresetLayout layout;
         juce::String error;                                     // empty: decodes
         std::function<void (const std::vector<double>&)> check; // for the rows that decode
     };
-    auto spec = [] (auto&& change)
+    auto layout = [] (auto&& change)
     {
-        PresetSpec s;
+        PresetLayout s;
         s.payload = block (zlibCompress (floatBytes (ramp (fullSize))));
         change (s);
         return s;
@@ -156,8 +156,8 @@ TEST (TransferFunctionPresetFormat, DecoderReadsEveryAcceptedFormAndRefusesTheOt
 
     const std::vector<Case> cases {
         { "version 4, 16384 uncompressed doubles",
-          spec (
-              [&] (PresetSpec& s)
+          layout (
+              [&] (PresetLayout& s)
               {
                   s.version = 4;
                   s.compression = "none";
@@ -167,7 +167,7 @@ TEST (TransferFunctionPresetFormat, DecoderReadsEveryAcceptedFormAndRefusesTheOt
           {},
           [&] (const std::vector<double>& table) { EXPECT_EQ (table, doubles); } },
         { "8192 float samples are interpolated to 16384, ends kept",
-          spec ([&] (PresetSpec& s) { s.payload = block (zlibCompress (floatBytes (half))); }),
+          layout ([&] (PresetLayout& s) { s.payload = block (zlibCompress (floatBytes (half))); }),
           {},
           [&] (const std::vector<double>& table)
           {
@@ -178,12 +178,12 @@ TEST (TransferFunctionPresetFormat, DecoderReadsEveryAcceptedFormAndRefusesTheOt
                   ASSERT_NEAR (table[i], 2.0 * (double) i / (fullSize - 1) - 1.0, 1e-6) << i;
           } },
         { "one sample fills the table",
-          spec ([&] (PresetSpec& s) { s.payload = block (zlibCompress (floatBytes ({ 0.375 }))); }),
+          layout ([&] (PresetLayout& s) { s.payload = block (zlibCompress (floatBytes ({ 0.375 }))); }),
           {},
           all (0.375) },
         { "7 bytes with no compression hold one sample",
-          spec (
-              [&] (PresetSpec& s)
+          layout (
+              [&] (PresetLayout& s)
               {
                   auto bytes = floatBytes ({ -0.625 });
                   bytes.insert (bytes.end(), { 9, 9, 9 });
@@ -193,8 +193,8 @@ TEST (TransferFunctionPresetFormat, DecoderReadsEveryAcceptedFormAndRefusesTheOt
           {},
           all (-0.625) },
         { "missing compression means none, version 3 accepted",
-          spec (
-              [&] (PresetSpec& s)
+          layout (
+              [&] (PresetLayout& s)
               {
                   s.version = 3;
                   s.compression = juce::var();
@@ -203,8 +203,8 @@ TEST (TransferFunctionPresetFormat, DecoderReadsEveryAcceptedFormAndRefusesTheOt
           {},
           all (0.5) },
         { "dataF32 wins over data",
-          spec (
-              [&] (PresetSpec& s)
+          layout (
+              [&] (PresetLayout& s)
               {
                   s.compression = "none";
                   s.payload = block (floatBytes ({ 0.25 }));
@@ -214,40 +214,40 @@ TEST (TransferFunctionPresetFormat, DecoderReadsEveryAcceptedFormAndRefusesTheOt
           {},
           all (0.25) },
         { "compression in capitals",
-          spec ([] (PresetSpec& s) { s.compression = "ZLIB"; }),
+          layout ([] (PresetLayout& s) { s.compression = "ZLIB"; }),
           "Unsupported compression type: ZLIB",
           {} },
         { "version 6",
-          spec ([] (PresetSpec& s) { s.version = 6; }),
+          layout ([] (PresetLayout& s) { s.version = 6; }),
           "Unsupported format version: 6 (expected 3, 4, or 5)",
           {} },
         { "no version",
-          spec ([] (PresetSpec& s) { s.version = juce::var(); }),
+          layout ([] (PresetLayout& s) { s.version = juce::var(); }),
           "Unsupported format version: 0 (expected 3, 4, or 5)",
           {} },
         { "another root",
-          spec ([] (PresetSpec& s) { s.rootType = "KXDPreset"; }),
+          layout ([] (PresetLayout& s) { s.rootType = "KXDPreset"; }),
           "ValueTree is not a Preset type",
           {} },
         { "no transferFunction",
-          spec ([] (PresetSpec& s) { s.withTransferFunction = false; }),
+          layout ([] (PresetLayout& s) { s.withTransferFunction = false; }),
           "Missing transferFunction element",
           {} },
         { "no baseLayer",
-          spec ([] (PresetSpec& s) { s.withBaseLayer = false; }),
+          layout ([] (PresetLayout& s) { s.withBaseLayer = false; }),
           "Missing or invalid baseLayer element",
           {} },
         { "baseLayer without samples",
-          spec ([] (PresetSpec& s) { s.dataProperty = {}; }),
+          layout ([] (PresetLayout& s) { s.dataProperty = {}; }),
           "Missing or invalid baseLayer element",
           {} },
         { "samples stored as text",
-          spec ([] (PresetSpec& s) { s.payload = "0.5"; }),
+          layout ([] (PresetLayout& s) { s.payload = "0.5"; }),
           "Failed to extract binary data from baseLayer",
           {} },
         { "a stream of no samples",
-          spec (
-              [] (PresetSpec& s) {
+          layout (
+              [] (PresetLayout& s) {
                   s.payload = block (zlibCompress ({ 1, 2, 3 }));
               }),
           "Empty base layer payload",
@@ -257,7 +257,7 @@ TEST (TransferFunctionPresetFormat, DecoderReadsEveryAcceptedFormAndRefusesTheOt
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto result = decode (toBytes (buildTree (c.spec)));
+        const auto result = decode (toBytes (buildTree (c.layout)));
         if (c.error.isEmpty())
         {
             ASSERT_TRUE (result.ok) << result.error;
@@ -286,7 +286,7 @@ TEST (TransferFunctionPresetFormat, HostileBytesGiveAnErrorWithoutPartOfACurve)
     const auto curveStream = zlibCompress (floatBytes (ramp (fullSize)));
     auto withPayload = [] (std::vector<std::uint8_t> payload)
     {
-        PresetSpec s;
+        PresetLayout s;
         s.payload = block (payload);
         return toBytes (buildTree (s));
     };
@@ -438,14 +438,14 @@ TEST (TransferFunctionPresetFormat, MetadataReaderAndVersionProbe)
 {
     auto bytesOf = [] (auto&& change)
     {
-        PresetSpec s;
+        PresetLayout s;
         change (s);
         return toBytes (buildTree (s));
     };
-    const auto version2 = bytesOf ([] (PresetSpec& s) { s.version = 2; });
-    const auto noMetadata = bytesOf ([] (PresetSpec& s) { s.withMetadata = false; });
-    const auto noVersion = bytesOf ([] (PresetSpec& s) { s.version = juce::var(); });
-    const auto otherRoot = bytesOf ([] (PresetSpec& s) { s.rootType = "KXDPreset"; });
+    const auto version2 = bytesOf ([] (PresetLayout& s) { s.version = 2; });
+    const auto noMetadata = bytesOf ([] (PresetLayout& s) { s.withMetadata = false; });
+    const auto noVersion = bytesOf ([] (PresetLayout& s) { s.version = juce::var(); });
+    const auto otherRoot = bytesOf ([] (PresetLayout& s) { s.rootType = "KXDPreset"; });
 
     const auto meta = [] (const juce::MemoryBlock& b)
     { return readTransferFunctionPresetMetadata (b.getData(), (int) b.getSize()); };
