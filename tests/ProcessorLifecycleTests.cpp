@@ -4,6 +4,8 @@
 #include "dsp/pipeline/OversamplingWrapper.h"
 #include "editing/CurveEditorController.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "services/community/SecretStore.h"
+#include "services/community/ZarvelAuthStore.h"
 #include "services/presets/PresetManager.h"
 #include "support/ScopedHome.h"
 
@@ -184,6 +186,27 @@ TEST (ProcessorConstruction, TheControllerAndBothPresetLibrariesServeThisInstanc
     const auto patch = presets.file ("Bass.kxdpreset");
     EXPECT_FALSE (processor.getPluginPresetManager().savePreset (patch));
     EXPECT_FALSE (patch.exists());
+}
+
+TEST (ProcessorConstruction, TheSignInIsKeptSealedInTheUsersSecretStoreAcrossInstances)
+{
+    test_support::ScopedHome home;
+    {
+        PluginAudioProcessor first;
+        EXPECT_FALSE (first.getAuthStore().hasRefreshToken());
+        ASSERT_TRUE (first.getAuthStore().setRefreshToken ("refresh-token-1"));
+    }
+
+    // The secret lives in this user's maker folder, and not as clear text.
+    const auto secret = Service::secretFileForKey (home.makerFolder().getChildFile ("secrets"),
+                                                   Service::ZarvelAuthStore::refreshTokenKey);
+    ASSERT_TRUE (secret.existsAsFile());
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (secret.loadFileAsData (bytes));
+    EXPECT_FALSE (bytes.toString().contains ("refresh-token-1"));
+
+    PluginAudioProcessor second;
+    EXPECT_EQ (second.getAuthStore().getRefreshToken(), "refresh-token-1");
 }
 
 TEST (ProcessorPipeline, TheChainIsAssembledInItsFixedOrderAndEveryStageIsFound)

@@ -6,6 +6,8 @@
 #include "plugin/PlaceholderEditor.h"
 #include "plugin/PresetMetadata.h"
 #include "services/AppFolders.h"
+#include "services/community/SecretStore.h"
+#include "services/community/ZarvelAuthStore.h"
 #include "services/presets/PresetLibraryFolders.h"
 #include "services/presets/PresetManager.h"
 
@@ -63,8 +65,12 @@ void PluginAudioProcessor::setupTransferFunctionManagers()
         Service::PresetLibraryFolders::transferFunctionUser());
 }
 
-// The sign-in state over the platform's secret store is created here, before the chain.
-void PluginAudioProcessor::createSecretStoreAndSignIn() { }
+// The community sign-in outlives the instance: the refresh token comes back from the user's secret
+// store, so an editor opened later finds the user signed in.
+void PluginAudioProcessor::createSecretStoreAndSignIn()
+{
+    authStore = std::make_unique<Service::ZarvelAuthStore> (Service::createSecretStore());
+}
 
 void PluginAudioProcessor::createController()
 {

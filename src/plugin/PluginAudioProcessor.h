@@ -16,7 +16,8 @@
 namespace Service
 {
 class PresetManager;
-}
+class ZarvelAuthStore;
+} // namespace Service
 
 namespace transfer_function_editor
 {
@@ -119,6 +120,7 @@ public:
     transfer_function_editor::Controllers::CurveEditorController& getController() { return *controller; }
     Service::PresetManager& getTransferFunctionPresetManager() { return *transferFunctionPresetManager; }
     Service::PresetManager& getPluginPresetManager() { return *pluginPresetManager; }
+    Service::ZarvelAuthStore& getAuthStore() { return *authStore; }
     const juce::String& getPluginPresetPath() const { return pluginPresetPath; }
 
     juce::AudioProcessorValueTreeState& getParameterTree() { return parameters; }
@@ -215,6 +217,7 @@ private:
     dsp_core::SeamlessTransferFunction transferFunction;
     std::unique_ptr<Service::PresetManager> transferFunctionPresetManager;
     std::unique_ptr<Service::PresetManager> pluginPresetManager;
+    std::unique_ptr<Service::ZarvelAuthStore> authStore;
     std::unique_ptr<transfer_function_editor::Controllers::CurveEditorController> controller;
     int editingMode = 1; // Harmonic
 
