@@ -18,17 +18,19 @@ CurveEditorController::CurveEditorController (dsp_core::LaneMixer& model, juce::
     paintHandler = std::make_unique<Handlers::PaintOperationHandler> (
         *laneModel, *brushSettings, *curveDomain, [this] { return isOddSymmetryEnabled(); },
         [this] { return selectedLane; });
+    equationHandler = std::make_unique<Handlers::EquationHandler> (
+        *laneModel, [this] { return selectedLane; }, [this] { return morphPosition; });
 
     if (undoManager != nullptr)
         undoManager->setMaxNumberOfStoredUnits (50, 50);
+
+    // Picks up morph positions that any thread stored, at display rate.
+    startTimerHz (kMorphUpdateRateHz);
 }
 
-CurveEditorController::~CurveEditorController() = default;
-
-bool CurveEditorController::isOddSymmetryEnabled() const
+CurveEditorController::~CurveEditorController()
 {
-    return laneModel->isValidLaneIndex (selectedLane)
-           && laneModel->lanes[(size_t) selectedLane].oddSymmetryEnabled;
+    stopTimer();
 }
 
 tfe::SubscriptionToken CurveEditorController::subscribeToSplineChanged (

@@ -2,19 +2,26 @@
 
 #include "dsp/ContentStore.h"
 #include "dsp/LaneMixer.h"
+#include "dsp/SplineFitConfig.h"
 #include "editing/ApplyReason.h"
 #include "editing/BrushSettings.h"
 #include "editing/CurveDomain.h"
+#include "editing/EditingTool.h"
+#include "editing/EquationHandler.h"
 #include "editing/EventEmitter.h"
 #include "editing/Events.h"
 #include "editing/PaintOperationHandler.h"
 #include "editing/Snapshot.h"
+#include "editing/UnifiedExpressionResult.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace transfer_function_editor
 {
@@ -30,9 +37,14 @@ namespace transfer_function_editor::Controllers
 //
 // The lane model's change callback belongs to the transfer-function engine (the audio and render
 // threads call it): the controller calls it, never replaces it.
-class CurveEditorController
+//
+// The one exception to the message thread is setMorphPosition, which the audio thread calls: it
+// only stores atomics, and a display-rate timer on the message thread makes the lanes follow.
+class CurveEditorController : private juce::Timer
 {
 public:
+    using UnifiedExpressionResult = transfer_function_editor::UnifiedExpressionResult;
+
     struct GridSnapSettings
     {
         bool snapToGrid = false;
@@ -55,7 +67,7 @@ public:
     CurveEditorController (dsp_core::LaneMixer& laneModel, juce::UndoManager* undoManager,
                            GridSnapSettings* gridSettings = nullptr,
                            ToolCoordinator* toolCoordinator = nullptr, ContentStore* contentStore = nullptr);
-    ~CurveEditorController();
+    ~CurveEditorController() override;
 
     CurveEditorController (const CurveEditorController&) = delete;
     CurveEditorController& operator= (const CurveEditorController&) = delete;
@@ -119,6 +131,71 @@ public:
     void setLastPaintIndex (int index) { lastPaintedIndex = index; }
 
     //==============================================================================================
+    // Lane operations. Bad lane indices, slots and counts are refused quietly; operations on the
+    // selected lane do nothing (and record no step) while no valid lane is selected.
+    static EditingTool editingToolForContentType (dsp_core::LaneMixer::ContentType type);
+
+    // -1 selects none.
+    void setSelectedLane (int index);
+    // Plain setters without a step (views wrap them in a gesture); their events carry the value as
+    // passed, the lane model clamps depths to [-1, 1].
+    void setLaneAmplitude (int lane, double value);
+    void setLaneBlendDepth (int lane, double value);
+    void setLaneModulationDepth (int lane, int slot, double value);
+    double getLaneModulationDepth (int lane, int slot) const;
+    // Duplicates the lane (the last one for an index below 0) and selects the copy. Returns the
+    // copy's index, -1 when refused.
+    int addLane (int sourceLane);
+    // Never removes the last lane.
+    void removeLane (int lane);
+    void setLaneCustomName (int lane, const juce::String& name);
+    void soloLane (int lane);
+    void setSelectedLaneHarmonic (int harmonic); // 1 .. 200
+    void setSelectedLaneHarmonicStrength (double strength);
+    void loadCurveDataIntoSelectedLane (std::vector<double> curve, const juce::String& sourcePath);
+    void clearAllMorphDestinations();
+    void clearAllLaneModulationDepths (int slot);
+    void setEditingToolForUser (int tool, const juce::String& stepName);
+    // Back to the default lanes and settings as one command performed without opening a
+    // transaction, so that it joins the one its caller has open.
+    void initializePreset();
+
+    //==============================================================================================
+    // Splines, morph gestures and symmetry.
+    void enterSplineTool (const juce::String& stepName);
+    void convertSelectedLaneToSpline (const dsp_core::SplineFitConfig& config);
+    void fitSplineToSelectedLane (const dsp_core::SplineFitConfig& config);
+    // Recomputes the tangents (custom ones too) and renders the anchors into the selected lane.
+    void setSplineAnchors (std::vector<dsp_core::SplineAnchorPoint> anchors,
+                           const dsp_core::SplineFitConfig& config);
+    void exitSplineTool();
+    void applyMorphPosition (double morph);
+    void applyMorphSplineLane (int lane);
+    void clearMorphGesture (int lane, int anchor);
+    void clearAllMorphGesturesAllLanes();
+    void setOddSymmetry (bool on);
+    void updateOddSymmetryFromCurve();
+    void setSnapToGrid (bool on);
+
+    //==============================================================================================
+    // Equations and the morph path.
+    UnifiedExpressionResult applyUnifiedExpression (const juce::String& text, bool normalise);
+
+    // Any thread, the audio thread included: stores the position (clamped to [0, 1]; NaN is
+    // ignored) and raises a flag, without locking or allocating. The message thread follows at
+    // display rate.
+    void setMorphPosition (double position) noexcept;
+    // The message-thread update: the spline lanes and then the equation lanes follow the pending
+    // position, the last one of a burst included. The display-rate timer calls it when a position
+    // is pending.
+    void handleAsyncUpdate();
+    // The position last applied to the lanes.
+    double getMorphPosition() const { return morphPosition; }
+    std::uint64_t getMorphUpdateCount() const { return morphUpdateCounter.load(); }
+
+    Handlers::EquationHandler& getEquationHandler() { return *equationHandler; }
+
+    //==============================================================================================
     // Events.
     [[nodiscard]] tfe::SubscriptionToken
     subscribeToSplineChanged (std::function<void (const tfe::events::SplineChanged&)> callback);
@@ -142,6 +219,21 @@ public:
     tfe::EventEmitter<tfe::events::LaneCountChanged> laneCountChanged;
 
 private:
+    static constexpr int kMorphUpdateRateHz = 60;
+
+    void timerCallback() override;
+
+    // Switches the registered tool coordinator to the selected lane's tool and refreshes it.
+    void followSelectedLaneWithTool();
+    bool hasValidSelection() const { return laneModel->isValidLaneIndex (selectedLane); }
+    int selectedLaneId() const;
+    // Mirrors the selected lane's left half onto its right half: inside an open gesture at once,
+    // otherwise as its own step.
+    void enforceOddSymmetry();
+    void mirrorSelectedLane();
+    // Renders a spline lane's table from its anchors where they stand (tangents recomputed).
+    void rerenderSplineLane (int laneIndex);
+
     // Restore, by the snapshot's format version.
     void restoreLanes (const Snapshot& snapshot);
     void restoreLegacyLanes (const Snapshot& snapshot);
@@ -169,6 +261,7 @@ private:
     bool strokeActive = false;
     std::unique_ptr<Services::BrushSettings> brushSettings;
     std::unique_ptr<Handlers::PaintOperationHandler> paintHandler;
+    std::unique_ptr<Handlers::EquationHandler> equationHandler;
     int lastPaintedIndex = -1;
     GridSnapSettings ownGridSettings;
     GridSnapSettings* gridSettings;
@@ -176,6 +269,15 @@ private:
     juce::ListenerList<SymmetrySettingsListener> symmetryListeners;
     int selectedLane = 1;
     dsp_core::LaneMixer* laneModel;
+    double morphPosition = 0.0; // the position last applied to the lanes
+    std::atomic<double> pendingMorphPosition { 0.0 };
+    std::atomic<std::uint64_t> morphUpdateCounter { 0 };
+    std::atomic<bool> morphUpdatePending { false };
+    std::atomic<bool> reevaluating { false };
+
+    static_assert (std::atomic<double>::is_always_lock_free
+                       && std::atomic<std::uint64_t>::is_always_lock_free,
+                   "the audio thread's morph entry must not lock");
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CurveEditorController)
 };
