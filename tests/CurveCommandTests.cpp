@@ -5,6 +5,7 @@
 #include "editing/CurveEditorController.h"
 #include "editing/MagicCommandHandler.h"
 #include "support/MessagePump.h"
+#include "support/SampledCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,11 @@
 using namespace transfer_function_editor;
 using Controllers::CurveEditorController;
 using dsp_core::LaneMixer;
+using test_support::sampledCurve;
 
 namespace
 {
 constexpr int N = dsp_core::kCurveTableSize;
-
-template <typename F>
-std::vector<double> curveOf (F f)
-{
-    std::vector<double> curve ((size_t) N);
-    for (int i = 0; i < N; ++i)
-        curve[(size_t) i] = f (dsp_core::curveIndexToX (i));
-    return curve;
-}
 
 class CurveCommandTest : public ::testing::Test
 {
@@ -53,11 +46,11 @@ protected:
 
 TEST_F (CurveCommandTest, InvertTwiceGivesTheCurveBackInTwoSteps)
 {
-    const auto start = curveOf ([] (double x) { return 0.3 + 0.6 * x * x * x; });
+    const auto start = sampledCurve ([] (double x) { return 0.3 + 0.6 * x * x * x; });
     startFrom (start);
 
     commands.invertVertical();
-    EXPECT_EQ (table (1), curveOf ([] (double x) { return -(0.3 + 0.6 * x * x * x); }));
+    EXPECT_EQ (table (1), sampledCurve ([] (double x) { return -(0.3 + 0.6 * x * x * x); }));
     commands.invertVertical();
     EXPECT_EQ (table (1), start);
     EXPECT_EQ (undoManager.getUndoDescriptions(), juce::StringArray ("Invert", "Invert"));
@@ -71,7 +64,7 @@ TEST_F (CurveCommandTest, InvertTwiceGivesTheCurveBackInTwoSteps)
 TEST_F (CurveCommandTest, RemovingDcSubtractsTheCentreSampleOrTheMeanWithoutClamping)
 {
     // 0.5 at sample 8192 (just right of x = 0), 0.5 + x elsewhere.
-    const auto offset = curveOf ([] (double x) { return 0.5 + x; });
+    const auto offset = sampledCurve ([] (double x) { return 0.5 + x; });
     startFrom (offset);
     const double centre = offset[8192];
     commands.removeDcInstantaneous();
@@ -91,7 +84,7 @@ TEST_F (CurveCommandTest, RemovingDcSubtractsTheCentreSampleOrTheMeanWithoutClam
 TEST_F (CurveCommandTest, ShiftToZeroCrossingMovesTheNearestCrossingToTheCentre)
 {
     // Crossing at x = 0.2: after the warp the curve crosses at the centre, and both ends stay.
-    const auto crossing = curveOf ([] (double x) { return x - 0.2; });
+    const auto crossing = sampledCurve ([] (double x) { return x - 0.2; });
     startFrom (crossing);
     commands.shiftToZeroCrossing();
     const auto warped = table (1);
@@ -103,14 +96,14 @@ TEST_F (CurveCommandTest, ShiftToZeroCrossingMovesTheNearestCrossingToTheCentre)
 
     // Crossings at -0.1 and 0.5: the nearer one moves to the centre, so the curve is still below 0
     // at x = 0.5 (it would be above if the crossing at 0.5 had moved).
-    startFrom (curveOf ([] (double x) { return (x + 0.1) * (x - 0.5); }));
+    startFrom (sampledCurve ([] (double x) { return (x + 0.1) * (x - 0.5); }));
     commands.shiftToZeroCrossing();
     const auto nearest = table (1);
     EXPECT_NEAR (nearest[8191], 0.0, 1e-3);
     EXPECT_LT (nearest[12287], -0.01);
 
     // No sign change and no zero sample: the samples stay, the lane still becomes drawn.
-    const auto positive = curveOf ([] (double x) { return 0.6 + 0.3 * x; });
+    const auto positive = sampledCurve ([] (double x) { return 0.6 + 0.3 * x; });
     startFrom (positive);
     mixer.lanes[1].contentType = LaneMixer::ContentType::Preset;
     commands.shiftToZeroCrossing();
@@ -201,17 +194,5 @@ TEST (CurveEditsWhileRendering, PublishedTableFollowsTheFinalLanes)
     controller.setSelectedLane (2);
     commands.renderMix();
 
-    const auto expected = render_test::mixOf (mixer);
-    auto& tables = engine.getLookupTables();
-    EXPECT_TRUE (test_support::pumpUntil (
-        [&]
-        {
-            if (tables.isPending())
-                render_test::takeInAndFinishFade (tables);
-            const auto& active = tables.table (tables.getActiveIndex());
-            return active.structureVersion == mixer.structureVersion.load()
-                   && render_test::sameCurve (active.samples.data(), expected)
-                   && render_test::sameCurve (engine.getDisplayTable(), expected);
-        },
-        5000));
+    EXPECT_TRUE (render_test::publishedTableFollowsTheLanes (engine));
 }

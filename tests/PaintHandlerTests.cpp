@@ -234,17 +234,5 @@ TEST (PaintStrokeWhileRendering, PublishedTableFollowsTheFinalLanes)
     controller.commitEdit ("Paint Stroke");
 
     // The audio side takes every table the renderer publishes, as the audio thread would.
-    const auto expected = render_test::mixOf (mixer);
-    auto& tables = engine.getLookupTables();
-    EXPECT_TRUE (test_support::pumpUntil (
-        [&]
-        {
-            if (tables.isPending())
-                render_test::takeInAndFinishFade (tables);
-            const auto& active = tables.table (tables.getActiveIndex());
-            return active.structureVersion == mixer.structureVersion.load()
-                   && render_test::sameCurve (active.samples.data(), expected)
-                   && render_test::sameCurve (engine.getDisplayTable(), expected);
-        },
-        5000));
+    EXPECT_TRUE (render_test::publishedTableFollowsTheLanes (engine));
 }

@@ -3,6 +3,7 @@
 #include "dsp/CurveTable.h"
 #include "dsp/LaneMixer.h"
 #include "dsp/LookupTableSet.h"
+#include "dsp/SeamlessTransferFunction.h"
 
 #include "support/MessagePump.h"
 
@@ -43,5 +44,24 @@ inline void takeInAndFinishFade (dsp_core::LookupTableSet& tables)
     tables.takePendingTable();
     while (tables.isCrossfading())
         tables.advanceCrossfade();
+}
+// Plays the audio side until the engine's active table and its display table are the mix of the
+// lanes as they are now, rendered at the lane model's latest version; false when that never happens.
+inline bool publishedTableFollowsTheLanes (dsp_core::SeamlessTransferFunction& engine, int timeoutMs = 5000)
+{
+    auto& mixer = engine.getLaneMixer();
+    const auto expected = mixOf (mixer);
+    auto& tables = engine.getLookupTables();
+    return test_support::pumpUntil (
+        [&]
+        {
+            if (tables.isPending())
+                takeInAndFinishFade (tables);
+            const auto& active = tables.table (tables.getActiveIndex());
+            return active.structureVersion == mixer.structureVersion.load()
+                   && sameCurve (active.samples.data(), expected)
+                   && sameCurve (engine.getDisplayTable(), expected);
+        },
+        timeoutMs);
 }
 } // namespace render_test

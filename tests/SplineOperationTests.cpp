@@ -7,6 +7,7 @@
 #include "editing/EditingTool.h"
 #include "support/ControllerEventRecorder.h"
 #include "support/FakeToolCoordinator.h"
+#include "support/SampledCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,12 @@ using dsp_core::LaneMixer;
 using dsp_core::SplineAnchorPoint;
 using test_support::ControllerEventRecorder;
 using test_support::FakeToolCoordinator;
+using test_support::sampledCurve;
 using Events = std::vector<std::string>;
 
 namespace
 {
 constexpr int N = dsp_core::kCurveTableSize;
-
-template <typename F>
-std::vector<double> curveOf (F f)
-{
-    std::vector<double> curve ((size_t) N);
-    for (int i = 0; i < N; ++i)
-        curve[(size_t) i] = f (dsp_core::curveIndexToX (i));
-    return curve;
-}
 
 SplineAnchorPoint anchorAt (double x, double y)
 {
@@ -98,7 +91,7 @@ protected:
 TEST_F (SplineOperationTest, OddSymmetryOnUnderPaintMirrorsTheLeftHalfInOneStep)
 {
     useCoordinatorAt (EditingTool::Paint);
-    const auto lopsided = curveOf ([] (double x) { return x < 0 ? 0.5 * x : 0.9 * x * x + 0.1; });
+    const auto lopsided = sampledCurve ([] (double x) { return x < 0 ? 0.5 * x : 0.9 * x * x + 0.1; });
     drawLane (1, lopsided);
     const auto version = mixer.structureVersion.load();
 
@@ -129,7 +122,7 @@ TEST_F (SplineOperationTest, OddSymmetryOnUnderPaintMirrorsTheLeftHalfInOneStep)
 TEST_F (SplineOperationTest, OddSymmetryUnderSplineOnlySetsTheFlag)
 {
     useCoordinatorAt (EditingTool::Spline);
-    const auto lopsided = curveOf ([] (double x) { return x < 0 ? 0.5 * x : 0.9 * x * x + 0.1; });
+    const auto lopsided = sampledCurve ([] (double x) { return x < 0 ? 0.5 * x : 0.9 * x * x + 0.1; });
     drawLane (1, lopsided);
 
     controller.setOddSymmetry (true);
@@ -145,8 +138,8 @@ TEST_F (SplineOperationTest, OddSymmetryUnderSplineOnlySetsTheFlag)
 TEST_F (SplineOperationTest, FittingAnOddLaneGivesMirroredPairsAndTheCentre)
 {
     // No coordinator: converting fits at once.
-    drawLane (1, curveOf ([] (double x)
-                          { return std::tanh (3.0 * x) / std::tanh (3.0) + 0.2 * std::sin (5.0 * x); }));
+    drawLane (1, sampledCurve ([] (double x)
+                               { return std::tanh (3.0 * x) / std::tanh (3.0) + 0.2 * std::sin (5.0 * x); }));
     mixer.lanes[1].oddSymmetryEnabled = true;
     tfe::events::SplineChanged announced;
     auto token = controller.subscribeToSplineChanged ([&] (const auto& e) { announced = e; });
@@ -218,7 +211,7 @@ TEST_F (SplineOperationTest, StoringAnchorsRecomputesTangentsAndRendersTheLane)
 TEST_F (SplineOperationTest, EnteringTheSplineToolSwitchesUnderTheGuardAndConvertsInOneStep)
 {
     useCoordinatorAt (EditingTool::Paint);
-    drawLane (1, curveOf ([] (double x) { return 0.5 * x; }));
+    drawLane (1, sampledCurve ([] (double x) { return 0.5 * x; }));
 
     controller.enterSplineTool ("Enter Spline Mode");
     EXPECT_EQ (coordinator.calls, (std::vector<std::string> { "setActiveTool 2" }));
@@ -313,10 +306,11 @@ TEST_F (SplineOperationTest, SymmetryDetectionFollowsTheSelectedCurve)
         int notifications;
     };
     const std::vector<Case> cases {
-        { "odd curve, flag off", curveOf ([] (double x) { return std::sin (2.0 * x); }), false, true, 1 },
-        { "odd curve, flag on", curveOf ([] (double x) { return x * x * x; }), true, true, 0 },
-        { "even curve, flag on", curveOf ([] (double x) { return x * x - 0.05; }), true, false, 1 },
-        { "offset centre, flag on", curveOf ([] (double x) { return x + 0.5; }), true, false, 1 },
+        { "odd curve, flag off", sampledCurve ([] (double x) { return std::sin (2.0 * x); }), false, true,
+          1 },
+        { "odd curve, flag on", sampledCurve ([] (double x) { return x * x * x; }), true, true, 0 },
+        { "even curve, flag on", sampledCurve ([] (double x) { return x * x - 0.05; }), true, false, 1 },
+        { "offset centre, flag on", sampledCurve ([] (double x) { return x + 0.5; }), true, false, 1 },
     };
     for (const auto& c : cases)
     {
@@ -333,7 +327,7 @@ TEST_F (SplineOperationTest, SymmetryDetectionFollowsTheSelectedCurve)
     }
 
     // While a restore runs, the analysis does nothing.
-    drawLane (1, curveOf ([] (double x) { return x; }));
+    drawLane (1, sampledCurve ([] (double x) { return x; }));
     controller.restoreSnapshot (controller.captureSnapshot(), plugin_core::ApplyReason::UndoRedo);
     ASSERT_TRUE (controller.isRestoring());
     controller.updateOddSymmetryFromCurve();

@@ -2,6 +2,7 @@
 
 #include "dsp/CurveTable.h"
 #include "dsp/CurveTransforms.h"
+#include "dsp/EventDrivenRenderer.h"
 #include "editing/CurveEditorController.h"
 
 #include <algorithm>
@@ -113,20 +114,9 @@ void MagicCommandHandler::renderMix()
     runCommand ("Render Mix",
                 [] (LaneMixer& model, int laneIndex, std::vector<double>&)
                 {
+                    // Exactly what the renderer publishes for the current mixer mode.
                     std::vector<double> mix ((size_t) dsp_core::kCurveTableSize);
-                    switch (model.mixerMode.load())
-                    {
-                        case LaneMixer::MixerMode::Scan:
-                            model.mixScan (mix.data());
-                            break;
-                        case LaneMixer::MixerMode::Series:
-                            model.mixSeries (mix.data());
-                            break;
-                        case LaneMixer::MixerMode::Blend:
-                        default:
-                            model.mixBlend (mix.data());
-                            break;
-                    }
+                    dsp_core::EventDrivenRenderer::mixByMode (model, mix.data());
 
                     auto& lane = model.lanes[(size_t) laneIndex];
                     model.setLaneCurve (laneIndex, mix);
