@@ -116,9 +116,11 @@ std::optional<BrowserItem> readItem (GetAttribute&& get)
 }
 } // namespace
 
-CommunityCatalogStore::CommunityCatalogStore (ZarvelCommunityClient* clientToUse)
+CommunityCatalogStore::CommunityCatalogStore (ZarvelCommunityClient* clientToUse,
+                                              const dsp_core::MillisecondClock& clockToUse)
     : client (clientToUse)
     , folder (AppFolders::perUserMakerFolder())
+    , clock (clockToUse)
 {
     load();
 }

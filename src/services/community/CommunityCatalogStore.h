@@ -1,5 +1,9 @@
 #pragma once
 
+#include "dsp/MillisecondClock.h"
+#include "dsp/WallMillisecondClock.h"
+#include "services/community/CommunityListResult.h"
+#include "services/community/CommunityPreset.h"
 #include "services/presets/BrowserItem.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -19,7 +23,10 @@ class ZarvelCommunityClient;
 // The local copy of the community catalogue, which the online browser searches instead of asking
 // the service for every query. It lives in two files in the per-user maker folder,
 // "community-catalog.xml" (the items) and "community-catalog.meta.xml" (the sync cursor), read when
-// the store is made and both rewritten whole, atomically, by every save. Message thread only.
+// the store is made and both rewritten whole, atomically, by every save. It keeps itself current by
+// asking the service for changes (cold, delta and popular syncs, and a search fallback for queries
+// the cache cannot answer). Message thread only; replies still queued when the store is destroyed
+// are dropped.
 class CommunityCatalogStore
 {
 public:
@@ -31,18 +38,48 @@ public:
         Offline = 3
     };
 
+    enum class SyncReason : std::uint8_t
+    {
+        OnlineOpened = 0, // a browser entered online mode
+        QueryChanged = 1, // an online browser's text or tags changed
+        EmptyResults = 2, // an online query without text and tags found nothing
+        Forced = 3        // the Retry button, or a finished upload
+    };
+
     static constexpr int schemaVersion = 5;
+    static constexpr juce::int64 queryChangedIntervalMs = 300000;
+    static constexpr juce::int64 emptyResultsIntervalMs = 30000;
+    static constexpr juce::int64 popularRefreshIntervalMs = 86400000;
+    static constexpr juce::int64 fallbackIntervalMs = 5000;
+    static constexpr int popularLimit = 500;
+    static constexpr int newestPageSize = 1000;
+    static constexpr int fallbackLimit = 100;
     static constexpr const char* catalogFileName = "community-catalog.xml";
     static constexpr const char* metaFileName = "community-catalog.meta.xml";
 
-    // Reads both files; writes nothing, now or when destroyed.
-    explicit CommunityCatalogStore (ZarvelCommunityClient* client);
+    // Reads both files; writes nothing, now or when destroyed. Sync intervals are measured on
+    // `clock`, which must be a wall clock (milliseconds since 1970) and outlive the store.
+    explicit CommunityCatalogStore (
+        ZarvelCommunityClient* client,
+        const dsp_core::MillisecondClock& clock = dsp_core::WallMillisecondClock::instance());
 
     CommunityCatalogStore (const CommunityCatalogStore&) = delete;
     CommunityCatalogStore& operator= (const CommunityCatalogStore&) = delete;
 
     // Writes the catalogue file, then the meta file; a failed write leaves the previous file.
     void save();
+
+    // Starts a sync unless one is running or the reason's minimum interval since the last completed
+    // sync has not passed. True when a sync was started.
+    bool requestSync (SyncReason reason);
+
+    // Asks the service for what the cache could not answer (text or tags needed), each query at most
+    // once per 5 s; the entries found are merged. True when a request was sent.
+    bool requestSearchFallback (const juce::String& text, const juce::StringArray& tags);
+
+    // Entries of the reply in order: active ones added or replaced by slug, others removed; the
+    // cursor becomes the greatest "updatedAt". Saves and calls `onCatalogChanged`, also for none.
+    void applyDelta (const std::vector<CommunityPreset>& entries);
 
     static juce::ValueTree itemToTree (const BrowserItem& item);
     // Empty when the element's "type" is neither absent, "curve" nor "preset".
@@ -66,6 +103,19 @@ public:
 
 private:
     void load();
+    juce::int64 now() const;
+    void setSyncState (SyncState state);
+    void dispatchSync();
+    void dispatchColdSync();
+    void dispatchDeltaSync();
+    void handleColdSyncResult (CommunityListResult result);
+    void handleDeltaSyncResult (CommunityListResult result);
+    void maybeRefreshPopular();
+    void mergeActivePresets (const std::vector<CommunityPreset>& entries);
+
+    const dsp_core::MillisecondClock& clock;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CommunityCatalogStore)
 };
 
 // Writes the tree as an XML document (UTF-8 declaration, CR LF, the framework's default layout)
