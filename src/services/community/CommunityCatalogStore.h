@@ -80,6 +80,9 @@ public:
     // Entries of the reply in order: active ones added or replaced by slug, others removed; the
     // cursor becomes the greatest "updatedAt". Saves and calls `onCatalogChanged`, also for none.
     void applyDelta (const std::vector<CommunityPreset>& entries);
+    // The merging step of `applyDelta` alone: changes the items and returns the new cursor; saves,
+    // stores and calls nothing.
+    juce::String mergeDelta (const std::vector<CommunityPreset>& entries);
 
     static juce::ValueTree itemToTree (const BrowserItem& item);
     // Empty when the element's "type" is neither absent, "curve" nor "preset".

@@ -213,6 +213,15 @@ void CommunityCatalogStore::maybeRefreshPopular()
 
 void CommunityCatalogStore::applyDelta (const std::vector<CommunityPreset>& entries)
 {
+    lastSyncIso = mergeDelta (entries);
+    lastSyncMs = now();
+    save();
+    if (onCatalogChanged)
+        onCatalogChanged();
+}
+
+juce::String CommunityCatalogStore::mergeDelta (const std::vector<CommunityPreset>& entries)
+{
     auto cursor = lastSyncIso;
     auto index = indexBySlug (items);
     // Removals are marked and compacted at the end, keeping the order of the rest, instead of
@@ -253,12 +262,7 @@ void CommunityCatalogStore::applyDelta (const std::vector<CommunityPreset>& entr
             }
         items.resize (kept);
     }
-
-    lastSyncIso = cursor;
-    lastSyncMs = now();
-    save();
-    if (onCatalogChanged)
-        onCatalogChanged();
+    return cursor;
 }
 
 void CommunityCatalogStore::mergeActivePresets (const std::vector<CommunityPreset>& entries)
