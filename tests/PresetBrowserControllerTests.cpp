@@ -15,15 +15,6 @@ namespace
 struct Browser : ::testing::Test, test_support::PresetBrowserFixture
 {
     juce::File trash() const { return lib.temp.file ("user-home/.local/share/Trash"); }
-
-    // Opens the browser and selects the row of the file.
-    void openAndSelect (const juce::File& file)
-    {
-        controller.reloadLocalLibrary();
-        controller.setSelectedIndex (controller.indexOfFile (file));
-        ASSERT_NE (controller.selectedIndex, -1) << file.getFullPathName();
-        events.clear();
-    }
 };
 } // namespace
 

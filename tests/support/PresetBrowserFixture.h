@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support
@@ -94,6 +95,15 @@ struct PresetBrowserFixture
     {
         const auto* item = controller.getSelectedItem();
         return item != nullptr ? item->name : juce::String ("(none)");
+    }
+
+    // Opens the browser and selects the row of the file.
+    void openAndSelect (const juce::File& file)
+    {
+        controller.reloadLocalLibrary();
+        controller.setSelectedIndex (controller.indexOfFile (file));
+        ASSERT_NE (controller.selectedIndex, -1) << file.getFullPathName();
+        events.clear();
     }
 
     std::vector<juce::String> takeEvents() { return std::exchange (events, {}); }
