@@ -1,12 +1,15 @@
 #include "services/AppFolders.h"
 #include "services/community/CommunityBrowserSource.h"
 #include "services/community/CommunityCatalogStore.h"
+#include "support/BrowserRows.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+using test_support::slugsOf;
 
 using namespace Service;
 using test_support::pumpUntil;
@@ -25,14 +28,6 @@ BrowserItem onlineItem (const juce::String& slug, const juce::String& name, int 
     item.isRemote = true;
     item.buildSearchText();
     return item;
-}
-
-juce::StringArray slugsOf (const std::vector<BrowserItem>& items)
-{
-    juce::StringArray slugs;
-    for (const auto& item : items)
-        slugs.add (item.slug);
-    return slugs;
 }
 
 struct SourceFixture : ::testing::Test

@@ -2,10 +2,13 @@
 #include "services/community/CommunityCatalogStore.h"
 #include "services/community/JuceHttpTransport.h"
 #include "services/community/ZarvelCommunityClient.h"
+#include "support/BrowserRows.h"
 #include "support/FakeClock.h"
 #include "support/FakeCommunityFixture.h"
 
 #include <gtest/gtest.h>
+
+using test_support::slugsOf;
 
 using Service::AppFolders;
 using Service::BrowserItem;
@@ -56,14 +59,6 @@ BrowserItem cachedItem (const juce::String& slug)
     item.updatedAt = isoAtMinute (0);
     item.buildSearchText();
     return item;
-}
-
-juce::StringArray slugsOf (const std::vector<BrowserItem>& items)
-{
-    juce::StringArray slugs;
-    for (const auto& item : items)
-        slugs.add (item.slug);
-    return slugs;
 }
 
 class CatalogSync : public test_support::FakeCommunityTest

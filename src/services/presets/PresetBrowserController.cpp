@@ -266,12 +266,12 @@ bool PresetBrowserController::deleteSelected()
             override.hidden = true;
             FactoryOverrides::set (selected->factoryKey, override);
         }
-        selectedIndex = -1;
-        if (localSource != nullptr)
-            localSource->reload();
-        applyFilters();
-        if (onSelectionChanged)
-            onSelectionChanged();
+        deselectAndRequery (
+            [this]
+            {
+                if (localSource != nullptr)
+                    localSource->reload();
+            });
         return true;
     }
 
@@ -282,12 +282,12 @@ bool PresetBrowserController::deleteSelected()
     if (!moveToFreedesktopTrash (file))
         return false;
 
-    selectedIndex = -1;
-    if (localSource != nullptr)
-        localSource->refreshFile (file);
-    applyFilters();
-    if (onSelectionChanged)
-        onSelectionChanged();
+    deselectAndRequery (
+        [this, &file]
+        {
+            if (localSource != nullptr)
+                localSource->refreshFile (file);
+        });
     return true;
 }
 
@@ -309,9 +309,19 @@ void PresetBrowserController::removeCustomFolder (int presetType, const juce::St
         folders.erase (folders.begin() + i);
     }
 
+    deselectAndRequery (
+        [this]
+        {
+            if (localSource != nullptr)
+                localSource->reload();
+        });
+}
+
+void PresetBrowserController::deselectAndRequery (const std::function<void()>& updateLibrary)
+{
+    // Deselected first, so that the re-query does not look for the row that went away.
     selectedIndex = -1;
-    if (localSource != nullptr)
-        localSource->reload();
+    updateLibrary();
     applyFilters();
     if (onSelectionChanged)
         onSelectionChanged();

@@ -119,6 +119,8 @@ private:
     void setOnlineLoading (bool loading);
     void requestQuerySync();
     int indexOfSlug (const juce::String& slug) const;
+    // After a row went away: no selection, the library updated, re-queried, the view told.
+    void deselectAndRequery (const std::function<void()>& updateLibrary);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBrowserController)
 };
