@@ -270,4 +270,32 @@ ErrorOverlayStyle errorOverlay()
     s.messageFont = tokens::resolveTextStyle (tokens::captionText).font;
     return s;
 }
+
+InlineToggleButtonStyle inlineToggleButton()
+{
+    const auto& palette = tokens::colors();
+    const auto& chip = tokens::chip();
+    InlineToggleButtonStyle s;
+    s.labelColour = palette.textSecondary;
+    s.indicatorColour = palette.textDisabled;
+    s.indicatorOnColour = palette.accent;
+    s.ringColour = palette.textDisabled.withAlpha (0.72f);
+    s.ringOnColour = palette.accent.withAlpha (0.72f);
+    s.indicatorSize = 10.0f;
+    s.ringWidth = tokens::strokes().values[1];
+    s.ringGap = (float) tokens::sizes().values[4];
+    s.labelGap = 2;
+    s.backgroundColour = juce::Colours::transparentBlack;
+    s.backgroundOnColour = juce::Colours::transparentBlack;
+    s.hoverColour = chip.background;
+    s.hoverAlpha = chip.backgroundAlpha;
+    s.hoverBorderColour = chip.border;
+    s.hoverBorderAlpha = chip.borderAlpha;
+    s.hoverBorderWidth = chip.borderWidth;
+    s.labelFont = captionFont();
+    s.paddingX = tokens::sizes().values[0];
+    s.paddingY = tokens::sizes().values[4];
+    s.cornerRadius = chip.cornerRadius;
+    return s;
+}
 } // namespace ui_core::styles

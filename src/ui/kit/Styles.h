@@ -4,6 +4,7 @@
 #include "ui/kit/styles/ErrorOverlayStyle.h"
 #include "ui/kit/styles/IconButtonStyle.h"
 #include "ui/kit/styles/InlineComboBoxStyle.h"
+#include "ui/kit/styles/InlineToggleButtonStyle.h"
 #include "ui/kit/styles/LaneMixerPanelStyle.h"
 #include "ui/kit/styles/ModDepthRingStyle.h"
 #include "ui/kit/styles/NumberBoxStyle.h"
@@ -34,6 +35,7 @@ DropdownMenuStyle dropdownMenu();
 InlineComboBoxStyle inlineComboBox();
 NumberBoxStyle numberBox();
 ErrorOverlayStyle errorOverlay();
+InlineToggleButtonStyle inlineToggleButton();
 
 // Sliders, knobs, panels and the curve display.
 VerticalSliderStyle verticalSlider();
