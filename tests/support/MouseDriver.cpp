@@ -74,13 +74,13 @@ void MouseDriver::press (juce::Point<float> position, juce::ModifierKeys buttons
     target->mouseDown (eventFor (*target, position, buttons, clickCount));
 }
 
-void MouseDriver::drag (juce::Point<float> position)
+void MouseDriver::drag (juce::Point<float> position, juce::ModifierKeys keys)
 {
     auto* target = pressedOn.getComponent();
     if (target == nullptr)
         return;
     dragged = dragged || position.getDistanceFrom (pressPosition) > 0.0f;
-    target->mouseDrag (eventFor (*target, position, pressButtons, clickCount));
+    target->mouseDrag (eventFor (*target, position, pressButtons.withFlags (keys.getRawFlags()), clickCount));
 }
 
 void MouseDriver::release (juce::Point<float> position)

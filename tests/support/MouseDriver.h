@@ -17,7 +17,8 @@ public:
     void exit();
     void press (juce::Point<float> position,
                 juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
-    void drag (juce::Point<float> position);
+    // `keys` are modifier keys held now in addition to the pressed buttons (Shift pressed mid-drag).
+    void drag (juce::Point<float> position, juce::ModifierKeys keys = {});
     void release (juce::Point<float> position);
 
     void click (juce::Point<float> position,
