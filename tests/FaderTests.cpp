@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace ui_core;
 using test_support::MouseDriver;
@@ -110,6 +111,8 @@ TEST (VerticalSliderTest, FillOverrideDrivesThePaintedFillAndNotTheValue)
     EXPECT_NEAR (filledRows (*fader), 70, 1);
     mouse.release ({ 10.0f, 40.0f });
 
+    fader->setFillOverride (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ (filledRows (*fader), 0);
     fader->clearFillOverride();
     EXPECT_NEAR (filledRows (*fader), 30, 1);
     test_support::saveImage (test_support::renderComponent (*fader, 2.0f), "VerticalSlider-fill-2x");
@@ -119,15 +122,14 @@ TEST (VerticalSliderTest, FillOverrideRepaintsOnlyOnChange)
 {
     VerticalSlider fader;
     fader.setBounds (0, 0, 20, 100);
-    auto& repaints = test_support::RepaintCounter::attachTo (fader);
-    repaints.count = 0;
+    test_support::RepaintCounter repaints (fader);
 
     fader.setFillOverride (0.4);
     fader.setFillOverride (0.4);
-    EXPECT_EQ (repaints.count, 1);
+    EXPECT_EQ (repaints.count(), 1);
     fader.clearFillOverride();
     fader.clearFillOverride();
-    EXPECT_EQ (repaints.count, 2);
+    EXPECT_EQ (repaints.count(), 2);
 }
 
 TEST (VerticalSliderTest, EmptyRangeDrawsNoFillAndDragsToAFiniteValue)
@@ -301,6 +303,8 @@ TEST_F (DepthThumbTest, SetDepthClampsAndCallsBackNothing)
     thumb.setDepth (3.0);
     EXPECT_DOUBLE_EQ (thumb.getDepth(), 1.0);
     thumb.setDepth (-3.0);
+    EXPECT_DOUBLE_EQ (thumb.getDepth(), -1.0);
+    thumb.setDepth (std::numeric_limits<double>::quiet_NaN());
     EXPECT_DOUBLE_EQ (thumb.getDepth(), -1.0);
     EXPECT_TRUE (reported.empty());
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ui_core;
 using test_support::MouseDriver;
 
@@ -200,22 +202,21 @@ TEST (ChipTest, ActiveStyleSetWhileInactiveDoesNotRepaint)
 {
     ModSourceChip chip ("LFO 1");
     chip.setBounds (0, 0, 80, 40);
-    auto& repaints = test_support::RepaintCounter::attachTo (chip);
-    repaints.count = 0;
+    test_support::RepaintCounter repaints (chip);
 
     auto active = barStyle();
     active.backgroundColour = juce::Colours::navy;
     chip.setActiveStyle (active);
-    EXPECT_EQ (repaints.count, 0);
+    EXPECT_EQ (repaints.count(), 0);
     chip.active = true;
     auto activeAgain = active;
     activeAgain.backgroundColour = juce::Colours::darkblue;
     chip.setActiveStyle (activeAgain);
-    EXPECT_EQ (repaints.count, 1);
+    EXPECT_EQ (repaints.count(), 1);
     chip.setActiveStyle (activeAgain);
-    EXPECT_EQ (repaints.count, 1) << "an equal record changes nothing";
+    EXPECT_EQ (repaints.count(), 1) << "an equal record changes nothing";
     chip.setStyle (barStyle());
-    EXPECT_EQ (repaints.count, 2) << "the normal style repaints whenever it changed";
+    EXPECT_EQ (repaints.count(), 2) << "the normal style repaints whenever it changed";
 }
 
 TEST (ChipTest, ToneChipHoverStyleShowsWhileHoveredSelectedOrEmphasised)
@@ -314,16 +315,14 @@ TEST_F (HarmonicHeaderTest, TextAndColourFollowTheHoveredFader)
 
     auto* labelComponent = header.getChildComponent (0);
     ASSERT_NE (labelComponent, nullptr);
-    auto& repaints = test_support::RepaintCounter::attachTo (*labelComponent);
-    repaints.count = 0;
-    header.setHoveredLane (3);
-    header.setHoveredLane (3);
-    EXPECT_EQ (repaints.count, 2) << "once for the colour, once for the text, none for the repeat";
+    {
+        test_support::RepaintCounter repaints (*labelComponent);
+        header.setHoveredLane (3);
+        header.setHoveredLane (3);
+        EXPECT_EQ (repaints.count(), 2) << "once for the colour, once for the text, none for the repeat";
+    }
 
     for (const auto scale : { 1.0f, 2.0f })
-    {
-        labelComponent->setCachedComponentImage (nullptr);
         test_support::saveImage (test_support::renderComponent (header, scale),
                                  "HarmonicBalanceDisplay-" + juce::String (scale, 0) + "x");
-    }
 }

@@ -20,6 +20,8 @@ DepthThumb::~DepthThumb() = default;
 
 void DepthThumb::setDepth (double newDepth)
 {
+    if (std::isnan (newDepth))
+        return;
     const auto limited = std::clamp (newDepth, -1.0, 1.0);
     if (limited == depth)
         return;

@@ -36,7 +36,7 @@ public:
     juce::Rectangle<float> trackArea;
     bool showAtZero = false; // show the thumb at depth 0 too
 
-    // Limits to [-1, 1]; repaints when it changed, calls back nothing.
+    // Limits to [-1, 1] (NaN is ignored); repaints when it changed, calls back nothing.
     void setDepth (double newDepth);
     double getDepth() const noexcept { return depth; }
 

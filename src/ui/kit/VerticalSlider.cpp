@@ -151,7 +151,8 @@ void VerticalSlider::paint (juce::Graphics& g)
         const auto lo = getMinimum();
         const auto hi = std::max (getMaximum(), lo);
         const auto shown = fillOverride.value_or (getValue());
-        const auto proportion = std::clamp ((shown - lo) / std::max (hi - lo, 1e-12), 0.0, 1.0);
+        const auto ratio = (shown - lo) / std::max (hi - lo, 1e-12);
+        const auto proportion = ratio > 0.0 ? std::min (ratio, 1.0) : 0.0; // NaN shows an empty fill
         const auto fillHeight = (float) proportion * inner.getHeight();
         const auto fillTop = inner.getBottom() - fillHeight;
 
