@@ -2,6 +2,8 @@
 #include "dsp/LaneMixer.h"
 #include "plugin/PluginAudioProcessor.h"
 
+#include "TemporaryHome.h"
+
 #include <benchmark/benchmark.h>
 
 // Hosts create one instance per track while a project loads: construct, prepare at 48 kHz with
@@ -10,6 +12,7 @@
 static void BM_ProcessorLifecycle (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    const bench_support::TemporaryHome home;
     const auto basis = dsp_core::ChebyshevBasis::getShared (dsp_core::LaneMixer::kMaxHarmonic);
     for (auto _ : state)
     {

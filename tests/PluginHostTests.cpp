@@ -1,4 +1,5 @@
 #include "HeadlessPluginHost.h"
+#include "support/MessagePump.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -83,16 +84,25 @@ TEST_F (PluginThroughHost, TheHostSeesEveryParameterAndTheWrappersBypass)
     auto host = load();
     ASSERT_NE (host, nullptr);
     const auto& parameters = host->getPlugin().getParameters();
-    // Ours in their fixed order, then the bypass parameter the framework's wrapper adds.
-    ASSERT_EQ (parameters.size(), 86 + 1);
-    EXPECT_EQ (parameters[0]->getName (100), "Input Gain");
-    EXPECT_EQ (parameters[3]->getName (100), "Morph");
-    EXPECT_EQ (parameters[85]->getName (100), "Tone Post Choke");
-    EXPECT_EQ (parameters[86]->getName (100), "Bypass");
+    // Ours in their fixed order, the 400 automation slots, then the bypass parameter the
+    // framework's wrapper adds.
+    ASSERT_EQ (parameters.size(), 486 + 1);
+    const std::pair<int, const char*> names[] = {
+        { 0, "Input Gain" },
+        { 3, "Morph" },
+        { 85, "Tone Post Choke" },
+        { 86, "Lane 00 Amount" },
+        { 195, "Lane 09 Mod 1 Depth" },
+        { 286, "Lane 00 Mod 2 Depth" },
+        { 485, "Lane 99 Morph Depth" },
+        { 486, "Bypass" },
+    };
+    for (const auto& [index, name] : names)
+        EXPECT_EQ (parameters[index]->getName (100), name) << index;
 
     // Every value survives the host's conversions: what it shows reads back as a value that it
     // shows the same way.
-    for (int index = 0; index < 86; ++index)
+    for (int index = 0; index < 486; ++index)
     {
         auto* parameter = parameters[index];
         for (float normalised : { 0.0f, 0.25f, 0.5f, 0.8f, 1.0f })
@@ -106,6 +116,28 @@ TEST_F (PluginThroughHost, TheHostSeesEveryParameterAndTheWrappersBypass)
         }
         parameter->setValue (parameter->getDefaultValue());
     }
+}
+
+TEST_F (PluginThroughHost, AHostAutomatesALaneThroughItsSlot)
+{
+    auto host = load();
+    ASSERT_NE (host, nullptr);
+    host->prepare (48000.0, 512, false);
+    const auto& parameters = host->getPlugin().getParameters();
+    auto* identityAmount = parameters[86]; // lane 0, the identity curve
+    auto* unboundAmount = parameters[86 + 50];
+    EXPECT_EQ (identityAmount->getValue(), 1.0f);
+    EXPECT_EQ (unboundAmount->getValue(), 0.0f);
+
+    identityAmount->setValue (0.25f);
+    EXPECT_FLOAT_EQ (identityAmount->getValue(), 0.25f);
+    EXPECT_EQ (identityAmount->getText (identityAmount->getValue(), 100), "0.25");
+
+    // Every lane silenced through its slot: the shaped signal goes quiet once the renderer, woken
+    // by the writes, has published the silent curve.
+    for (int lane = 0; lane < 10; ++lane)
+        parameters[86 + lane]->setValue (0.0f);
+    EXPECT_TRUE (test_support::waitFor ([&] { return peakAfterBlocks<float> (*host, 2, 512) < 1e-3; }, 5000));
 }
 
 TEST_F (PluginThroughHost, BusLayoutsAreNegotiatedAsHostsDo)

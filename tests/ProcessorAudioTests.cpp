@@ -3,6 +3,7 @@
 #include "dsp/pipeline/OversamplingWrapper.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorDriver.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,7 @@ bool allFinite (const juce::AudioBuffer<Sample>& buffer)
     return true;
 }
 
-void setParameter (PluginAudioProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.getParameterTree().getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using test_support::setParameter;
 
 struct LatencyListener : juce::AudioProcessorListener
 {
@@ -95,8 +92,9 @@ TEST_F (ProcessorAudio, BusLayoutsAreAcceptedOrRefused)
 
 TEST_F (ProcessorAudio, TheFirstBlockAfterPreparationFadesFromTheInputToTheProcessedSignal)
 {
-    // With the output gain at zero the processed signal is silence, so the fade is exactly visible:
-    // sample i of the first block is (1 - i/n) times the input.
+    // With the output gain at its floor (-36 dB) the processed signal stays below 0.016 of full scale,
+    // so the fade shows: sample i of the first block is (1 - i/n) times the input plus at most
+    // i/n of that.
     struct Case
     {
         int preparedBlock, firstBlock;
@@ -106,7 +104,7 @@ TEST_F (ProcessorAudio, TheFirstBlockAfterPreparationFadesFromTheInputToTheProce
         SCOPED_TRACE (juce::String (c.preparedBlock) + " prepared, first block "
                       + juce::String (c.firstBlock));
         PluginAudioProcessor processor;
-        processor.getStages().outputGain->setGainLinear (0.0);
+        setParameter (processor, "outputGain", -36.0f);
         processor.prepareToPlay (48000.0, c.preparedBlock);
 
         juce::AudioBuffer<double> buffer (2, c.firstBlock);
@@ -121,14 +119,14 @@ TEST_F (ProcessorAudio, TheFirstBlockAfterPreparationFadesFromTheInputToTheProce
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < c.firstBlock; ++i)
             {
-                const double expected =
-                    i < fadeLength ? (1.0 - (double) i / fadeLength) * input.getSample (ch, i) : 0.0;
-                ASSERT_NEAR (buffer.getSample (ch, i), expected, 1e-12) << ch << " " << i;
+                const double wet = i < fadeLength ? (double) i / fadeLength : 1.0;
+                const double expected = (1.0 - wet) * input.getSample (ch, i);
+                ASSERT_NEAR (buffer.getSample (ch, i), expected, 0.016 * wet + 1e-12) << ch << " " << i;
             }
 
         fillSine (buffer, c.firstBlock);
         processor.processBlock (buffer, midi);
-        EXPECT_EQ (buffer.getMagnitude (0, c.firstBlock), 0.0);
+        EXPECT_LT (buffer.getMagnitude (0, c.firstBlock), 0.016);
 
         // Each preparation starts another faded block.
         processor.prepareToPlay (48000.0, c.preparedBlock);

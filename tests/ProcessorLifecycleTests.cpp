@@ -51,7 +51,8 @@ TEST (ProcessorConstruction, AFreshInstanceHasItsDefaults)
     EXPECT_NE (processor.getTransferFunction().getRenderTrigger(), nullptr);
 
     EXPECT_EQ (processor.getName(), "Karvex Distortion");
-    EXPECT_EQ (processor.getParameters().size(), PluginAudioProcessor::numHostParameters);
+    EXPECT_EQ (processor.getParameters().size(),
+               PluginAudioProcessor::numHostParameters + PluginAudioProcessor::numAutomationSlots);
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getProgramName (0), "Default");

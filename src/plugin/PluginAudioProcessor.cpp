@@ -38,6 +38,11 @@ PluginAudioProcessor::PluginAudioProcessor()
 
 PluginAudioProcessor::~PluginAudioProcessor()
 {
+    // Controller events stop reaching the automation slots before anything is taken down.
+    amplitudeSubscription.reset();
+    blendDepthSubscription.reset();
+    modulationDepthSubscription.reset();
+    laneCountSubscription.reset();
     // The curve edits recorded so far refer to the controller; they go before it does.
     undoManager->clearUndoHistory();
     // Posted callbacks that hold a weak reference see the processor as gone from here on.
@@ -46,8 +51,6 @@ PluginAudioProcessor::~PluginAudioProcessor()
 
 //==============================================================================
 // Construction steps, in their order. The empty ones keep the place of parts not built yet.
-
-void PluginAudioProcessor::createAutomationSlots() { }
 
 void PluginAudioProcessor::setupTransferFunctionManagers()
 {
@@ -97,10 +100,6 @@ void PluginAudioProcessor::setupUndoCoordinatorAfterController()
     };
 }
 
-void PluginAudioProcessor::bindAutomationSlotsToLanes() { }
-
-void PluginAudioProcessor::subscribeAutomationToControllerEvents() { }
-
 void PluginAudioProcessor::wireMixerModeAndScanCallbacks() { }
 
 //==============================================================================
@@ -124,14 +123,14 @@ void PluginAudioProcessor::applyLockedOversampling()
 void PluginAudioProcessor::startRendering()
 {
     transferFunction.startSeamlessUpdates();
+    // The slots were bound before the render thread existed.
+    giveRenderTriggerToAutomationSlots();
 }
 
 void PluginAudioProcessor::addParameterListeners()
 {
+    cacheRawParameterValues();
     morphValue = parameters.getRawParameterValue ("morph");
-    hysteresisEnabledValue = parameters.getRawParameterValue ("hysteresisEnabled");
-    envelopeInputValue[0] = parameters.getRawParameterValue ("slot1_env_input");
-    envelopeInputValue[1] = parameters.getRawParameterValue ("slot2_env_input");
 }
 
 //==============================================================================

@@ -5,11 +5,14 @@
 #include "dsp/pipeline/AutoGainState.h"
 #include "dsp/pipeline/ModulatorHistory.h"
 #include "dsp/pipeline/SignalRange.h"
+#include "editing/SubscriptionToken.h"
+#include "plugin/AutomationSlot.h"
 #include "plugin/OversamplingHandoff.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -50,7 +53,10 @@ class PluginAudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr const char* productName = "Karvex Distortion";
+    // The parameters of the layout; the automation slots follow them in host order.
     static constexpr int numHostParameters = 86;
+    static constexpr int numAutomationSlots =
+        plugin_core::AutomationSlot::numKinds * plugin_core::AutomationSlot::slotsPerKind;
     static constexpr int maxOversamplingIndex = 4;
 
     // The settings that are not host parameters.
@@ -107,6 +113,57 @@ public:
     // refuse leaves the previous response and path in place and gives false.
     bool loadImpulseResponseFile (const juce::File& file);
     juce::File getImpulseResponseFile() const;
+
+    //==============================================================================
+    // Modulation. A modulatable value is its raw value plus (slot 1's depth x c1 + slot 2's depth x
+    // c2) x the range, clamped to the range, where c is each slot's contribution of the last block.
+    // The editor uses these to show modulated positions.
+    double getModulatedValue (const juce::String& parameterId, const juce::String& slot1DepthId,
+                              const juce::String& slot2DepthId, double lo, double hi) const;
+    // The same on a logarithmic scale (the cutoffs): a depth of 1 at full contribution sweeps lo..hi.
+    double getModulatedValueLog (const juce::String& parameterId, const juce::String& slot1DepthId,
+                                 const juce::String& slot2DepthId, double lo, double hi) const;
+    // Each slot's effective amount and amount x output, as the last block's push computed them.
+    double getModulatorAmount (int slot) const
+    {
+        return modulatorAmount[(size_t) slot].load (std::memory_order_relaxed);
+    }
+    double getModulatorContribution (int slot) const
+    {
+        return modulatorContribution[(size_t) slot].load (std::memory_order_relaxed);
+    }
+    // The morph position last handed to the controller (-1 before the first block).
+    double getLastMorphSentToController() const { return lastMorphSentToController; }
+    const dsp_core::audio_pipeline::AutoGainState& getAutoGainState() const { return autoGain; }
+    // The slot stage's latest output (written while a block runs, read by the next block's push).
+    double getModulatorOutput (int slot) const { return modulatorOutput[(size_t) slot]; }
+
+    // Turns the parameter values and the modulators' last outputs into stage settings, the lane
+    // model's morph and modulation inputs and the controller's morph. The block core calls it once
+    // per block on the audio thread (public for the benchmark that times it alone).
+    void pushParametersToPipeline();
+
+    // Sets every filter strategy of the stage (not only the selected one), so switching the type
+    // needs no set-up.
+    static void applyToneStageParameters (dsp_core::audio_pipeline::ToneStage& stage, int type, double cutoff,
+                                          double resonance, double gain, double fat, double lowShelfRatio,
+                                          double q, double irMix, double choke);
+
+    //==============================================================================
+    // Automation slots: 400 host parameters after the 86 (host indices 86 to 485), each following a
+    // lane by its id. Binding and names: message thread.
+    using AutomationSlotArray =
+        std::array<plugin_core::AutomationSlot*, plugin_core::AutomationSlot::slotsPerKind>;
+    static juce::String makeAutomationSlotName (int laneIndex, plugin_core::AutomationSlot::Kind kind);
+    plugin_core::AutomationSlot* getAutomationSlot (plugin_core::AutomationSlot::Kind kind, int index);
+    // Binds, for each lane in use without a slot of the kind, the lowest unbound slot.
+    void bindFreeAutomationSlots (AutomationSlotArray& slots, plugin_core::AutomationSlot::Kind kind);
+    // Bound slots follow their lane ids (or let go of lanes that are gone), then lanes without a slot
+    // get the lowest free one. True when any slot is bound or changed.
+    bool rebindAutomationSlots (AutomationSlotArray& slots, plugin_core::AutomationSlot::Kind kind);
+    // Rebinds all four kinds and tells the host once that parameter information changed.
+    void syncAutomationSlots();
+    AutomationSlotArray& slotsOfKind (plugin_core::AutomationSlot::Kind kind);
 
     // Stores the index (clamped to 0..4), applies it and tells the listeners of the settings.
     void setOversamplingIndex (int index);
@@ -189,10 +246,16 @@ private:
     void createController();
     void setupUndoCoordinatorAfterController();
     void bindAutomationSlotsToLanes();
+    void bindAutomationSlotsToLanes (AutomationSlotArray& slots, plugin_core::AutomationSlot::Kind kind);
     void subscribeAutomationToControllerEvents();
     void wireMixerModeAndScanCallbacks();
     void startRendering();
+    void giveRenderTriggerToAutomationSlots();
     void addParameterListeners();
+
+    void bindSlot (plugin_core::AutomationSlot& slot, int laneIndex, plugin_core::AutomationSlot::Kind kind);
+    bool bindUnslottedLanes (AutomationSlotArray& slots, plugin_core::AutomationSlot::Kind kind);
+    void echoLaneValueToHost (AutomationSlotArray& slots, int laneId, double value);
 
     //==============================================================================
     // One audio block.
@@ -201,7 +264,9 @@ private:
     void captureSidechain (const juce::AudioBuffer<SampleType>& buffer);
     void processDoubleBlock (juce::AudioBuffer<double>& buffer);
     void fadeInFirstBlock (juce::AudioBuffer<double>& buffer, int copiedChannels, int copiedSamples);
-    void pushParametersToPipeline();
+    void pushModulatorSlot (size_t slot);
+    void pushMorph();
+    void cacheRawParameterValues();
     void refreshLatencyTable();
 
     //==============================================================================
@@ -225,17 +290,45 @@ private:
     Stages stages;
     dsp_core::audio_pipeline::AutoGainState autoGain;
     std::array<double, 2> modulatorOutput {};
-    std::array<double, 2> modulatorContribution {};
-    std::array<double, 2> modulatorAmount {};
+    // Written by the push on the audio thread, read by the editor.
+    std::array<std::atomic<double>, 2> modulatorContribution {};
+    std::array<std::atomic<double>, 2> modulatorAmount {};
     std::array<dsp_core::audio_pipeline::ModulatorHistory, 2> modulatorHistory;
     dsp_core::audio_pipeline::SignalRange signalRange;
 
     plugin_core::OversamplingHandoff oversamplingHandoff;
     std::array<int, maxOversamplingIndex + 1> latencyByFactor {};
 
+    // The raw values the push reads, looked up once.
+    struct RawValues
+    {
+        using Value = const std::atomic<float>*;
+        struct Modulatable
+        {
+            Value value = nullptr;
+            std::array<Value, 2> depth {};
+        };
+        struct ModulatorSlot
+        {
+            Value type, amount, amountBySlot1, amountBySlot2;
+            Value envGain, envAttack, envRelease, envInput, envHighpass;
+            Value lfoShape, lfoRate, lfoUnits, lfoDivision, lfoFlavour, lfoPhase;
+        };
+        struct ToneGroup
+        {
+            Value type, fat, lowShelfRatio, q, choke;
+            Modulatable cutoff, resonance, gain, irMix;
+        };
+        Modulatable inputGain, outputGain, dryWetMix, bias, hysteresisWidth, surgeDuration, morph;
+        Value hysteresisEnabled = nullptr;
+        std::array<ModulatorSlot, 2> modulator {};
+        ToneGroup tonePre {}, tonePost {};
+    };
+    RawValues raw;
+    double modulated (const RawValues::Modulatable& target, double lo, double hi) const;
+    double modulatedLogarithmic (const RawValues::Modulatable& target, double lo, double hi) const;
+    double currentModulationOffset (const RawValues::Modulatable& target) const;
     std::atomic<float>* morphValue = nullptr;
-    std::atomic<float>* hysteresisEnabledValue = nullptr;
-    std::array<std::atomic<float>*, 2> envelopeInputValue {};
     double lastMorphSentToController = -1.0;
     double hostBpm = 120.0;
     double hostPpqPosition = 0.0;
@@ -249,6 +342,15 @@ private:
     int sidechainCaptures = 0;
     juce::AudioBuffer<double> dryCopyBuffer;
     bool firstBlock = true;
+
+    AutomationSlotArray amountSlots {};
+    AutomationSlotArray modulation1Slots {};
+    AutomationSlotArray modulation2Slots {};
+    AutomationSlotArray morphDepthSlots {};
+    tfe::SubscriptionToken amplitudeSubscription;
+    tfe::SubscriptionToken blendDepthSubscription;
+    tfe::SubscriptionToken modulationDepthSubscription;
+    tfe::SubscriptionToken laneCountSubscription;
 
     juce::String pluginPresetPath;
     juce::String irPath;

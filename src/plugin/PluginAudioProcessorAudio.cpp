@@ -42,8 +42,8 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
     sidechainBufferClear = true;
     workBuffer.setSize (std::max (2, mainInputChannels), blockSize, false, false, true);
 
-    if (stages.hysteresis != nullptr && hysteresisEnabledValue != nullptr
-        && hysteresisEnabledValue->load() > 0.5f)
+    if (stages.hysteresis != nullptr && raw.hysteresisEnabled != nullptr
+        && raw.hysteresisEnabled->load() > 0.5f)
         stages.hysteresis->armEnableTransition();
 }
 
@@ -216,13 +216,4 @@ void PluginAudioProcessor::fadeInFirstBlock (juce::AudioBuffer<double>& buffer, 
             samples[i] = (1.0 - wet) * (dry != nullptr ? dry[i] : 0.0) + wet * samples[i];
         }
     }
-}
-
-void PluginAudioProcessor::pushParametersToPipeline()
-{
-    // Not built yet: the stages run with their construction defaults. Only each slot's envelope
-    // input is read here, which decides the side-chain capture of the next block.
-    for (size_t slot = 0; slot < envelopeInput.size(); ++slot)
-        if (envelopeInputValue[slot] != nullptr)
-            envelopeInput[slot] = static_cast<int> (envelopeInputValue[slot]->load());
 }

@@ -23,6 +23,7 @@ public:
 
     // 0 = all dry, 1 = all wet; ramped over 10 ms.
     void setMix (double mix) { mixSmoother.setTargetValue (juce::jlimit (0.0, 1.0, mix)); }
+    double getTargetMix() const { return mixSmoother.getTargetValue(); }
 
     // Recomputes the dry delay from both paths' latencies; returns the stored delay, or the negative
     // difference when the dry path is the slower one (the delay is then 0). Call after changing either

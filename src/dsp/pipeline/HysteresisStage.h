@@ -34,6 +34,7 @@ public:
     void setHysteresisEnabled (bool shouldBeEnabled) { requested = shouldBeEnabled; }
     void setLoopWidth (double width);
     void setMakeupGain (double gain) { makeupGain.setTargetValue (gain); }
+    double getMakeupGainTarget() const { return makeupGain.getTargetValue(); }
     // The fastest the processor offers by default; Baseline renders the same bits on every processor.
     void setVectorInstructions (VectorInstructions newInstructions) { instructions = newInstructions; }
 

@@ -18,6 +18,7 @@ public:
     void setEnabled (bool shouldBeActive) { active = shouldBeActive; }
     bool isEnabled() const { return active; }
     double getStep() const { return step; }
+    double getSurgeTime() const { return surgeSeconds; }
 
     void prepareToPlay (double sampleRate, int blockSize, int numChannels) override;
     void process (juce::AudioBuffer<double>& buffer) override;

@@ -61,6 +61,9 @@ void ToneStage::setParameters (int newType, double cutoffHz, double resonance, d
     impulseResponse.setMix (std::clamp (irMix, 0.0, 1.0));
     forEachStrategy ([&] (ToneFilterStrategy& s) { s.setChoke (choke); });
     active = type != (int) ToneType::Off && type != (int) ToneType::Hysteresis;
+    settings = {
+        cutoffHz, std::clamp (resonance, 0.0, 1.0), fatPercent, gainDecibels, lowShelfRatio, q, choke
+    };
 }
 
 bool ToneStage::setImpulseResponsePath (const juce::String& path)

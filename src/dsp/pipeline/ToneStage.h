@@ -34,6 +34,14 @@ public:
     bool setImpulseResponsePath (const juce::String& path);
 
     int getType() const { return type; }
+
+    // The values of the last setParameters, as given (the resonance before scaling).
+    struct Settings
+    {
+        double cutoffHz = 0.0, resonance = 0.0, fatPercent = 0.0, gainDecibels = 0.0, lowShelfRatio = 0.0,
+               q = 0.0, choke = 0.0;
+    };
+    const Settings& getSettings() const { return settings; }
     bool isActive() const { return active; }
     ImpulseResponseStrategy& getImpulseResponseStrategy() { return impulseResponse; }
 
@@ -67,6 +75,7 @@ private:
     ImpulseResponseStrategy impulseResponse;
 
     bool active = false;
+    Settings settings;
     int type = 0;
     int lastType = 0;
     double sampleRate = 48000.0;

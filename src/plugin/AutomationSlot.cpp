@@ -1,0 +1,159 @@
+#include "plugin/AutomationSlot.h"
+
+#include <cmath>
+
+namespace plugin_core
+{
+namespace
+{
+constexpr const char* idPrefixes[AutomationSlot::numKinds] = { "auto_slot_", "auto_mod1_slot_",
+                                                               "auto_mod2_slot_", "auto_morph_slot_" };
+constexpr const char* nameSuffixes[AutomationSlot::numKinds] = { " Amount", " Mod 1 Depth", " Mod 2 Depth",
+                                                                 " Morph Depth" };
+
+float rangeStartFor (AutomationSlot::Kind kind)
+{
+    return kind == AutomationSlot::amount ? 0.0f : -1.0f;
+}
+} // namespace
+
+AutomationSlot::AutomationSlot (int slotLaneIndex, Kind slotKind)
+    : juce::RangedAudioParameter (juce::ParameterID { makeId (slotLaneIndex, slotKind), 1 },
+                                  makeDefaultName (slotLaneIndex, slotKind))
+    , laneIndex (slotLaneIndex)
+    , kind (slotKind)
+    , range (rangeStartFor (slotKind), 1.0f, 0.0f, 1.0f)
+{
+}
+
+juce::String AutomationSlot::makeId (int slotLaneIndex, Kind slotKind)
+{
+    return idPrefixes[slotKind] + juce::String (slotLaneIndex);
+}
+
+juce::String AutomationSlot::makeDefaultName (int laneNumber, Kind slotKind)
+{
+    return "Lane " + juce::String (laneNumber).paddedLeft ('0', 2) + nameSuffixes[slotKind];
+}
+
+//==================================================================================================
+void AutomationSlot::bind (dsp_core::LaneMixer::Lane& laneToFollow, const juce::String& name,
+                           VersionCounter& structureCounter, VersionCounter& parameterCounter,
+                           dsp_core::IRenderTrigger* trigger)
+{
+    boundName = name;
+    laneId = laneToFollow.laneId;
+    structureVersion.store (&structureCounter, std::memory_order_relaxed);
+    parameterVersion.store (&parameterCounter, std::memory_order_relaxed);
+    renderTrigger.store (trigger, std::memory_order_relaxed);
+    // Last, so that a host write that sees the lane finds the counters set.
+    lane.store (&laneToFollow, std::memory_order_release);
+}
+
+void AutomationSlot::moveTo (dsp_core::LaneMixer::Lane& laneToFollow, const juce::String& name)
+{
+    lane.store (&laneToFollow, std::memory_order_release);
+    boundName = name;
+}
+
+void AutomationSlot::unbind()
+{
+    lane.store (nullptr, std::memory_order_release);
+    structureVersion.store (nullptr, std::memory_order_relaxed);
+    parameterVersion.store (nullptr, std::memory_order_relaxed);
+    renderTrigger.store (nullptr, std::memory_order_relaxed);
+    laneId = 0;
+    boundName = {};
+    storedValue.store (0.0f, std::memory_order_relaxed);
+}
+
+void AutomationSlot::setRenderTrigger (dsp_core::IRenderTrigger* trigger)
+{
+    renderTrigger.store (trigger, std::memory_order_relaxed);
+}
+
+void AutomationSlot::echoToHost (double plainValue)
+{
+    suppressHostWrite.store (true, std::memory_order_relaxed);
+    setValueNotifyingHost (toNormalised (plainValue));
+    suppressHostWrite.store (false, std::memory_order_relaxed);
+}
+
+//==================================================================================================
+dsp_core::AtomicValue<double>& AutomationSlot::laneField (dsp_core::LaneMixer::Lane& record) const
+{
+    switch (kind)
+    {
+        case modulation1:
+            return record.modulationDepth[0];
+        case modulation2:
+            return record.modulationDepth[1];
+        case morphDepth:
+            return record.blendDepth;
+        case amount:
+        default:
+            return record.amplitude;
+    }
+}
+
+float AutomationSlot::toNormalised (double plainValue) const
+{
+    // The lane may hold values outside the slot's range (amplitudes set through the model are not
+    // limited, events carry values as passed); the range asserts on them unless they are clamped.
+    if (std::isnan (plainValue))
+        return range.convertTo0to1 (0.0f);
+    return range.convertTo0to1 (juce::jlimit (range.start, range.end, static_cast<float> (plainValue)));
+}
+
+float AutomationSlot::getValue() const
+{
+    if (auto* record = lane.load (std::memory_order_acquire))
+        return toNormalised (laneField (*record).load());
+    return toNormalised (storedValue.load (std::memory_order_relaxed));
+}
+
+void AutomationSlot::setValue (float newValue)
+{
+    if (suppressHostWrite.load (std::memory_order_relaxed) || std::isnan (newValue))
+        return;
+
+    const float plain = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, newValue));
+    auto* record = lane.load (std::memory_order_acquire);
+    if (record == nullptr)
+    {
+        storedValue.store (plain, std::memory_order_relaxed);
+        return;
+    }
+
+    // No change callback and no display update: the render thread notices the counters.
+    laneField (*record) = static_cast<double> (plain);
+    if (auto* counter = structureVersion.load (std::memory_order_relaxed))
+        counter->fetch_add (1);
+    if (auto* counter = parameterVersion.load (std::memory_order_relaxed))
+        counter->fetch_add (1);
+    if (auto* trigger = renderTrigger.load (std::memory_order_relaxed))
+        trigger->requestRender();
+}
+
+float AutomationSlot::getDefaultValue() const
+{
+    return range.convertTo0to1 (0.0f);
+}
+
+juce::String AutomationSlot::getName (int maximumStringLength) const
+{
+    // The name given at creation is the unbound one.
+    return (isBound() ? boundName : name).substring (0, maximumStringLength);
+}
+
+juce::String AutomationSlot::getText (float normalisedValue, int maximumStringLength) const
+{
+    const float value = std::isnan (normalisedValue) ? 0.0f : juce::jlimit (0.0f, 1.0f, normalisedValue);
+    return juce::String (range.convertFrom0to1 (value), 2).substring (0, maximumStringLength);
+}
+
+float AutomationSlot::getValueForText (const juce::String& text) const
+{
+    return toNormalised (text.trim().getDoubleValue());
+}
+} // namespace plugin_core
