@@ -9,9 +9,9 @@
 #include "dsp/pipeline/SurgeStage.h"
 #include "dsp/pipeline/ToneStage.h"
 #include "editing/CurveEditorController.h"
+#include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorDriver.h"
-#include "support/AllocationCounter.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -380,7 +380,7 @@ TEST_F (ParameterPush, TheEnvelopeFollowerAndTheLfoGetTheirSettingsAndTheHostsTi
     processor.setPlayHead (nullptr);
 }
 
-TEST_F (ParameterPush, TheWholePushIsRealtimeSafeWithEveryModulationRunning)
+TEST_F (ParameterPush, TheWholePushAllocatesNothingWithEveryModulationRunning)
 {
     // Every depth non-zero, both tone stages on, both modulators running, hysteresis on and the
     // morph moving every block, so that the lane model and the controller hear of it each time.
