@@ -264,6 +264,7 @@ TEST_F (ParameterPush, TheModulatedValueHelpersGiveWhatTheStagesGet)
 TEST_F (ParameterPush, MorphReachesTheLaneModelByMixerModeAndTheControllerOnlyAfterARealMove)
 {
     auto& lanes = processor.getTransferFunction().getLaneMixer();
+    auto& controller = processor.getController();
     using Mode = dsp_core::LaneMixer::MixerMode;
 
     // Blend (and Series): the morph is the blend amount and the Scan position is held at 0.
@@ -274,6 +275,8 @@ TEST_F (ParameterPush, MorphReachesTheLaneModelByMixerModeAndTheControllerOnlyAf
     EXPECT_EQ (lanes.morphPosition.load(), 0.0);
     // The first push always informs the controller, which follows on the message thread.
     EXPECT_NEAR (processor.getLastMorphSentToController(), 0.3, 1e-6);
+    EXPECT_TRUE (
+        test_support::pumpUntil ([&] { return std::abs (controller.getMorphPosition() - 0.3) < 1e-6; }));
 
     // A move of 5e-5 reaches the lane model only; 2e-4 reaches the controller too.
     setParameter (processor, "morph", 0.30005f);
@@ -283,6 +286,8 @@ TEST_F (ParameterPush, MorphReachesTheLaneModelByMixerModeAndTheControllerOnlyAf
     setParameter (processor, "morph", 0.3002f);
     runBlocks (processor, 1);
     EXPECT_NEAR (processor.getLastMorphSentToController(), 0.3002, 1e-7);
+    EXPECT_TRUE (
+        test_support::pumpUntil ([&] { return std::abs (controller.getMorphPosition() - 0.3002) < 1e-7; }));
 
     // Scan: the morph is the position and the blend amount is held at 0, every block.
     lanes.mixerMode = Mode::Scan;

@@ -68,14 +68,6 @@ double hysteresisMakeupGain (double width)
     const int k = std::min (static_cast<int> (x), 9);
     return kHysteresisMakeup[k] + (kHysteresisMakeup[k + 1] - kHysteresisMakeup[k]) * (x - k);
 }
-// The controller's morph entry only stores atomics, so the audio thread may call it. Until the
-// controller offers that entry the position goes no further than the lane model.
-template <typename Controller>
-void sendMorphToController (Controller& controller, double morph)
-{
-    if constexpr (requires { controller.setMorphPosition (morph); })
-        controller.setMorphPosition (morph);
-}
 } // namespace
 
 //==================================================================================================
@@ -313,7 +305,7 @@ void PluginAudioProcessor::pushMorph()
     // The controller re-renders morph-dependent lanes on the message thread; its entry only stores.
     if (controller != nullptr && std::abs (morph - lastMorphSentToController) > kMorphControllerThreshold)
     {
-        sendMorphToController (*controller, morph);
+        controller->setMorphPosition (morph);
         lastMorphSentToController = morph;
     }
 }
