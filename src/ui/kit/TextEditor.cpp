@@ -11,8 +11,7 @@ int applyToScrollBarsBelow (juce::Component& parent, juce::Colour thumbColour)
     {
         if (auto* scrollBar = dynamic_cast<juce::ScrollBar*> (child))
         {
-            if (scrollBar->findColour (juce::ScrollBar::thumbColourId) != thumbColour
-                || !scrollBar->isColourSpecified (juce::ScrollBar::thumbColourId))
+            if (scrollBar->findColour (juce::ScrollBar::thumbColourId) != thumbColour)
             {
                 scrollBar->setColour (juce::ScrollBar::thumbColourId, thumbColour);
                 scrollBar->repaint();
