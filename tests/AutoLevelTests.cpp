@@ -1,6 +1,6 @@
 #include "dsp/pipeline/AutoRestoreStage.h"
 #include "dsp/pipeline/AutoSquashStage.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -158,10 +158,10 @@ TEST_F (AutoLevelTest, LongBlocksGrowTheGainBufferAndShortOnesAllocateNothing)
     EXPECT_NEAR (longBlock.getSample (0, 3 * kBlock), 0.5, 1e-12);
 
     auto buffer = sineBlock (0.3);
-    test_support::AllocationCounter counter;
+    test_support::RealtimeGuard guard;
     squash.process (buffer);
     restore.process (buffer);
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (guard));
 }
 
 TEST (AutoGainState, CoefficientsFallBackToDefaultRate)

@@ -1,5 +1,5 @@
 #include "dsp/ContentStore.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@ TEST (ContentStore, EqualCurvesAreStoredOnceUnderTheirHash)
     // The same content again: same key, the stored copy is kept and nothing is allocated.
     const auto again = curve;
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         EXPECT_EQ (store.store (again), key);
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_EQ (guard.counts().allocations, 0);
     }
     EXPECT_EQ (store.lookup (key).get(), first.get());
 

@@ -1,6 +1,6 @@
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
 #include "dsp/pipeline/ToneStage.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +158,87 @@ TEST (ImpulseResponseStrategy, UnreadableFilesFailAndKeepTheCurrentResponse)
     EXPECT_TRUE (settlesToGain (ir, 0.125 * kEighteenDecibels));
 }
 
+namespace
+{
+// A mono 32-bit float WAV file of 32 frames (0.5, then zeros), 172 bytes long, whose data chunk
+// claims dataBytes bytes.
+juce::MemoryBlock floatWavClaiming (juce::uint32 dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (164);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (3); // IEEE float
+    out.writeShort (1);
+    out.writeInt (48000);
+    out.writeInt (48000 * 4);
+    out.writeShort (4);
+    out.writeShort (32);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    out.writeFloat (0.5f);
+    for (int i = 1; i < 32; ++i)
+        out.writeFloat (0.0f);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// A header may claim far more audio than the file holds: no more frames than the file's bytes can
+// hold are read (the rest of the file reads as zeros), instead of a buffer of gigabytes.
+TEST (ImpulseResponseStrategy, AHeaderThatOverstatesTheLengthReadsOnlyWhatTheFileHolds)
+{
+    TempFolder temp ("kxd-ir-test");
+    const auto honest = floatWavClaiming (128);
+    const auto lying = floatWavClaiming (0xFFFFFFFFu);
+    ASSERT_EQ (lying.getSize(), 172u);
+    const auto honestFile = temp.writeBytes ("honest.wav", honest.getData(), honest.getSize());
+    const auto lyingFile = temp.writeBytes ("lying.wav", lying.getData(), lying.getSize());
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    struct Case
+    {
+        juce::File file;
+        juce::int64 claimed;
+        juce::int64 readable;
+    };
+    for (const auto& c : { Case { honestFile, 32, 32 }, Case { lyingFile, 0xFFFFFFFFll / 4, 172 / 4 } })
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (c.file));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->lengthInSamples, c.claimed) << c.file.getFileName();
+        EXPECT_EQ (ImpulseResponseStrategy::readableLength (*reader, c.file.getSize()), c.readable)
+            << c.file.getFileName();
+    }
+
+    ImpulseResponseStrategy fromHonest, fromLying;
+    fromHonest.prepareToPlay (48000, 512, 2);
+    fromLying.prepareToPlay (48000, 512, 2);
+    ASSERT_TRUE (fromHonest.loadImpulseResponse (honestFile));
+    bool loaded = false;
+    EXPECT_NO_THROW (loaded = fromLying.loadImpulseResponse (lyingFile));
+    ASSERT_TRUE (loaded);
+    EXPECT_TRUE (fromLying.isLoaded());
+    EXPECT_GE (fromLying.getWetGainTarget(), 1.0); // a single tap: a flat spectrum is lifted
+}
+
+// Compressed files can claim any length too; no response is longer than the ceiling.
+TEST (ImpulseResponseStrategy, NoResponseIsLongerThanTheCeiling)
+{
+    TempFolder temp ("kxd-ir-test");
+    juce::FlacAudioFormat flac;
+    const auto file = writeAudio (temp, flac, "cab.flac", impulseOf (4096), 48000, 16);
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (ImpulseResponseStrategy::readableLength (*reader, file.getSize()), 4096);
+    reader->lengthInSamples = juce::int64 { 1 } << 34; // what a damaged stream header may say
+    EXPECT_EQ (ImpulseResponseStrategy::readableLength (*reader, file.getSize()),
+               ImpulseResponseStrategy::kMaxResponseFrames);
+}
+
 TEST (ImpulseResponseStrategy, MixBlendsDryAndCompensatedWet)
 {
     TempFolder temp ("kxd-ir-test");
@@ -176,16 +257,16 @@ TEST (ImpulseResponseStrategy, MixBlendsDryAndCompensatedWet)
 
     auto buffer = noise (2, 512);
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         ir.process (buffer);
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     }
 
     // The block that hands a newly loaded response to the convolution allocates nothing either.
     ASSERT_TRUE (ir.loadImpulseResponse (file));
-    test_support::AllocationCounter takeIn;
+    test_support::RealtimeGuard takeIn;
     ir.process (buffer);
-    EXPECT_EQ (takeIn.count(), 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (takeIn));
 }
 
 TEST (ImpulseResponseStrategy, UnloadedPassesAudioUnchanged)

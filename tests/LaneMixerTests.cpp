@@ -1,7 +1,7 @@
 #include "dsp/CurveTable.h"
 #include "dsp/HarmonicCurves.h"
 #include "dsp/LaneMixer.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -313,7 +313,7 @@ TEST (LaneMixerNotification, PerBlockSettersNeitherAllocateNorNotifyOnSteadyValu
     NotificationProbe probe (mixer);
 
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         for (int block = 0; block < 64; ++block)
         {
             const double value = block < 32 ? block / 64.0 : 0.5;
@@ -322,7 +322,7 @@ TEST (LaneMixerNotification, PerBlockSettersNeitherAllocateNorNotifyOnSteadyValu
             mixer.setModulationValue (0, value);
             mixer.setModulationValue (1, value);
         }
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     }
 
     // Values 1/64 .. 31/64 and then 0.5: 32 changes each of morph, blend amount and the used slot.
@@ -706,7 +706,7 @@ TEST (LaneMixerStructure, TablesKeepTheirStorageThroughEveryStructuralChange)
 
     const std::vector<double> tooLong (kCurveTableSize * 2, 0.5);
     std::vector<double> temporary (kCurveTableSize, 0.1);
-    test_support::AllocationCounter counter;
+    test_support::RealtimeGuard guard;
     {
         LaneMixer::BatchScope batch (mixer);
         mixer.setLaneCurve (0, tooLong);
@@ -721,7 +721,7 @@ TEST (LaneMixerStructure, TablesKeepTheirStorageThroughEveryStructuralChange)
         mixer.lanes[10].table = mixer.lanes[9].table;
         mixer.resetToDefaultLanes();
     }
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (guard));
 
     std::multiset<const double*> after;
     for (const auto& lane : mixer.lanes)

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -589,5 +590,50 @@ TEST (LaneMixerValueTree, HostileTreesLeaveASoundModel)
         expectSoundModel (mixer);
         expectNoStaleTable (mixer);
         row.check (mixer);
+    }
+}
+
+// A stored state can put the id counter at its bound: lanes added or duplicated afterwards still get
+// ids that are unique and not negative, instead of overflowing the counter.
+TEST (LaneMixerValueTree, AnIdCounterAtItsBoundStillGivesUniqueIds)
+{
+    constexpr int kMaxId = std::numeric_limits<int>::max();
+    struct Row
+    {
+        const char* what;
+        int nextLaneId;
+        std::vector<int> storedIds;
+    };
+    const std::vector<Row> rows = {
+        { "counter at the bound", kMaxId, { 0, 1 } },
+        { "counter one below the bound", kMaxId - 1, { 0, 1 } },
+        { "a lane holding the largest id", 3, { 0, kMaxId } },
+        { "ids spread over the range", kMaxId, { 7, 0, 2, kMaxId - 1 } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto tree = mixerTree (9, (int) row.storedIds.size());
+        tree.setProperty ("nextLaneId", row.nextLaneId, nullptr);
+        for (size_t i = 0; i < row.storedIds.size(); ++i)
+            tree.appendChild (laneTree ((int) i, row.storedIds[i], ContentType::Harmonic), nullptr);
+
+        LaneMixer mixer;
+        mixer.fromValueTree (throughBytes (tree));
+        ASSERT_EQ ((int) mixer.numLanes, (int) row.storedIds.size());
+        for (int n = 0; n < 3; ++n)
+            ASSERT_GE (mixer.addLane(), 0);
+        ASSERT_GE (mixer.duplicateLane (0), 0);
+        ASSERT_GE (mixer.duplicateLane (2), 0);
+
+        std::set<int> ids;
+        for (int i = 0; i < mixer.numLanes; ++i)
+        {
+            const int id = mixer.lanes[(size_t) i].laneId;
+            EXPECT_GE (id, 0) << "lane " << i;
+            EXPECT_TRUE (ids.insert (id).second) << "duplicate id " << id;
+        }
+        for (size_t i = 0; i < row.storedIds.size(); ++i)
+            EXPECT_TRUE (ids.count (row.storedIds[i])) << "stored id " << row.storedIds[i] << " kept";
     }
 }

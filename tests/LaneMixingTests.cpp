@@ -2,7 +2,7 @@
 #include "dsp/HarmonicCurves.h"
 #include "dsp/LaneMixer.h"
 #include "dsp/MorphGesture.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -277,11 +277,11 @@ TEST (LaneMixing, MixesAllocateNothing)
     LaneMixer mixer;
     mixer.setBlendAmount (1.0);
     Curve out ((size_t) N);
-    test_support::AllocationCounter counter;
+    test_support::RealtimeGuard guard;
     mixer.mixBlend (out.data());
     mixer.mixScan (out.data());
     mixer.mixSeries (out.data());
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (guard));
 }
 
 TEST (LaneMixing, ThumbnailRowsFollowTheMorphPositions)

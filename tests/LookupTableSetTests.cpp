@@ -1,5 +1,5 @@
 #include "dsp/LookupTableSet.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -381,14 +381,14 @@ TEST (LookupTableSetHandover, AudioPathAllocatesNothing)
     double* channels[] = { left.data(), right.data() };
     publishConstant (*set, 0.5);
 
-    test_support::AllocationCounter counter;
+    test_support::RealtimeGuard guard;
     set->processBlock (channels, 2, 100);
     set->writeTable().samples.fill (0.1);
     set->publishWriteTable (2, kEdgeLinearExtrapolate, true);
     set->processBlock (channels, 2, 512); // take-in with the freeze pass
     set->evaluate (0.3);
     set->advanceCrossfade();
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (guard));
 }
 
 //==============================================================================

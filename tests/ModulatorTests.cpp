@@ -1,5 +1,5 @@
 #include "dsp/pipeline/ModulatorSlotStage.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -277,11 +277,11 @@ TEST (ModulatorSlot, ProcessingAllocatesNothing)
     slot.getEnvelope().setEnabled (true);
     slot.getEnvelope().setHighpassCutoff (100.0);
     auto block = constantBlock (512, 0.2);
-    test_support::AllocationCounter counter;
+    test_support::RealtimeGuard guard;
     slot.process (block);
     slot.setType (ModulatorSlotStage::kLfo);
     slot.getLfo().setEnabled (true);
     slot.getLfo().setShape ((int) LfoShape::Random);
     slot.process (block);
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (guard));
 }

@@ -5,7 +5,7 @@
 #include "dsp/pipeline/GainStage.h"
 #include "dsp/pipeline/IdentityStage.h"
 #include "dsp/pipeline/OversamplingWrapper.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -118,10 +118,10 @@ TEST (DryWetMixStage, NullsAtEveryOversamplingFactorAfterTheLatency)
         SCOPED_TRACE ("factor index " + std::to_string (index));
         MixFixture wetOnly (extraDelay), dryOnly (extraDelay);
         {
-            test_support::AllocationCounter counter;
+            test_support::RealtimeGuard guard;
             wetOnly.switchFactor (index);
             dryOnly.switchFactor (index);
-            EXPECT_EQ (counter.count(), 0) << "switching the factor";
+            EXPECT_TRUE (test_support::isRealtimeSafe (guard)) << "switching the factor";
         }
         EXPECT_EQ (wetOnly.mix->getDryDelay(), extraDelay);
         const int latency = wetOnly.mix->getLatencySamples();
@@ -132,10 +132,10 @@ TEST (DryWetMixStage, NullsAtEveryOversamplingFactorAfterTheLatency)
 
         auto wet = input, dry = input;
         {
-            test_support::AllocationCounter counter;
+            test_support::RealtimeGuard guard;
             processInBlocks (*wetOnly.mix, wet, 512);
             processInBlocks (*dryOnly.mix, dry, 512);
-            EXPECT_EQ (counter.count(), 0) << "processing";
+            EXPECT_TRUE (test_support::isRealtimeSafe (guard)) << "processing";
         }
 
         double maxDifference = 0.0;
@@ -210,9 +210,9 @@ TEST (DryWetMixStage, SplitsBlocksLongerThanPreparedSoNoStageSeesMore)
     auto longBlock = noiseBuffer (2, 1000);
     auto inSmallBlocks = longBlock;
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         mix.process (longBlock);
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     }
     EXPECT_EQ (probePtr->largestBlockSeen, 64 * 4);
 
@@ -302,9 +302,9 @@ TEST (DCBlockingFilter, AChannelThatJoinsStartsFromClearStateEvenWhileDisabled)
     filter.setEnabled (false);
     auto mono = constantBuffer (1, 16, 1.0);
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         filter.process (mono); // channel 1 leaves
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     }
 
     filter.setEnabled (true);

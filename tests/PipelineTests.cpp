@@ -4,7 +4,7 @@
 #include "dsp/pipeline/DCBlockingFilter.h"
 #include "dsp/pipeline/GainStage.h"
 #include "dsp/pipeline/StageId.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -168,9 +168,9 @@ TEST (AudioPipeline, ABlockLongerThanPreparedIsProcessedInChunksWithoutAllocatin
     auto buffer = rampBuffer (2, 200);
     const auto input = buffer;
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         pipeline.process (buffer);
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     }
 
     EXPECT_EQ (probePtr->largestBlockSeen, 64);

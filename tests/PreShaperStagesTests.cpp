@@ -2,7 +2,7 @@
 #include "dsp/pipeline/BiasStage.h"
 #include "dsp/pipeline/SignalRangeTap.h"
 #include "dsp/pipeline/SurgeStage.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -150,9 +150,9 @@ TEST (SurgeStage, StepFollowsRateAndTimeAndOnlyTwoChannelsAreTouched)
     surge.setEnabled (true);
     auto buffer = filled (3, 8, 1.7);
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         surge.process (buffer);
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     }
     EXPECT_DOUBLE_EQ (buffer.getSample (0, 7), 1.0);
     EXPECT_DOUBLE_EQ (buffer.getSample (1, 7), 1.0);

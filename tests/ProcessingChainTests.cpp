@@ -14,7 +14,7 @@
 #include "dsp/pipeline/SignalRangeTap.h"
 #include "dsp/pipeline/SurgeStage.h"
 #include "dsp/pipeline/ToneStage.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ TEST_F (ProcessingChainTest, FullChainRunsFiniteWithoutAllocatingAtOneAndSixteen
         built.getStage<HysteresisStage> (StageId::Hysteresis)->armEnableTransition();
 
         juce::AudioBuffer<double> buffer (2, 256);
-        std::int64_t allocations = 0;
+        test_support::RealtimeViolations violations;
         double peak = 0.0;
         for (int block = 0; block < 40; ++block)
         {
@@ -151,10 +151,12 @@ TEST_F (ProcessingChainTest, FullChainRunsFiniteWithoutAllocatingAtOneAndSixteen
                 buffer.setSample (0, i, 0.7 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t));
                 buffer.setSample (1, i, 0.7 * std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * t));
             }
-            test_support::AllocationCounter counter;
-            pushParameters (block);
-            built.root->process (buffer);
-            allocations += counter.count();
+            {
+                test_support::RealtimeGuard guard;
+                pushParameters (block);
+                built.root->process (buffer);
+                violations += guard.counts();
+            }
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 256; ++i)
                 {
@@ -162,7 +164,7 @@ TEST_F (ProcessingChainTest, FullChainRunsFiniteWithoutAllocatingAtOneAndSixteen
                     peak = std::max (peak, std::abs (buffer.getSample (ch, i)));
                 }
         }
-        EXPECT_EQ (allocations, 0) << "factor index " << factorIndex;
+        EXPECT_TRUE (test_support::isRealtimeSafe (violations)) << "factor index " << factorIndex;
         EXPECT_GT (peak, 0.01);
         EXPECT_LT (peak, 16.0);
         EXPECT_GT (range.updateCounter.load(), 0u);

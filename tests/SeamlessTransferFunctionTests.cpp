@@ -2,8 +2,8 @@
 #include "dsp/EventDrivenRenderer.h"
 #include "dsp/SeamlessTransferFunction.h"
 #include "dsp/VisualizerUpdateDispatcher.h"
-#include "support/AllocationCounter.h"
 #include "support/FakeClock.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -142,24 +142,67 @@ TEST_F (SeamlessTransferFunctionTest, TeardownIsPromptAndNothingIsCalledAfterwar
     EXPECT_EQ (callbacks.load(), after);
 }
 
-TEST_F (SeamlessTransferFunctionTest, AudioThreadChangesAllocateNothing)
+TEST_F (SeamlessTransferFunctionTest, AudioThreadChangesNeitherLockNorAllocate)
 {
-    std::int64_t allocations = -1;
+    test_support::RealtimeViolations violations;
+    violations.allocations = -1;
     std::thread audio (
         [&]
         {
             std::vector<double> block (512, 0.3);
             double* channels[] = { block.data() };
-            test_support::AllocationCounter counter;
+            test_support::RealtimeGuard guard;
             for (int n = 0; n < 200; ++n)
             {
                 mixer().setBlendAmount ((n % 7) / 7.0); // notifies: wakes the renderer
                 tables().processBlock (channels, 1, 512);
             }
-            allocations = counter.count();
+            violations = guard.counts();
         });
     audio.join();
-    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (violations));
+}
+
+// The host may restart the engine's updates while audio runs: the audio thread keeps notifying
+// through the lane model's callback while the renderer behind it is replaced (ThreadSanitizer
+// watches the callback and the renderer's lifetime).
+TEST_F (SeamlessTransferFunctionTest, RestartingUpdatesWhileTheAudioThreadNotifies)
+{
+    std::atomic<bool> stop { false };
+    std::atomic<int> audioBlocks { 0 };
+    std::thread audio (
+        [&]
+        {
+            std::vector<double> block (64, 0.3);
+            double* channels[] = { block.data() };
+            for (int n = 0; !stop.load(); ++n)
+            {
+                mixer().setBlendAmount ((n % 5) / 5.0);
+                tables().processBlock (channels, 1, 64);
+                audioBlocks.fetch_add (1);
+            }
+        });
+
+    for (int restart = 0; restart < 20; ++restart)
+    {
+        const int before = audioBlocks.load();
+        ASSERT_TRUE (waitFor ([&] { return audioBlocks.load() > before + 2; }));
+        engine->startSeamlessUpdates();
+        pumpMessages (1);
+    }
+    stop.store (true);
+    audio.join();
+
+    // The last renderer still follows the model.
+    mixer().setLaneAmplitude (1, 0.25);
+    clock.advance (50.0);
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            clock.advance (1.0);
+            pumpMessages (1);
+            return rendered() == mixer().structureVersion.load();
+        }));
 }
 
 // Everything at once on real threads, for ThreadSanitizer: the audio thread shapes blocks and moves

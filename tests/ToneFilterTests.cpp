@@ -6,7 +6,7 @@
 #include "dsp/pipeline/LowpassStrategy.h"
 #include "dsp/pipeline/SmileStrategy.h"
 #include "dsp/pipeline/ToneStage.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -447,14 +447,14 @@ TEST_F (ToneStageTest, FrequencyGridSpansTenHertzToTwentyKilohertz)
 TEST_F (ToneStageTest, SwitchingEveryTypeAllocatesNothing)
 {
     auto buffer = noiseBuffer (2, 512);
-    test_support::AllocationCounter counter;
+    test_support::RealtimeGuard guard;
     for (int round = 0; round < 2; ++round)
         for (int type = 0; type <= 10; ++type)
         {
             stage.setParameters (type, 500 + 100 * type, 0.7, 6, 50, 0.1, 2, 0.5, 2);
             stage.process (buffer);
         }
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     for (int i = 0; i < 512; ++i)
         ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
 }

@@ -6,7 +6,7 @@
 #include "dsp/pipeline/HysteresisModel.h"
 #include "dsp/pipeline/HysteresisStage.h"
 #include "dsp/pipeline/OversamplingWrapper.h"
-#include "support/AllocationCounter.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -356,9 +356,9 @@ TEST (HysteresisStage, SwitchingOffDuringTheFadeInCompletesItThenFadesOut)
     auto run = [&stage] (int samples)
     {
         auto b = sine (2, samples, 100.0, 0.5);
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         stage.process (b);
-        EXPECT_EQ (counter.count(), 0) << "transitions allocate nothing";
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard)) << "transitions allocate nothing";
         return b;
     };
 
@@ -394,9 +394,9 @@ TEST (HysteresisStage, NanInputGivesZeroRecoversAndTheOutputStaysBounded)
     buffer.setSample (0, 100, std::numeric_limits<double>::quiet_NaN());
     buffer.setSample (1, 200, -std::numeric_limits<double>::infinity());
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         stage.process (buffer);
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     }
     EXPECT_EQ (buffer.getSample (0, 100), 0.0);
     EXPECT_EQ (buffer.getSample (1, 200), 0.0);
@@ -425,13 +425,13 @@ TEST (HysteresisStage, FactorSwitchInsideTheWrapperRepreparesAtTheOversampledRat
 
     auto buffer = sine (2, 512, 440.0, 0.8);
     {
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         for (int index = 0; index < OversamplingWrapper::kNumFactors; ++index)
         {
             wrapper.setFactorIndex (index);
             wrapper.process (buffer);
         }
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
     }
     EXPECT_EQ (stagePtr->getTransitionLength(), (int) (0.025 * 16 * kRate));
     EXPECT_EQ (set->getCrossfadeLength(), (int) (16 * kRate * 5 / 1000)) << "handover lasts 5 ms";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace dsp_core
@@ -307,7 +308,7 @@ int LaneMixer::addLane()
 
     lane.harmonicNumber = harmonic;
     lane.amplitude = 0.0;
-    lane.laneId = nextLaneId++;
+    lane.laneId = takeLaneId (index, index + 1);
 
     setLaneHarmonic (index, harmonic, 1.0);
     notifyStructureChanged();
@@ -333,12 +334,29 @@ int LaneMixer::duplicateLane (int laneIndex)
     shiftLanesUp (copyIndex);
     auto& copy = lanes[(size_t) copyIndex];
     copy = lanes[(size_t) laneIndex]; // the table is copied into the slot's own storage
-    copy.laneId = nextLaneId++;
+    copy.laneId = takeLaneId (copyIndex, count + 1);
     copy.amplitude = 0.0;
     numLanes = count + 1;
 
     notifyStructureChanged();
     return copyIndex;
+}
+
+int LaneMixer::takeLaneId (int newIndex, int recordsInUse)
+{
+    if (nextLaneId >= 0 && nextLaneId < std::numeric_limits<int>::max())
+        return nextLaneId++;
+
+    // Only a stored state gets the counter here; ids need only be unique, so reuse the lowest free one
+    // rather than overflow. At most kMaxLanes ids are in use, so one of 0..kMaxLanes is free.
+    for (int id = 0;; ++id)
+    {
+        bool used = false;
+        for (int i = 0; i < recordsInUse && !used; ++i)
+            used = i != newIndex && lanes[(size_t) i].laneId == id;
+        if (!used)
+            return id;
+    }
 }
 
 bool LaneMixer::removeLane (int laneIndex)

@@ -213,6 +213,10 @@ public:
     std::function<void()> changeCallback;
 
 private:
+    // A lane id no other record among the first recordsInUse holds, for the record at newIndex:
+    // the next of the counter, or, once a stored counter has reached its bound, the lowest free id.
+    int takeLaneId (int newIndex, int recordsInUse);
+
     // Compiled lane equations by text (normalised), so that a morph change evaluates without
     // recompiling; a text that does not compile is remembered as null. Message thread only.
     std::map<std::string, std::unique_ptr<CompiledLaneExpression>> expressionCache;

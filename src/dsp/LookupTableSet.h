@@ -259,7 +259,10 @@ inline void LookupTableSet::endCrossfade()
 
 inline void LookupTableSet::wakeIfTableWanted()
 {
-    if (tableWanted.load (std::memory_order_relaxed) && tableWanted.exchange (false))
+    // Sequentially consistent, not relaxed: this load follows the exchange that ended the fade, and
+    // markTableWanted raises the flag before it reads the fade flag; with weaker orders both sides
+    // could miss each other on a weakly ordered processor and the wanted table would never come.
+    if (tableWanted.load() && tableWanted.exchange (false))
         if (auto* trigger = readyTrigger.load())
             trigger->requestRender();
 }

@@ -3,6 +3,7 @@
 #include "dsp/EventDrivenRenderer.h"
 #include "dsp/LaneMixer.h"
 #include "dsp/LookupTableSet.h"
+#include "dsp/RenderTriggerRelay.h"
 #include "dsp/VisualizerUpdateDispatcher.h"
 
 #include <array>
@@ -15,6 +16,25 @@ struct SeamlessTransferFunction::Impl
     explicit Impl (const MillisecondClock& c)
         : clock (c)
     {
+        // Installed once: replacing the callback while the audio thread runs it would be a race.
+        laneMixer.setChangeCallback (
+            [this]
+            {
+                // Lock- and allocation-free: the audio thread notifies too. The dispatcher is posted
+                // to only from the message thread; after a change elsewhere the render it wakes
+                // updates the display.
+                renderTrigger.requestRender();
+                if (isMessageThread() && dispatcher != nullptr)
+                    dispatcher->triggerAsyncUpdate();
+            });
+        tables.setReadyTrigger (&renderTrigger);
+    }
+
+    // JUCE's own test takes a mutex; comparing with the id recorded on the message thread does not.
+    bool isMessageThread() const
+    {
+        const auto recorded = messageThreadId.load (std::memory_order_relaxed);
+        return recorded != nullptr && recorded == juce::Thread::getCurrentThreadId();
     }
 
     LaneMixer laneMixer;
@@ -26,9 +46,10 @@ struct SeamlessTransferFunction::Impl
     int selectedLane = -1;
 
     const MillisecondClock& clock;
-    // What the lane model's change callback wakes; it may run on any thread, the audio thread
-    // included, so it reads this instead of the owning pointer.
-    std::atomic<EventDrivenRenderer*> renderTrigger { nullptr };
+    // What the lane model's change callback and the tables wake; they may run on any thread, the
+    // audio thread included, so they go through this instead of the owning pointer.
+    RenderTriggerRelay renderTrigger;
+    std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr };
     std::array<double, kCurveTableSize> renderScratch {}; // renderNow's mix
 };
 
@@ -45,9 +66,7 @@ SeamlessTransferFunction::~SeamlessTransferFunction()
 void SeamlessTransferFunction::stopUpdates()
 {
     auto& s = *impl;
-    s.laneMixer.setChangeCallback (nullptr);
-    s.renderTrigger.store (nullptr);
-    s.tables.setReadyTrigger (nullptr);
+    s.renderTrigger.setTarget (nullptr); // from here no thread is inside the renderer's trigger
 
     if (s.renderer != nullptr)
         s.renderer->setDispatcher (nullptr); // under the render mutex: no render still calls it
@@ -81,21 +100,9 @@ void SeamlessTransferFunction::startSeamlessUpdates()
 
     s.renderer->setDispatcher (s.dispatcher.get());
     s.dispatcher->setRenderer (s.renderer.get());
-    s.tables.setReadyTrigger (s.renderer.get());
-    s.renderTrigger.store (s.renderer.get());
-
-    Impl* state = impl.get();
-    s.laneMixer.setChangeCallback (
-        [state]
-        {
-            // Lock- and allocation-free: the audio thread notifies too. The dispatcher is posted to
-            // only from the message thread; after a change elsewhere the render it wakes updates
-            // the display.
-            if (auto* renderer = state->renderTrigger.load())
-                renderer->requestRender();
-            if (juce::MessageManager::existsAndIsCurrentThread() && state->dispatcher != nullptr)
-                state->dispatcher->triggerAsyncUpdate();
-        });
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        s.messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    s.renderTrigger.setTarget (s.renderer.get());
 
     {
         const std::lock_guard<std::mutex> lock (s.renderer->renderMutex);

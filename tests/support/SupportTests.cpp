@@ -1,19 +1,26 @@
-#include "support/AllocationCounter.h"
 #include "support/FakeClock.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+
 namespace
 {
 std::vector<double>* volatile keepAlive = nullptr;
-}
+void* volatile keepAliveRaw = nullptr;
+} // namespace
 
-TEST (AllocationCounter, CountsOnlyThisThreadsAllocationsInItsScope)
+TEST (RealtimeGuard, CountsOnlyThisThreadInItsScope)
 {
     std::atomic<bool> go { false };
     std::thread other (
@@ -25,15 +32,96 @@ TEST (AllocationCounter, CountsOnlyThisThreadsAllocationsInItsScope)
             elsewhere[0] = 1;
         });
 
-    test_support::AllocationCounter counter;
+    test_support::RealtimeGuard guard;
     go.store (true);
-    other.join();
-    EXPECT_EQ (counter.count(), 0);
+    other.join(); // joining may wait, but allocates nothing on this thread
+    EXPECT_EQ (guard.counts().allocations, 0);
 
     auto mine = std::make_unique<std::vector<double>> (64);
     keepAlive = mine.get();
-    EXPECT_EQ (counter.count(), 2);
+    EXPECT_EQ (guard.counts().allocations, 2);
     keepAlive = nullptr;
+    EXPECT_FALSE (test_support::isRealtimeSafe (guard));
+}
+
+TEST (RealtimeGuard, NestedGuardsCountFromTheirOwnStart)
+{
+    test_support::RealtimeGuard outer;
+    auto first = std::make_unique<int> (1);
+    {
+        test_support::RealtimeGuard inner;
+        EXPECT_EQ (inner.counts().allocations, 0);
+        auto second = std::make_unique<int> (2);
+        EXPECT_EQ (inner.counts().allocations, 1);
+    }
+    EXPECT_EQ (outer.counts().allocations, 2);
+    EXPECT_TRUE (test_support::isRealtimeSafe (test_support::RealtimeViolations {}));
+}
+
+// What the audio path must never do, done behind operator new's back: the guard sees each of them
+// in the release test build.
+TEST (RealtimeGuard, SeesAllocatorsLocksWaitsThatBypassOperatorNew)
+{
+    if (!test_support::RealtimeGuard::seesSystemCalls())
+        GTEST_SKIP() << "sanitizer build: the runtime owns malloc and the pthread calls";
+
+    using Counts = test_support::RealtimeViolations;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> action;
+        Counts expected;
+    };
+    std::mutex mutex;
+    juce::CriticalSection section;
+    const std::vector<Case> cases {
+        { "malloc + free",
+          []
+          {
+              void* p = std::malloc (16);
+              keepAliveRaw = p;
+              std::free (p);
+              keepAliveRaw = nullptr;
+          },
+          { 1, 1, 0, 0, 0 } },
+        { "calloc", [] { keepAliveRaw = std::calloc (4, 4); }, { 1, 0, 0, 0, 0 } },
+        { "realloc of null", [] { keepAliveRaw = std::realloc (nullptr, 32); }, { 1, 0, 0, 0, 0 } },
+        { "aligned_alloc", [] { keepAliveRaw = std::aligned_alloc (64, 128); }, { 1, 0, 0, 0, 0 } },
+        { "posix_memalign",
+          []
+          {
+              void* p = nullptr;
+              EXPECT_EQ (posix_memalign (&p, 64, 128), 0);
+              keepAliveRaw = p;
+          },
+          { 1, 0, 0, 0, 0 } },
+        { "AudioBuffer resize (HeapBlock)",
+          []
+          {
+              juce::AudioBuffer<float> buffer (2, 64);
+              buffer.clear();
+          },
+          { 1, 1, 0, 0, 0 } },
+        { "std::mutex", [&] { std::lock_guard<std::mutex> lock (mutex); }, { 0, 0, 1, 0, 0 } },
+        { "juce::CriticalSection", [&] { const juce::ScopedLock lock (section); }, { 0, 0, 1, 0, 0 } },
+        { "sleep", [] { std::this_thread::sleep_for (std::chrono::microseconds (1)); }, { 0, 0, 0, 1, 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        Counts seen;
+        {
+            test_support::RealtimeGuard guard;
+            c.action();
+            seen = guard.counts();
+        }
+        std::free (keepAliveRaw);
+        keepAliveRaw = nullptr;
+        EXPECT_EQ (seen.allocations, c.expected.allocations) << c.name;
+        EXPECT_EQ (seen.frees, c.expected.frees) << c.name;
+        EXPECT_EQ (seen.locks, c.expected.locks) << c.name;
+        EXPECT_EQ (seen.waits, c.expected.waits) << c.name;
+        EXPECT_EQ (seen.io, c.expected.io) << c.name;
+    }
 }
 
 TEST (FakeClock, MovesOnlyWhenAdvanced)

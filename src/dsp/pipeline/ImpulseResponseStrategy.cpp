@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -68,29 +69,50 @@ double ImpulseResponseStrategy::computeCompensationGain (const juce::AudioBuffer
     return std::pow (10.0, decibels / 20.0);
 }
 
+juce::int64 ImpulseResponseStrategy::readableLength (const juce::AudioFormatReader& reader,
+                                                     juce::int64 fileBytes)
+{
+    juce::int64 length = std::min (reader.lengthInSamples, kMaxResponseFrames);
+    const bool uncompressed = reader.getFormatName() == "WAV file" || reader.getFormatName() == "AIFF file";
+    const juce::int64 bytesPerFrame = (juce::int64) reader.numChannels * ((reader.bitsPerSample + 7) / 8);
+    if (uncompressed && bytesPerFrame > 0)
+        length = std::min (length, std::max (juce::int64 { 0 }, fileBytes) / bytesPerFrame);
+    return std::max (juce::int64 { 0 }, length);
+}
+
 bool ImpulseResponseStrategy::loadImpulseResponse (const juce::File& file)
 {
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->sampleRate <= 0.0
-        || reader->lengthInSamples > std::numeric_limits<int>::max())
+    if (reader == nullptr || !std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
         return false;
 
-    const int length = (int) reader->lengthInSamples;
+    const auto length = (int) readableLength (*reader, file.getSize());
+    if (length <= 0)
+        return false;
     const int fileChannels = std::max (1, (int) reader->numChannels);
 
-    juce::AudioBuffer<float> analysis (fileChannels, std::min (length, kMaxAnalysisSamples));
-    analysis.clear();
-    reader->read (analysis.getArrayOfWritePointers(), analysis.getNumChannels(), 0, analysis.getNumSamples());
-    const double gain = computeCompensationGain (analysis, reader->sampleRate);
+    try
+    {
+        juce::AudioBuffer<float> analysis (fileChannels, std::min (length, kMaxAnalysisSamples));
+        analysis.clear();
+        reader->read (analysis.getArrayOfWritePointers(), analysis.getNumChannels(), 0,
+                      analysis.getNumSamples());
+        const double gain = computeCompensationGain (analysis, reader->sampleRate);
 
-    // The convolution takes at most a stereo response; it is read once here rather than handing
-    // the file over, so that what is analysed is what is convolved.
-    juce::AudioBuffer<float> response (std::min (2, fileChannels), length);
-    response.clear();
-    reader->read (response.getArrayOfWritePointers(), response.getNumChannels(), 0, length);
-    postResponse (std::move (response), reader->sampleRate);
+        // The convolution takes at most a stereo response; it is read once here rather than
+        // handing the file over, so that what is analysed is what is convolved.
+        juce::AudioBuffer<float> response (std::min (2, fileChannels), length);
+        response.clear();
+        reader->read (response.getArrayOfWritePointers(), response.getNumChannels(), 0, length);
+        postResponse (std::move (response), reader->sampleRate);
 
-    wetGainTarget.store (gain, std::memory_order_relaxed);
+        wetGainTarget.store (gain, std::memory_order_relaxed);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false; // the response applied so far stays
+    }
+
     pendingPath = {};
     loaded.store (true, std::memory_order_release);
     return true;

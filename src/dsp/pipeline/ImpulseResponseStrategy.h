@@ -39,6 +39,12 @@ public:
     bool isLoaded() const { return loaded.load (std::memory_order_acquire); }
     double getWetGainTarget() const { return wetGainTarget.load (std::memory_order_relaxed); }
 
+    // How many frames of the reader's file are worth reading: the length its header claims, but no
+    // more than an uncompressed (WAV, AIFF) file of that many bytes can hold, and never more than
+    // kMaxResponseFrames. Headers lie: a 172-byte WAV file can claim a billion frames.
+    static juce::int64 readableLength (const juce::AudioFormatReader& reader, juce::int64 fileBytes);
+    static constexpr juce::int64 kMaxResponseFrames = juce::int64 { 1 } << 24;
+
     // The level compensation for a response of the given samples, read at the given rate: lifts
     // responses whose 80 Hz..5 kHz band is weak by up to 18 dB, lowers bright ones by up to 6 dB.
     static double computeCompensationGain (const juce::AudioBuffer<float>& response, double sampleRate);
