@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace dsp_core::audio_pipeline;
@@ -123,6 +124,58 @@ TEST (LfoStage, DisabledOrNegativeRate)
     EXPECT_NEAR (lfo.getCycles(), 1.0, 1e-9);
 }
 
+// A host may report a position or tempo of NaN or infinity, or a rate may arrive as NaN: the phase
+// stays a number, and the next sound report is followed again.
+TEST (LfoStage, NonFiniteTransportOrRateNeverSticksThePhase)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        int units;
+        double rateHz, tempo, position;
+    };
+    const Case cases[] = {
+        { "position +inf", 1, 1.0, 120.0, inf },
+        { "position -inf", 1, 1.0, 120.0, -inf },
+        { "position NaN", 1, 1.0, 120.0, nan },
+        { "tempo NaN", 1, 1.0, nan, 2.0 },
+        { "tempo +inf", 1, 1.0, inf, 2.0 },
+        { "rate NaN, free running", 0, nan, 120.0, 0.0 },
+        { "rate +inf, free running", 0, inf, 120.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        double out = -1.0;
+        LfoStage lfo (&out);
+        lfo.prepareToPlay (48000, 512, 2);
+        lfo.setEnabled (true);
+        lfo.setShape ((int) LfoShape::Saw);
+        lfo.setUnits (c.units);
+        lfo.setDivision (2); // "1/4"
+        lfo.setRateHz (c.rateHz);
+        lfo.setHostTransport (c.tempo, c.position, true);
+        auto block = constantBlock (481, 0.0);
+        lfo.process (block);
+        EXPECT_TRUE (std::isfinite (lfo.getPhase()));
+        EXPECT_TRUE (out >= 0.0 && out <= 1.0) << out;
+
+        // Sound values again: the phase follows them.
+        lfo.setRateHz (1.0);
+        lfo.setHostTransport (120.0, 2.0, true);
+        lfo.process (block);
+        EXPECT_NEAR (lfo.getPhase(), c.units == 1 ? 0.02 : std::fmod (lfo.getPhase(), 1.0), 1e-12);
+        if (c.units == 0)
+        {
+            const double before = lfo.getPhase();
+            lfo.process (block);
+            EXPECT_NEAR (lfo.getPhase(), before + 481.0 / 48000.0, 1e-12);
+        }
+    }
+}
+
 TEST (EnvelopeFollower, ConstantInputSettlesAtItsLevel)
 {
     double out = 0.0;
@@ -193,6 +246,50 @@ TEST (EnvelopeFollower, ZeroAttackFollowsRisesAtOnceAndLargeFallsReleaseFaster)
         ms2 += (ms1 - ms2) * smoothing;
     }
     EXPECT_NEAR (outFast, std::sqrt (ms2), 1e-9);
+}
+
+// One NaN, infinite or huge sample, in the chain's signal or in the side chain, with or without the
+// high-pass: the level is a number again within a block and follows the signal (after a huge
+// sample once the mean squares have decayed, within a second).
+TEST (EnvelopeFollower, OneNonFiniteOrHugeSampleDoesNotBreakTheLevel)
+{
+    for (const double bad :
+         { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+           -std::numeric_limits<double>::infinity(), 1e300 })
+        for (const bool highpass : { false, true })
+            for (const bool viaSidechain : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << bad << (highpass ? " high-passed" : "")
+                                                 << (viaSidechain ? " side chain" : ""));
+                double out = 0.0;
+                EnvelopeFollowerStage env (&out);
+                env.prepareToPlay (48000, 512, 2);
+                env.setEnabled (true);
+                env.setGainDecibels (0.0);
+                env.setAttackReleaseMs (1.0, 10.0);
+                env.setHighpassCutoff (highpass ? 20.0 : 0.0);
+
+                auto signal = constantBlock (480, 0.0);
+                for (int i = 0; i < 480; ++i)
+                    signal.setSample (0, i, 0.5 * std::sin (2.0 * std::numbers::pi * 1000.0 * i / 48000.0));
+                signal.copyFrom (1, 0, signal, 0, 0, 480);
+                auto broken = signal;
+                broken.setSample (0, 100, bad);
+                auto silentMain = constantBlock (480, 0.0);
+                if (viaSidechain)
+                    env.setSidechainBuffer (&broken);
+                env.process (viaSidechain ? silentMain : broken);
+
+                if (viaSidechain)
+                    env.setSidechainBuffer (&signal);
+                for (int i = 0; i < 100; ++i)
+                {
+                    auto block = signal;
+                    env.process (viaSidechain ? silentMain : block);
+                    ASSERT_TRUE (std::isfinite (out));
+                }
+                EXPECT_NEAR (out, 0.5 / std::sqrt (2.0), 0.02); // the sine's RMS
+            }
 }
 
 TEST (EnvelopeFollower, SidechainAndHighpassChangeWhatIsAnalysed)
@@ -267,21 +364,27 @@ TEST (ModulatorSlot, TypeSelectsTheModulatorAndPublishesToTheHistory)
     EXPECT_EQ (out, 0.0);
 }
 
-TEST (ModulatorSlot, ProcessingAllocatesNothing)
+TEST (ModulatorSlot, ProcessingAllocatesNothingAtAnyChannelCount)
 {
-    double out = 0.0;
-    ModulatorHistory history;
-    ModulatorSlotStage slot (&out);
-    slot.prepareToPlay (48000, 512, 2);
-    slot.setHistoryTarget (&history);
-    slot.getEnvelope().setEnabled (true);
-    slot.getEnvelope().setHighpassCutoff (100.0);
-    auto block = constantBlock (512, 0.2);
-    test_support::RealtimeGuard guard;
-    slot.process (block);
-    slot.setType (ModulatorSlotStage::kLfo);
-    slot.getLfo().setEnabled (true);
-    slot.getLfo().setShape ((int) LfoShape::Random);
-    slot.process (block);
-    EXPECT_TRUE (test_support::isRealtimeSafe (guard));
+    for (const int channels : { 1, 2, 8 })
+    {
+        SCOPED_TRACE (channels);
+        double out = 0.0;
+        ModulatorHistory history;
+        ModulatorSlotStage slot (&out);
+        slot.prepareToPlay (48000, 512, channels);
+        slot.setHistoryTarget (&history);
+        slot.getEnvelope().setEnabled (true);
+        slot.getEnvelope().setHighpassCutoff (100.0);
+        juce::AudioBuffer<double> block (channels, 512);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.2, 512);
+        test_support::RealtimeGuard guard;
+        slot.process (block);
+        slot.setType (ModulatorSlotStage::kLfo);
+        slot.getLfo().setEnabled (true);
+        slot.getLfo().setShape ((int) LfoShape::Random);
+        slot.process (block);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
+    }
 }

@@ -5,6 +5,7 @@
 #include "dsp/pipeline/AutoSquashStage.h"
 #include "dsp/pipeline/BiasStage.h"
 #include "dsp/pipeline/DCBlockingFilter.h"
+#include "dsp/pipeline/HostInputGuard.h"
 #include "dsp/pipeline/DryWetMixStage.h"
 #include "dsp/pipeline/GainStage.h"
 #include "dsp/pipeline/HysteresisStage.h"
@@ -106,7 +107,9 @@ TEST_F (ProcessingChainTest, EveryStageIsFoundByItsKey)
 TEST_F (ProcessingChainTest, ShapeAndNameOfTheChain)
 {
     ASSERT_NE (built.dryWetMix, nullptr);
-    EXPECT_EQ (built.root.get(), built.dryWetMix);
+    ASSERT_NE (built.hostGuard, nullptr);
+    EXPECT_EQ (built.root.get(), static_cast<AudioProcessingStage*> (built.hostGuard));
+    EXPECT_EQ (&built.hostGuard->getChain(), built.dryWetMix);
     EXPECT_EQ (&built.dryWetMix->getWetStage(), built.mainPipeline);
     EXPECT_EQ (built.mainPipeline->getNumStages(), 10);
     auto* inner = dynamic_cast<AudioPipeline*> (&built.oversampling->getInnerStage());

@@ -444,17 +444,23 @@ TEST_F (ToneStageTest, FrequencyGridSpansTenHertzToTwentyKilohertz)
     EXPECT_NEAR (grid[511] / grid[510], grid[1] / grid[0], 1e-12);
 }
 
-TEST_F (ToneStageTest, SwitchingEveryTypeAllocatesNothing)
+TEST_F (ToneStageTest, SwitchingEveryTypeAllocatesNothingAtAnyChannelCount)
 {
-    auto buffer = noiseBuffer (2, 512);
-    test_support::RealtimeGuard guard;
-    for (int round = 0; round < 2; ++round)
-        for (int type = 0; type <= 10; ++type)
-        {
-            stage.setParameters (type, 500 + 100 * type, 0.7, 6, 50, 0.1, 2, 0.5, 2);
-            stage.process (buffer);
-        }
-    EXPECT_TRUE (test_support::isRealtimeSafe (guard));
-    for (int i = 0; i < 512; ++i)
-        ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+    for (const int channels : { 1, 2, 8 })
+    {
+        SCOPED_TRACE (channels);
+        stage.prepareToPlay (48000, 512, channels);
+        auto buffer = noiseBuffer (channels, 512);
+        test_support::RealtimeGuard guard;
+        for (int round = 0; round < 2; ++round)
+            for (int type = 0; type <= 10; ++type)
+            {
+                stage.setParameters (type, 500 + 100 * type, 0.7, 6, 50, 0.1, 2, 0.5, 2);
+                stage.process (buffer);
+            }
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
 }

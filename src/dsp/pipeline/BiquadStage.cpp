@@ -1,5 +1,7 @@
 #include "dsp/pipeline/BiquadStage.h"
 
+#include <algorithm>
+
 namespace dsp_core::audio_pipeline
 {
 BiquadStage::BiquadStage (BiquadKind k, double f, double g, double qValue)
@@ -9,6 +11,8 @@ BiquadStage::BiquadStage (BiquadKind k, double f, double g, double qValue)
     , q (qValue)
 {
     coefficients = new juce::dsp::IIR::Coefficients<double> (1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
+    for (auto& filter : filters)
+        filter.coefficients = coefficients;
     frequencySmoother.setCurrentAndTargetValue (frequency);
     gainSmoother.setCurrentAndTargetValue (gainDecibels);
     qSmoother.setCurrentAndTargetValue (q);
@@ -26,14 +30,12 @@ void BiquadStage::writeCoefficients (double f, double g, double qValue)
     std::copy (c.begin(), c.end(), coefficients->getRawCoefficients());
 }
 
-void BiquadStage::resizeFilters (int numChannels)
+void BiquadStage::followChannelCount (int numChannels)
 {
-    filters.clear();
-    filters.reserve ((size_t) numChannels);
-    for (int ch = 0; ch < numChannels; ++ch)
-        filters.emplace_back (coefficients);
-    for (auto& filter : filters)
-        filter.reset();
+    // A channel that was not running keeps no memory of an earlier run.
+    for (int ch = std::min (numChannels, activeChannels); ch < kMaxPipelineChannels; ++ch)
+        filters[(size_t) ch].reset();
+    activeChannels = numChannels;
 }
 
 bool BiquadStage::isRamping() const
@@ -41,11 +43,11 @@ bool BiquadStage::isRamping() const
     return frequencySmoother.isSmoothing() || gainSmoother.isSmoothing() || qSmoother.isSmoothing();
 }
 
-void BiquadStage::prepareToPlay (double newSampleRate, int, int)
+void BiquadStage::prepareToPlay (double newSampleRate, int, int numChannels)
 {
     sampleRate = newSampleRate;
     writeCoefficients (frequency, gainDecibels, q);
-    resizeFilters (2);
+    activeChannels = std::clamp (numChannels, 0, kMaxPipelineChannels);
     const int steps = (int) std::floor (kRampSeconds * sampleRate);
     frequencySmoother.reset (steps);
     gainSmoother.reset (steps);
@@ -68,15 +70,11 @@ void BiquadStage::reset()
 
 void BiquadStage::process (juce::AudioBuffer<double>& buffer)
 {
-    const int numChannels = buffer.getNumChannels();
+    const int numChannels = std::min (buffer.getNumChannels(), kMaxPipelineChannels);
     const int numSamples = buffer.getNumSamples();
 
-    if ((size_t) numChannels != filters.size())
-    {
-        writeCoefficients (frequencySmoother.getCurrentValue(), gainSmoother.getCurrentValue(),
-                           qSmoother.getCurrentValue());
-        resizeFilters (numChannels);
-    }
+    if (numChannels != activeChannels)
+        followChannelCount (numChannels);
 
     if (!enabled)
         return;

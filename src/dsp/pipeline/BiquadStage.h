@@ -2,16 +2,18 @@
 
 #include "dsp/pipeline/AudioProcessingStage.h"
 #include "dsp/pipeline/BiquadCoefficients.h"
+#include "dsp/pipeline/PipelineLimits.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <vector>
+#include <array>
 
 namespace dsp_core::audio_pipeline
 {
-// A second-order tone filter with glided parameters: one JUCE IIR filter per channel sharing one
-// coefficient set. While a parameter glides (2 ms after a change) the coefficients follow it per
-// sample; otherwise they are computed once per block.
+// A second-order tone filter with glided parameters: one JUCE IIR filter per channel (up to
+// kMaxPipelineChannels; further channels pass unchanged) sharing one coefficient set. While a parameter
+// glides (2 ms after a change) the coefficients follow it per sample; otherwise they are computed once per
+// block.
 class BiquadStage : public AudioProcessingStage
 {
 public:
@@ -40,7 +42,7 @@ private:
     using Filter = juce::dsp::IIR::Filter<double>;
 
     void writeCoefficients (double f, double g, double qValue);
-    void resizeFilters (int numChannels);
+    void followChannelCount (int numChannels);
     bool isRamping() const;
 
     static constexpr double kRampSeconds = 0.002;
@@ -56,6 +58,9 @@ private:
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> qSmoother;
 
     juce::dsp::IIR::Coefficients<double>::Ptr coefficients;
-    std::vector<Filter> filters;
+    // Built with the stage; prepare only points them at the coefficients, so that no channel count
+    // makes process allocate.
+    std::array<Filter, kMaxPipelineChannels> filters;
+    int activeChannels = 0;
 };
 } // namespace dsp_core::audio_pipeline

@@ -11,6 +11,7 @@ namespace dsp_core::audio_pipeline
 {
 class AudioPipeline;
 class DryWetMixStage;
+class HostInputGuard;
 class OversamplingWrapper;
 
 // The result of building a chain: its root stage and a registry through which the owner finds the
@@ -39,6 +40,7 @@ public:
     DryWetMixStage* dryWetMix = nullptr;
     OversamplingWrapper* oversampling = nullptr;
     AudioPipeline* mainPipeline = nullptr;
+    HostInputGuard* hostGuard = nullptr;
 
     // The root stage, owned here until the owner takes it out.
     std::unique_ptr<AudioProcessingStage> root;

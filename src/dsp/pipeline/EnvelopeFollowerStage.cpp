@@ -9,6 +9,11 @@ namespace dsp_core::audio_pipeline
 namespace
 {
 constexpr double kFloorDecibels = -120.0;
+// 100 dB over full scale, beyond anything the input gain (down to -100 dB) brings back under 0 dB:
+// larger samples are analysed as this, so that the high-pass and the mean squares stay finite and
+// come back down within a second after a huge one.
+constexpr double kMaxMagnitude = 1.0e5;
+constexpr double kMaxPower = kMaxMagnitude * kMaxMagnitude;
 
 double decibelsToLevel (double decibels)
 {
@@ -72,17 +77,15 @@ void EnvelopeFollowerStage::updateCoefficients()
     smoothingCoefficient = 1.0 - std::exp (-1.0 / (0.015 * sampleRate));
 }
 
-void EnvelopeFollowerStage::resizeFilters (int numChannels)
+void EnvelopeFollowerStage::followChannelCount (int numChannels)
 {
-    filters.clear();
-    filters.reserve ((size_t) numChannels);
-    for (int ch = 0; ch < numChannels; ++ch)
-        filters.emplace_back (highpassCoefficients);
-    for (auto& filter : filters)
-        filter.reset();
+    // A channel that was not analysed keeps no memory of an earlier run.
+    for (int ch = std::min (numChannels, activeChannels); ch < kMaxPipelineChannels; ++ch)
+        filters[(size_t) ch].reset();
+    activeChannels = numChannels;
 }
 
-void EnvelopeFollowerStage::prepareToPlay (double newSampleRate, int, int)
+void EnvelopeFollowerStage::prepareToPlay (double newSampleRate, int, int numChannels)
 {
     sampleRate = newSampleRate;
     updateCoefficients();
@@ -90,8 +93,13 @@ void EnvelopeFollowerStage::prepareToPlay (double newSampleRate, int, int)
     {
         highpassCoefficients = new juce::dsp::IIR::Coefficients<double> (1.0, -1.0, 1.0, 0.0);
         writeHighpassCoefficients();
-        resizeFilters (2);
+        for (auto& filter : filters)
+        {
+            filter.coefficients = highpassCoefficients;
+            filter.reset(); // sizes the state for the first-order filter, here rather than in process
+        }
     }
+    activeChannels = std::clamp (numChannels, 0, kMaxPipelineChannels);
     decimation = std::max (1, (int) std::lround (sampleRate * 1.2 / ModulatorHistory::kSize));
     decimationCounter = 0;
 }
@@ -115,14 +123,14 @@ void EnvelopeFollowerStage::process (juce::AudioBuffer<double>& buffer)
     }
 
     const auto& analysed = sidechain != nullptr ? *sidechain : buffer;
-    const int numChannels = analysed.getNumChannels();
+    const int numChannels = std::min (analysed.getNumChannels(), kMaxPipelineChannels);
     const int numSamples = analysed.getNumSamples();
     if (numChannels == 0 || numSamples == 0)
         return;
 
     const bool filtering = highpassEnabled && highpassCoefficients != nullptr;
-    if (filtering && filters.size() != (size_t) numChannels)
-        resizeFilters (std::max (1, numChannels));
+    if (numChannels != activeChannels)
+        followChannelCount (numChannels);
 
     const auto* const* channels = analysed.getArrayOfReadPointers();
     const double channelScale = 1.0 / std::max (1, numChannels);
@@ -132,11 +140,13 @@ void EnvelopeFollowerStage::process (juce::AudioBuffer<double>& buffer)
         double power = 0.0;
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const double x =
-                filtering ? filters[(size_t) ch].processSample (channels[ch][i]) : channels[ch][i];
-            power += x * x;
+            // The side chain comes from the host unchecked: a NaN or infinite sample counts as 0.
+            const double raw = channels[ch][i];
+            const double in = std::isfinite (raw) ? std::clamp (raw, -kMaxMagnitude, kMaxMagnitude) : 0.0;
+            const double x = filtering ? filters[(size_t) ch].processSample (in) : in;
+            power += std::min (x * x, kMaxPower);
         }
-        power *= channelScale;
+        power = std::min (power * channelScale, kMaxPower);
 
         meanSquare1 += (power - meanSquare1) * smoothingCoefficient;
         meanSquare2 += (meanSquare1 - meanSquare2) * smoothingCoefficient;
@@ -158,6 +168,15 @@ void EnvelopeFollowerStage::process (juce::AudioBuffer<double>& buffer)
             history->ring[(size_t) index].store (decibelsToLevel (levelDecibels), std::memory_order_relaxed);
             history->writeIndex.store ((index + 1) % ModulatorHistory::kSize, std::memory_order_relaxed);
         }
+    }
+
+    if (!std::isfinite (meanSquare1) || !std::isfinite (meanSquare2) || !std::isfinite (levelDecibels))
+    {
+        levelDecibels = kFloorDecibels;
+        meanSquare1 = 0.0;
+        meanSquare2 = 0.0;
+        for (auto& filter : filters)
+            filter.reset();
     }
 
     *output = decibelsToLevel (levelDecibels);

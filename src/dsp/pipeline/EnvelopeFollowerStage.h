@@ -2,16 +2,18 @@
 
 #include "dsp/pipeline/AudioProcessingStage.h"
 #include "dsp/pipeline/ModulatorHistory.h"
+#include "dsp/pipeline/PipelineLimits.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <vector>
+#include <array>
 
 namespace dsp_core::audio_pipeline
 {
 // Envelope follower of a modulator slot: an RMS level (two 15 ms mean-square stages) followed by
 // an attack/release follower in dB, whose release speeds up for large falls. Writes its level at
-// the end of each block, 0..1, to the slot's output value; the audio passes unchanged.
+// the end of each block, 0..1, to the slot's output value; the audio passes unchanged. The first
+// kMaxPipelineChannels channels are analysed.
 class EnvelopeFollowerStage final : public AudioProcessingStage
 {
 public:
@@ -47,7 +49,7 @@ public:
 private:
     using Filter = juce::dsp::IIR::Filter<double>;
 
-    void resizeFilters (int numChannels);
+    void followChannelCount (int numChannels);
     void writeHighpassCoefficients();
 
     double* output;
@@ -57,7 +59,9 @@ private:
     bool highpassEnabled = false;
     double highpassCutoff = 100.0;
     juce::dsp::IIR::Coefficients<double>::Ptr highpassCoefficients;
-    std::vector<Filter> filters;
+    // Built with the stage and only pointed at the coefficients in prepare: process never allocates.
+    std::array<Filter, kMaxPipelineChannels> filters;
+    int activeChannels = 0;
 
     const juce::AudioBuffer<double>* sidechain = nullptr;
 

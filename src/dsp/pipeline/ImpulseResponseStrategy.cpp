@@ -1,5 +1,7 @@
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
 
+#include "dsp/pipeline/PipelineLimits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -158,9 +160,16 @@ void ImpulseResponseStrategy::unloadImpulseResponse()
 void ImpulseResponseStrategy::prepareToPlay (double newSampleRate, int newBlockSize, int newNumChannels)
 {
     prepared = false;
+    // JUCE's convolution never finishes preparing at some rates (it resamples its default response
+    // by 44100 / rate): at a rate no stage can use, it stays unprepared and audio passes.
+    if (!isUsableSampleRate (newSampleRate))
+        return;
+
     sampleRate = newSampleRate;
     blockSize = std::max (1, newBlockSize);
-    numChannels = std::max (1, newNumChannels);
+    // The convolution handles a stereo response: further channels pass unchanged rather than get a
+    // copy of the first channel's wet signal.
+    numChannels = std::clamp (newNumChannels, 1, 2);
 
     const juce::dsp::ProcessSpec processSpec { sampleRate, (juce::uint32) blockSize,
                                                (juce::uint32) numChannels };

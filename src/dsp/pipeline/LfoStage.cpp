@@ -21,8 +21,9 @@ double wrapUnit (double x)
 
 void LfoStage::setHostTransport (double tempoBpm, double positionQuarterNotes, bool isPlaying)
 {
-    tempo = tempoBpm;
-    position = positionQuarterNotes;
+    // A host may report NaN or infinity: such a value counts as not reported.
+    tempo = std::isfinite (tempoBpm) ? tempoBpm : 120.0;
+    position = std::isfinite (positionQuarterNotes) ? positionQuarterNotes : 0.0;
     playing = isPlaying;
 }
 
@@ -96,7 +97,7 @@ void LfoStage::process (juce::AudioBuffer<double>& buffer)
     {
         const double increment =
             tempoKnown ? tempo / 60.0 / divisionLengthQuarterNotes (division, flavour) / sampleRate
-                       : std::max (rateHz, 0.0) / sampleRate;
+                       : (rateHz > 0.0 && std::isfinite (rateHz) ? rateHz : 0.0) / sampleRate;
         for (int i = 0; i < numSamples; ++i)
         {
             phase += increment;
@@ -106,9 +107,13 @@ void LfoStage::process (juce::AudioBuffer<double>& buffer)
         }
     }
 
-    cycles = std::fmod (cycles, kCycleWrap);
-    const double p = wrapUnit (phaseOffset + phase);
-    *output = shapeValue (shape, p, cycles + phaseOffset, seed);
+    // Whatever went in, the phase never sticks at NaN.
+    if (!std::isfinite (phase))
+        phase = 0.0;
+    cycles = std::isfinite (cycles) ? std::fmod (cycles, kCycleWrap) : 0.0;
+    const double offset = std::isfinite (phaseOffset) ? phaseOffset : 0.0;
+    const double p = wrapUnit (offset + phase);
+    *output = shapeValue (shape, p, cycles + offset, seed);
 
     if (history != nullptr)
     {

@@ -4,6 +4,7 @@
 #include "dsp/pipeline/AutoSquashStage.h"
 #include "dsp/pipeline/BiasStage.h"
 #include "dsp/pipeline/DCBlockingFilter.h"
+#include "dsp/pipeline/HostInputGuard.h"
 #include "dsp/pipeline/HysteresisStage.h"
 #include "dsp/pipeline/PipelineBuilder.h"
 #include "dsp/pipeline/SignalRangeTap.h"
@@ -33,6 +34,10 @@ BuiltPipeline buildProcessingChain (const ProcessingChainContext& context)
         .addGainStage (StageId::OutputGain)
         .addStage (StageId::AutoRestore, std::make_unique<AutoRestoreStage> (context.autoGain));
 
-    return builder.build();
+    auto built = builder.build();
+    auto guard = std::make_unique<HostInputGuard> (std::move (built.root));
+    built.hostGuard = guard.get();
+    built.root = std::move (guard);
+    return built;
 }
 } // namespace dsp_core::audio_pipeline

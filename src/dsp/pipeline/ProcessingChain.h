@@ -19,7 +19,8 @@ struct ProcessingChainContext
     LookupTableSet* transferTables = nullptr;
 };
 
-// Builds the processing chain in its fixed order, wrapped in the latency-matched dry/wet mix:
+// Builds the processing chain in its fixed order, wrapped in the latency-matched dry/wet mix and, at
+// the root, the guard against unusable sample rates and non-finite input:
 // inputGain, modulator1, modulator2, tonePre, autoSquash, the oversampled section (bias,
 // signalRangeTap, surge, hysteresis), tonePost, dcBlock (5 Hz), outputGain, autoRestore.
 BuiltPipeline buildProcessingChain (const ProcessingChainContext& context);

@@ -1,5 +1,7 @@
 #include "dsp/pipeline/ToneStage.h"
 
+#include "dsp/pipeline/FiniteSamples.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -107,6 +109,10 @@ void ToneStage::process (juce::AudioBuffer<double>& buffer)
         lastType = type;
     }
     strategy->process (buffer);
+    // A filter that produced NaN or infinity holds it in its state for good: start it afresh, so
+    // that the next block is sound again.
+    if (!allFinite (buffer))
+        strategy->reset();
 }
 
 void ToneStage::reset()
