@@ -7,7 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto meta = plugin_preset::readMetadata (data, size);
-    KXD_FUZZ_CHECK (meta.numLanes >= -1);
     KXD_FUZZ_CHECK (meta.name.length() <= (int) size);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
 #include "dsp/pipeline/ToneStage.h"
+#include "support/MessagePump.h"
 #include "support/RealtimeGuard.h"
 #include "support/TempFolder.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <thread>
 
@@ -376,4 +378,89 @@ TEST (ImpulseResponseStrategy, ReadsFlacAndOggFiles)
         EXPECT_TRUE (ir.isLoaded());
         EXPECT_GT (ir.getWetGainTarget(), 1.0) << file.getFileName();
     }
+}
+
+// JUCE's convolution never finishes preparing at some rates: the strategy stays unprepared there and
+// passes audio, and prepares normally at the next usable rate.
+TEST (ImpulseResponseStrategy, AnUnusableRateLeavesItUnpreparedAndPassingAudio)
+{
+    TempFolder temp ("kxd-ir-test");
+    const auto file = writeWav (temp, "tap.wav", impulseOf (64, 0.5f), 48000);
+    for (const double rate : { 0.0, -1.0, 1e300, std::numeric_limits<double>::quiet_NaN() })
+    {
+        SCOPED_TRACE (rate);
+        ImpulseResponseStrategy ir;
+        ASSERT_TRUE (ir.loadImpulseResponse (file));
+        ir.prepareToPlay (rate, 512, 2);
+        EXPECT_FALSE (ir.isPrepared());
+        auto buffer = noise (2, 512);
+        const auto input = buffer;
+        ir.process (buffer);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
+
+        ir.prepareToPlay (48000, 512, 2);
+        EXPECT_TRUE (ir.isPrepared());
+    }
+}
+
+// A NaN sample inside the convolution's history would stay there for the response's length: the
+// tone stage starts the strategy afresh, so the next block is sound.
+TEST (ToneStageImpulseResponse, RecoversFromANonFiniteSampleWithinOneBlock)
+{
+    TempFolder temp ("kxd-ir-test");
+    juce::AudioBuffer<float> response (1, 2048);
+    for (int i = 0; i < 2048; ++i)
+        response.setSample (0, i, 0.5f * std::exp (-i / 200.0f));
+    const auto file = writeWav (temp, "room.wav", response, 48000);
+
+    ToneStage stage;
+    stage.prepareToPlay (48000, 512, 2);
+    stage.setParameters ((int) ToneType::ImpulseResponse, 1000, 0.5, 0, 0, 0.1, 1, 1.0, 1); // IR mix 1
+    ASSERT_TRUE (stage.setImpulseResponsePath (file.getFullPathName()));
+    // Wait until the response is in use: the output no longer equals the input.
+    ASSERT_TRUE (test_support::waitFor (
+        [&]
+        {
+            auto buffer = noise (2, 512);
+            const auto input = buffer;
+            stage.process (buffer);
+            return std::abs (buffer.getSample (0, 300) - input.getSample (0, 300)) > 1e-3;
+        }));
+
+    auto broken = noise (2, 512);
+    broken.setSample (0, 100, std::numeric_limits<double>::quiet_NaN());
+    stage.process (broken);
+    auto next = noise (2, 512);
+    stage.process (next);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE (std::isfinite (next.getSample (ch, i))) << ch << " " << i;
+}
+
+// The convolution handles a stereo response: channels beyond the second pass unchanged instead of
+// getting a copy of the first channel's wet signal.
+TEST (ImpulseResponseStrategy, ChannelsBeyondTheSecondPassUnchanged)
+{
+    TempFolder temp ("kxd-ir-test");
+    const auto file = writeWav (temp, "tap.wav", impulseOf (4096, 0.5f), 48000);
+    ImpulseResponseStrategy ir;
+    ir.prepareToPlay (48000, 512, 8);
+    ASSERT_TRUE (ir.loadImpulseResponse (file));
+    ir.setMix (1.0);
+    ASSERT_TRUE (test_support::waitFor (
+        [&]
+        {
+            auto buffer = noise (8, 512);
+            const auto input = buffer;
+            ir.process (buffer);
+            return std::abs (buffer.getSample (0, 10) - 0.125 * kEighteenDecibels * input.getSample (0, 10))
+                   < 1e-4;
+        }));
+    auto buffer = noise (8, 512);
+    const auto input = buffer;
+    ir.process (buffer);
+    for (int ch = 2; ch < 8; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch;
 }

@@ -253,6 +253,33 @@ TEST (OversamplingWrapper, NamesLatencyAndInnerPreparationFollowTheFactor)
     EXPECT_EQ (probePtr->largestBlockSeen, 1024);
 }
 
+// A host may prepare for 65536-sample blocks (or 0): the oversamplers and the inner stage are
+// prepared for at most kMaxPreparedBlockSize samples, longer blocks arrive in chunks, and no block
+// allocates.
+TEST (OversamplingWrapper, PreparedBlockIsCappedAndLongBlocksArriveInChunks)
+{
+    struct Case
+    {
+        int hostBlock, expectedBase;
+    };
+    for (const auto c :
+         { Case { 65536, OversamplingWrapper::kMaxPreparedBlockSize }, Case { 0, 1 }, Case { 300, 300 } })
+    {
+        SCOPED_TRACE (c.hostBlock);
+        auto probe = std::make_unique<ProbeStage> ("P");
+        auto* probePtr = probe.get();
+        OversamplingWrapper wrapper (std::move (probe), 4);
+        wrapper.prepareToPlay (48000.0, c.hostBlock, 8);
+        EXPECT_EQ (probePtr->preparedBlock, 16 * c.expectedBase);
+
+        auto buffer = noiseBuffer (8, 10000);
+        test_support::RealtimeGuard guard;
+        wrapper.process (buffer);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard));
+        EXPECT_LE (probePtr->largestBlockSeen, 16 * c.expectedBase);
+    }
+}
+
 TEST (OversamplingWrapper, PassesBandLimitedAudioAtEveryFactor)
 {
     for (int index = 0; index < OversamplingWrapper::kNumFactors; ++index)

@@ -5,9 +5,9 @@
 #include "dsp/pipeline/AutoSquashStage.h"
 #include "dsp/pipeline/BiasStage.h"
 #include "dsp/pipeline/DCBlockingFilter.h"
-#include "dsp/pipeline/HostInputGuard.h"
 #include "dsp/pipeline/DryWetMixStage.h"
 #include "dsp/pipeline/GainStage.h"
+#include "dsp/pipeline/HostInputGuard.h"
 #include "dsp/pipeline/HysteresisStage.h"
 #include "dsp/pipeline/ModulatorSlotStage.h"
 #include "dsp/pipeline/OversamplingWrapper.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace dsp_core;
 using namespace dsp_core::audio_pipeline;
@@ -172,5 +173,142 @@ TEST_F (ProcessingChainTest, FullChainRunsFiniteWithoutAllocatingAtOneAndSixteen
         EXPECT_LT (peak, 16.0);
         EXPECT_GT (range.updateCounter.load(), 0u);
         EXPECT_GT (modulation1, 0.0);
+    }
+}
+
+namespace
+{
+void fillSines (juce::AudioBuffer<double>& buffer, int block)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double t = (block * buffer.getNumSamples() + i) / 48000.0;
+        buffer.setSample (0, i, 0.7 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t));
+        buffer.setSample (1, i, 0.7 * std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * t));
+    }
+}
+
+double channelRms (const juce::AudioBuffer<double>& buffer, int channel)
+{
+    double sum = 0.0;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        sum += buffer.getSample (channel, i) * buffer.getSample (channel, i);
+    return std::sqrt (sum / buffer.getNumSamples());
+}
+
+bool isFinite (const juce::AudioBuffer<double>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite (buffer.getSample (ch, i)))
+                return false;
+    return true;
+}
+} // namespace
+
+// A host may prepare at 0 Hz, a negative, NaN or absurd rate: preparing returns (JUCE's convolution
+// would never finish), audio passes unchanged, and the next usable prepare brings the chain back.
+TEST_F (ProcessingChainTest, AnUnusableSampleRateLeavesTheChainPassingAudioUntilAUsableOne)
+{
+    for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), 1e300, 1e7 })
+    {
+        SCOPED_TRACE (rate);
+        built.root->prepareToPlay (rate, 256, 2);
+        pushParameters (0);
+        juce::AudioBuffer<double> buffer (2, 256);
+        fillSines (buffer, 0);
+        const auto input = buffer;
+        built.root->process (buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+        EXPECT_EQ (built.root->getLatencySamples(), 0);
+
+        built.root->prepareToPlay (48000, 256, 2);
+        built.root->process (buffer);
+        EXPECT_TRUE (isFinite (buffer));
+        EXPECT_NE (buffer.getSample (0, 100), input.getSample (0, 100)); // shaped again
+    }
+}
+
+// One NaN or infinite input sample: the block after it is sound on both channels, at 1x and 16x.
+TEST_F (ProcessingChainTest, ANonFiniteInputSampleIsGoneWithinOneBlockAtOneAndSixteenTimes)
+{
+    for (int factorIndex : { 0, 4 })
+        for (const double bad :
+             { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+               -std::numeric_limits<double>::infinity() })
+        {
+            SCOPED_TRACE (testing::Message() << "factor index " << factorIndex << ", sample " << bad);
+            built.root->prepareToPlay (48000, 256, 2);
+            setFactorIndex (factorIndex);
+            juce::AudioBuffer<double> buffer (2, 256);
+            double levelBefore[2] = {};
+            for (int block = 0; block < 30; ++block)
+            {
+                pushParameters (block);
+                fillSines (buffer, block);
+                if (block == 20)
+                    buffer.setSample (0, 100, bad);
+                built.root->process (buffer);
+                if (block == 19)
+                    for (int ch = 0; ch < 2; ++ch)
+                        levelBefore[ch] = channelRms (buffer, ch);
+                if (block == 21)
+                {
+                    ASSERT_TRUE (isFinite (buffer));
+                    for (int ch = 0; ch < 2; ++ch)
+                        EXPECT_GT (channelRms (buffer, ch), 0.25 * levelBefore[ch]) << "channel " << ch;
+                }
+            }
+            EXPECT_GT (levelBefore[0], 0.01);
+        }
+}
+
+// A huge finite input sample leaves no state non-finite: every later block is finite, and the level
+// comes back once the filters' ringing has decayed.
+TEST_F (ProcessingChainTest, AHugeInputSampleLeavesEveryStateFiniteAtOneAndSixteenTimes)
+{
+    for (int factorIndex : { 0, 4 })
+    {
+        SCOPED_TRACE (testing::Message() << "factor index " << factorIndex);
+        built.root->prepareToPlay (48000, 256, 2);
+        setFactorIndex (factorIndex);
+        juce::AudioBuffer<double> buffer (2, 256);
+        double levelBefore = 0.0;
+        bool recovered = false;
+        for (int block = 0; block < 2000 && !recovered; ++block)
+        {
+            pushParameters (block);
+            fillSines (buffer, block);
+            if (block == 20)
+                buffer.setSample (0, 100, 1e300);
+            built.root->process (buffer);
+            if (block == 19)
+                levelBefore = channelRms (buffer, 0);
+            if (block > 20)
+            {
+                ASSERT_TRUE (isFinite (buffer)) << "block " << block;
+                const double level = channelRms (buffer, 0);
+                recovered = block > 40 && level > 0.5 * levelBefore && level < 2.0 * levelBefore;
+            }
+        }
+        EXPECT_TRUE (recovered);
+    }
+}
+
+// A block size of 0 in prepare is a host's way of not saying: the first blocks must not allocate.
+TEST_F (ProcessingChainTest, ABlockSizeOfZeroInPrepareAllocatesNothingInTheFirstBlocks)
+{
+    built.root->prepareToPlay (48000, 0, 2);
+    pushParameters (0);
+    for (int blockSize : { 256, 1024 })
+    {
+        juce::AudioBuffer<double> buffer (2, blockSize);
+        fillSines (buffer, 0);
+        test_support::RealtimeGuard guard;
+        built.root->process (buffer);
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard)) << blockSize;
     }
 }

@@ -193,14 +193,18 @@ TEST_F (SeamlessTransferFunctionTest, RestartingUpdatesWhileTheAudioThreadNotifi
     stop.store (true);
     audio.join();
 
-    // The last renderer still follows the model.
+    // The last renderer still follows the model (this thread now plays the audio side, taking in
+    // the tables it publishes).
     mixer().setLaneAmplitude (1, 0.25);
     clock.advance (50.0);
+    std::vector<double> block (64, 0.3);
+    double* channels[] = { block.data() };
     ASSERT_TRUE (waitFor (
         [&]
         {
             clock.advance (1.0);
             pumpMessages (1);
+            tables().processBlock (channels, 1, 64);
             return rendered() == mixer().structureVersion.load();
         }));
 }

@@ -12,6 +12,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -462,5 +463,89 @@ TEST_F (ToneStageTest, SwitchingEveryTypeAllocatesNothingAtAnyChannelCount)
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < 512; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+}
+
+namespace
+{
+double rms (const juce::AudioBuffer<double>& buffer, int channel)
+{
+    double sum = 0.0;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        sum += buffer.getSample (channel, i) * buffer.getSample (channel, i);
+    return std::sqrt (sum / buffer.getNumSamples());
+}
+
+bool blockIsFinite (const juce::AudioBuffer<double>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite (buffer.getSample (ch, i)))
+                return false;
+    return true;
+}
+
+const int kFilteringTypes[] = { (int) ToneType::Lowpass12,  (int) ToneType::Lowpass24,
+                                (int) ToneType::LowShelf,   (int) ToneType::HighShelf,
+                                (int) ToneType::Smile,      (int) ToneType::Bell,
+                                (int) ToneType::Highpass12, (int) ToneType::Highpass24 };
+} // namespace
+
+// One NaN or infinite sample must not silence a channel for good: the block after it is sound in
+// every filtering type.
+TEST_F (ToneStageTest, EveryTypeRecoversFromANonFiniteSampleWithinOneBlock)
+{
+    for (const int type : kFilteringTypes)
+        for (const double bad :
+             { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+               -std::numeric_limits<double>::infinity() })
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << ", sample " << bad);
+            stage.prepareToPlay (48000, 512, 2);
+            stage.setParameters (type, 1000, 0.5, 6, 50, 0.1, 1, 1, 1);
+            for (unsigned block = 0; block < 4; ++block)
+            {
+                auto warmUp = noiseBuffer (2, 512, block);
+                stage.process (warmUp);
+            }
+            auto broken = noiseBuffer (2, 512, 7);
+            broken.setSample (0, 100, bad);
+            stage.process (broken);
+
+            auto next = noiseBuffer (2, 512, 8);
+            stage.process (next);
+            ASSERT_TRUE (blockIsFinite (next));
+            EXPECT_GT (rms (next, 0), 0.05);
+            EXPECT_GT (rms (next, 1), 0.05);
+        }
+}
+
+// A huge finite sample leaves no state non-finite: every block stays finite and the channel is back
+// to the other channel's level once the filter's ringing has decayed.
+TEST_F (ToneStageTest, EveryTypeRecoversFromAHugeSampleAsItsRingingDecays)
+{
+    for (const int type : kFilteringTypes)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << type);
+        stage.prepareToPlay (48000, 512, 2);
+        stage.setParameters (type, 1000, 0.5, 6, 50, 0.1, 1, 1, 1);
+        auto reference = noiseBuffer (2, 512, 9);
+        stage.process (reference);
+        auto broken = noiseBuffer (2, 512, 7);
+        broken.setSample (0, 100, 1e300);
+        stage.process (broken);
+        ASSERT_TRUE (blockIsFinite (broken));
+
+        // From 1e300 down to the signal takes about 690 time constants of the slowest filter (a
+        // 20 Hz shelf: several seconds).
+        bool recovered = false;
+        for (int n = 0; n < 4000 && !recovered; ++n)
+        {
+            auto block = noiseBuffer (2, 512, 9);
+            stage.process (block);
+            ASSERT_TRUE (blockIsFinite (block)) << "block " << n;
+            recovered = std::abs (rms (block, 0) - rms (block, 1)) < 0.25 * rms (block, 1);
+        }
+        EXPECT_TRUE (recovered);
     }
 }

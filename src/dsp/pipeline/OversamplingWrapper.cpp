@@ -36,7 +36,8 @@ void OversamplingWrapper::setFactorIndex (int index)
 void OversamplingWrapper::prepareToPlay (double sampleRate, int blockSize, int numChannels)
 {
     baseSampleRate = sampleRate;
-    baseBlockSize = std::max (blockSize, 1);
+    // Blocks are processed in chunks of at most this, so a host's huge block size costs no memory.
+    baseBlockSize = std::clamp (blockSize, 1, kMaxPreparedBlockSize);
     preparedChannels = numChannels;
 
     const int channelsToBuild = std::clamp (numChannels, 1, kMaxPipelineChannels);
@@ -50,7 +51,7 @@ void OversamplingWrapper::prepareToPlay (double sampleRate, int blockSize, int n
     }
     prepared = true;
 
-    inner->prepareToPlay (sampleRate * getFactor(), blockSize * getFactor(), numChannels);
+    inner->prepareToPlay (sampleRate * getFactor(), baseBlockSize * getFactor(), numChannels);
 }
 
 void OversamplingWrapper::process (juce::AudioBuffer<double>& buffer)

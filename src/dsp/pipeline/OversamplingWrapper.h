@@ -15,6 +15,9 @@ class OversamplingWrapper : public AudioProcessingStage
 {
 public:
     static constexpr int kNumFactors = 5;
+    // The largest block the oversamplers and the inner stage are prepared for; longer blocks are
+    // processed in chunks (65536-sample blocks at 8 channels would otherwise cost hundreds of MB).
+    static constexpr int kMaxPreparedBlockSize = 4096;
 
     OversamplingWrapper (std::unique_ptr<AudioProcessingStage> inner, int factorIndex);
 
