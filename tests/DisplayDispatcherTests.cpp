@@ -120,10 +120,7 @@ TEST_F (DisplayDispatcher, TheDisplayEndsOnTheLatestRenderedCurveAfterABurst)
     }
     clock.advance (20.0);
     dispatcher->timerCallback();
-    EXPECT_EQ (dispatches(), 2u);
-    EXPECT_NE (std::vector<double> (dispatcher->displayTable.begin(), dispatcher->displayTable.end()),
-               mixOf (*mixer))
-        << "the renderer's previous curve is shown for the new version";
+    EXPECT_EQ (dispatches(), 2u); // what it shows depends on whether the render thread ran yet
 
     // The renderer catches up with the model (display only: a table is still pending).
     clock.advance (20.0);

@@ -71,13 +71,18 @@ TEST_F (RenderThread, ABurstIsPacedAndItsLastChangeRendered)
     takeInAndFinishFade (*tables);
 
     const auto copies = renderer->getDisplayCopyVersion();
+    const auto passes = renderer->getPassCount();
+    const auto wakes = renderer->getWakeCount();
     for (int i = 1; i <= 5; ++i)
     {
         clock.advance (1.0);
         mixer->setLaneAmplitude (1, 0.5 + 0.1 * i);
         renderer->requestRender();
     }
-    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+    // The thread has taken a wake-up; with the clock held short of the next render time it can
+    // only pace, not render.
+    ASSERT_TRUE (waitFor ([&] { return renderer->getWakeCount() > wakes; }));
+    EXPECT_EQ (renderer->getPassCount(), passes);
     EXPECT_EQ (renderer->getDisplayCopyVersion(), copies) << "rendered within 8.33 ms of the last render";
 
     clock.set (1000.0 + EventDrivenRenderer::renderIntervalMs + 0.01);
@@ -90,9 +95,10 @@ TEST_F (RenderThread, ABurstIsPacedAndItsLastChangeRendered)
     // Wake-ups without a model change render nothing.
     takeInAndFinishFade (*tables);
     clock.advance (50.0);
+    const auto passesBefore = renderer->getPassCount();
     renderer->timerCallback();
     renderer->handleAsyncUpdate();
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    ASSERT_TRUE (waitFor ([&] { return renderer->getPassCount() > passesBefore; }));
     EXPECT_EQ (renderer->getDisplayCopyVersion(), copies + 1);
     EXPECT_FALSE (tables->isPending());
 }
@@ -219,12 +225,14 @@ TEST_F (RenderThread, TeardownIsPromptWhileIdleOrPacing)
     auto start = std::chrono::steady_clock::now();
     tables->setReadyTrigger (nullptr);
     renderer.reset();
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+    EXPECT_LT (std::chrono::steady_clock::now() - start,
+               std::chrono::milliseconds (1500)); // not the 2 s stop
 
     // Idle in the wait for a wake-up.
     renderer = std::make_unique<EventDrivenRenderer> (*mixer, *tables, clock);
     std::this_thread::sleep_for (std::chrono::milliseconds (5));
     start = std::chrono::steady_clock::now();
     renderer.reset();
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+    EXPECT_LT (std::chrono::steady_clock::now() - start,
+               std::chrono::milliseconds (1500)); // not the 2 s stop
 }

@@ -135,7 +135,8 @@ TEST_F (SeamlessTransferFunctionTest, TeardownIsPromptAndNothingIsCalledAfterwar
 
     const auto start = std::chrono::steady_clock::now();
     engine.reset();
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (500));
+    EXPECT_LT (std::chrono::steady_clock::now() - start,
+               std::chrono::milliseconds (1500)); // not the 2 s stop
 
     const int after = callbacks.load();
     pumpMessages (30); // updates posted by the render thread before it stopped

@@ -53,11 +53,13 @@ void EventDrivenRenderer::run()
         wakeSemaphore.wait();
         // Requests from here on post again; those before are covered by the pass below.
         wakePending.store (false);
+        wakeCount.fetch_add (1);
         if (threadShouldExit())
             return;
         if (!waitUntil (nextRenderTimeMs))
             return;
         renderPass();
+        passCount.fetch_add (1);
     }
 }
 

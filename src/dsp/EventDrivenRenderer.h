@@ -58,6 +58,10 @@ public:
     std::uint64_t copyDisplay (double* destination);
     // Advances with every new display copy, including renderNow's.
     std::uint64_t getDisplayCopyVersion() const { return displayCopyVersion.load(); }
+    // Advance when the thread has taken a wake-up (it then paces or renders) and when it has
+    // finished a pass: what a caller waits for instead of a fixed time.
+    std::uint64_t getWakeCount() const { return wakeCount.load(); }
+    std::uint64_t getPassCount() const { return passCount.load(); }
     // renderNow's display refresh: with renderMutex held, stores `curve` as the display copy.
     void storeDisplayCopy (const double* curve);
     // renderNow's publication: with renderMutex held and the set accepting a table, the write
@@ -93,6 +97,8 @@ private:
 
     WakeSemaphore wakeSemaphore;
     std::atomic<bool> wakePending { false };
+    std::atomic<std::uint64_t> wakeCount { 0 };
+    std::atomic<std::uint64_t> passCount { 0 };
     std::atomic<std::uint64_t> displayCopyVersion { 0 }; // written under displayMutex
 
     // What the audio side was last given, to tell a Scan parameter-only change from a batch that
