@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace plugin_preset;
 
 namespace
@@ -42,6 +44,36 @@ TEST (PresetMetadata, MissingPartsGiveEmptyFields)
     EXPECT_TRUE (result.artist.isEmpty());
     EXPECT_EQ (result.numLanes, -1);
     EXPECT_EQ (result.mixerMode, -1);
+}
+
+// Text fields stored as numbers are shown as text, except NaN and infinity, which JUCE cannot
+// turn into text safely: those fields read as empty.
+TEST (PresetMetadata, NumbersInTextFieldsAreTextUnlessNotFinite)
+{
+    struct Case
+    {
+        juce::var stored;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { 42, "42" },
+        { 2.5, "2.5" },
+        { std::numeric_limits<double>::quiet_NaN(), {} },
+        { std::numeric_limits<double>::infinity(), {} },
+        { -std::numeric_limits<double>::infinity(), {} },
+    };
+    for (const auto& c : cases)
+    {
+        juce::ValueTree root ("KXDPreset");
+        juce::ValueTree meta ("metadata");
+        meta.setProperty ("name", c.stored, nullptr);
+        meta.setProperty ("artist", c.stored, nullptr);
+        root.appendChild (meta, nullptr);
+        const auto bytes = toBytes (root);
+        const auto result = readMetadata (bytes.getData(), bytes.getSize());
+        EXPECT_EQ (result.name, c.expected) << c.expected;
+        EXPECT_EQ (result.artist, c.expected) << c.expected;
+    }
 }
 
 TEST (PresetMetadata, GarbageGivesTheEmptyRecord)
