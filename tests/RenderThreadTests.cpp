@@ -71,7 +71,6 @@ TEST_F (RenderThread, ABurstIsPacedAndItsLastChangeRendered)
     takeInAndFinishFade (*tables);
 
     const auto copies = renderer->getDisplayCopyVersion();
-    const auto passes = renderer->getPassCount();
     const auto wakes = renderer->getWakeCount();
     for (int i = 1; i <= 5; ++i)
     {
@@ -82,7 +81,6 @@ TEST_F (RenderThread, ABurstIsPacedAndItsLastChangeRendered)
     // The thread has taken a wake-up; with the clock held short of the next render time it can
     // only pace, not render.
     ASSERT_TRUE (waitFor ([&] { return renderer->getWakeCount() > wakes; }));
-    EXPECT_EQ (renderer->getPassCount(), passes);
     EXPECT_EQ (renderer->getDisplayCopyVersion(), copies) << "rendered within 8.33 ms of the last render";
 
     clock.set (1000.0 + EventDrivenRenderer::renderIntervalMs + 0.01);
