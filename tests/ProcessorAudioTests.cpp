@@ -2,8 +2,8 @@
 #include "dsp/pipeline/GainStage.h"
 #include "dsp/pipeline/OversamplingWrapper.h"
 #include "plugin/PluginAudioProcessor.h"
-#include "support/AllocationCounter.h"
 #include "support/ProcessorDriver.h"
+#include "support/RealtimeGuard.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -261,7 +261,7 @@ TEST_F (ProcessorAudio, SingleAndDoublePrecisionGiveTheSameOutput)
     }
 }
 
-TEST_F (ProcessorAudio, ProcessingAllocatesNothingIncludingAnOversamplingSwitch)
+TEST_F (ProcessorAudio, ProcessingIsRealtimeSafeIncludingAnOversamplingSwitch)
 {
     PluginAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
@@ -275,13 +275,13 @@ TEST_F (ProcessorAudio, ProcessingAllocatesNothingIncludingAnOversamplingSwitch)
     for (int index : { 3, 1, 4, 0 })
     {
         processor.setOversamplingIndex (index); // taken in at the next block start
-        test_support::AllocationCounter counter;
+        test_support::RealtimeGuard guard;
         processor.processBlock (floats, midi);
         processor.processBlock (doubles, midi);
         // A shorter block than prepared.
         juce::AudioBuffer<float> shortBlock (floats.getArrayOfWritePointers(), 2, 100);
         processor.processBlock (shortBlock, midi);
-        EXPECT_EQ (counter.count(), 0) << "index " << index;
+        EXPECT_TRUE (test_support::isRealtimeSafe (guard)) << "index " << index;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "dsp/ContentStore.h"
 #include "dsp/LaneMixer.h"
 #include "dsp/pipeline/DryWetMixStage.h"
+#include "dsp/pipeline/HostInputGuard.h"
 #include "dsp/pipeline/OversamplingWrapper.h"
 #include "editing/CurveEditorController.h"
 #include "plugin/PluginAudioProcessor.h"
@@ -218,7 +219,10 @@ TEST (ProcessorPipeline, TheChainIsAssembledInItsFixedOrderAndEveryStageIsFound)
 
     ASSERT_EQ (top.getNumStages(), 1);
     const auto& stages = processor.getStages();
-    EXPECT_EQ (top.findStage ("stage_0"), stages.dryWetMix);
+    // The host's rates and samples are checked once at the root, before the dry/wet split.
+    auto* guard = dynamic_cast<dsp_core::audio_pipeline::HostInputGuard*> (top.findStage ("stage_0"));
+    ASSERT_NE (guard, nullptr);
+    EXPECT_EQ (&guard->getChain(), stages.dryWetMix);
 
     auto* main = dynamic_cast<AudioPipeline*> (&stages.dryWetMix->getWetStage());
     ASSERT_NE (main, nullptr);
