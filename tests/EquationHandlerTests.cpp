@@ -3,9 +3,9 @@
 #include "dsp/CurveTable.h"
 #include "dsp/LaneMixer.h"
 #include "editing/CurveEditorController.h"
-#include "support/AllocationCounter.h"
 #include "support/ControllerEventRecorder.h"
 #include "support/MessagePump.h"
+#include "support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +176,7 @@ TEST_F (EquationHandlerTest, MorphPositionIsClampedAndNaNIgnored)
 }
 
 // The audio thread's morph calls: a burst from another thread, picked up by the message thread's
-// timer, ends with the lanes at the last position; the calls allocate nothing.
+// timer, ends with the lanes at the last position; the calls neither allocate nor lock.
 TEST_F (EquationHandlerTest, BurstFromAnotherThreadEndsOnTheLastPosition)
 {
     const juce::String text = "x * m + (1 - m) * x * x * x";
@@ -184,17 +184,18 @@ TEST_F (EquationHandlerTest, BurstFromAnotherThreadEndsOnTheLastPosition)
     const auto countBefore = controller.getMorphUpdateCount();
 
     constexpr int calls = 5000;
-    std::int64_t allocations = -1;
+    test_support::RealtimeViolations violations;
+    violations.allocations = -1; // stays so if the thread never ran
     std::thread audio (
         [&]
         {
-            test_support::AllocationCounter counter;
+            test_support::RealtimeGuard guard;
             for (int i = 0; i < calls; ++i)
                 controller.setMorphPosition (i == calls - 1 ? 0.625 : (i % 100) / 100.0);
-            allocations = counter.count();
+            violations = guard.counts();
         });
     audio.join();
-    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (test_support::isRealtimeSafe (violations));
     EXPECT_EQ (controller.getMorphUpdateCount(), countBefore + calls);
 
     const auto expected = evaluated (text, true, 0.625);
