@@ -188,14 +188,34 @@ TEST (VerticalSliderTest, ThumbLineTallerThanTheTrackRestsAtTheLowerBound)
     EXPECT_GT (image.getPixelAt (10, 28).getAlpha(), 200);
 }
 
-TEST (VerticalSliderTest, DoubleClickCallsTheOwnersCallback)
+TEST (VerticalSliderTest, DoubleClickOpensTheTextEntryUnlessTheOwnerTakesIt)
 {
     VerticalSlider fader;
     fader.setBounds (0, 0, 20, 100);
+    fader.setRange (0.0, 1.0, 0.01);
+    fader.setValue (0.5, juce::dontSendNotification);
+    MouseDriver (fader).doubleClick ({ 10.0f, 50.0f });
+    ASSERT_TRUE (fader.textEntry.isActive());
+
+    // While it is open, presses and drags that reach the fader move nothing.
+    const auto event = [&] (float y)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, y },
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &fader,
+                                 &fader, juce::Time::getCurrentTime(), { 10.0f, 50.0f },
+                                 juce::Time::getCurrentTime(), 1, true);
+    };
+    fader.mouseDown (event (50.0f));
+    fader.mouseDrag (event (0.0f));
+    fader.mouseUp (event (0.0f));
+    EXPECT_DOUBLE_EQ (fader.getValue(), 0.5);
+
+    fader.textEntry.finish (false);
     int calls = 0;
     fader.onDoubleClick = [&] { ++calls; };
     MouseDriver (fader).doubleClick ({ 10.0f, 50.0f });
     EXPECT_EQ (calls, 1);
+    EXPECT_FALSE (fader.textEntry.isActive());
 }
 
 TEST (VerticalSliderTest, DefaultLookRendersAtBothScales)

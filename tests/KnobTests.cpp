@@ -304,3 +304,18 @@ TEST_F (DepthRingTest, RingFollowsTheKnobValueAndInsetsTheKnob)
     EXPECT_GE (ink.getX(), 7);
     EXPECT_LE (ink.getRight(), 93);
 }
+
+TEST_F (KnobTest, DoubleClickOpensTheTextEntryUnlessTheOwnerTakesIt)
+{
+    knob.setValue (0.25, juce::dontSendNotification);
+    MouseDriver (knob).doubleClick ({ 32.0f, 32.0f });
+    ASSERT_TRUE (knob.textEntry.isActive());
+    knob.textEntry.finish (false);
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.25);
+
+    int calls = 0;
+    knob.onDoubleClick = [&] { ++calls; };
+    MouseDriver (knob).doubleClick ({ 32.0f, 32.0f });
+    EXPECT_EQ (calls, 1);
+    EXPECT_FALSE (knob.textEntry.isActive());
+}

@@ -138,7 +138,7 @@ void Rotary3DKnob::setExternalHighlight (bool shouldHighlight)
 
 bool Rotary3DKnob::textEntryOpen() const
 {
-    return false;
+    return textEntry.isActive();
 }
 
 void Rotary3DKnob::mouseEnter (const juce::MouseEvent& e)
@@ -175,6 +175,8 @@ void Rotary3DKnob::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (onDoubleClick)
         onDoubleClick();
+    else
+        textEntry.tryStart();
 }
 
 void Rotary3DKnob::valueChanged()
@@ -185,6 +187,7 @@ void Rotary3DKnob::valueChanged()
 void Rotary3DKnob::resized()
 {
     cacheValid = false;
+    textEntry.updateBounds();
     if (depthRing != nullptr)
     {
         depthRing->setBounds (0, 0, getWidth(), getWidth());
@@ -365,5 +368,7 @@ void Rotary3DKnob::paint (juce::Graphics& g)
 
     if (style.showFocusRing && hasKeyboardFocus (true))
         paintFocusRing (g, geo);
+
+    textEntry.paintBackdrop (g);
 }
 } // namespace ui_core

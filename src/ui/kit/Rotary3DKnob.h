@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/ModDepthRing.h"
+#include "ui/kit/SliderTextEntry.h"
 #include "ui/kit/styles/ModDepthRingStyle.h"
 #include "ui/kit/styles/Rotary3DKnobStyle.h"
 
@@ -46,6 +47,9 @@ public:
 
     // How often the cached body images were rendered.
     int getCacheRenderCount() const noexcept { return cacheRenderCount; }
+
+    // Opened by a double-click unless onDoubleClick is set; presses are ignored while it is.
+    SliderTextEntry textEntry { *this };
 
     // When set, a double-click calls this in place of opening the typed-value entry.
     std::function<void()> onDoubleClick;

@@ -98,7 +98,7 @@ void VerticalSlider::updateTrackArea()
 
 bool VerticalSlider::textEntryOpen() const
 {
-    return false;
+    return textEntry.isActive();
 }
 
 juce::Colour VerticalSlider::outlineColourForState() const
@@ -206,11 +206,14 @@ void VerticalSlider::paint (juce::Graphics& g)
                         juce::Justification::centredTop, false);
         }
     }
+
+    textEntry.paintBackdrop (g);
 }
 
 void VerticalSlider::resized()
 {
     updateTrackArea();
+    textEntry.updateBounds();
     juce::Slider::resized();
 }
 
@@ -263,6 +266,8 @@ void VerticalSlider::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (onDoubleClick)
         onDoubleClick();
+    else
+        textEntry.tryStart();
 }
 
 std::unique_ptr<VerticalSlider> makeVerticalSlider (const VerticalSliderStyle& style)

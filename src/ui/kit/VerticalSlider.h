@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/SliderTextEntry.h"
 #include "ui/kit/styles/VerticalSliderStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,6 +31,9 @@ public:
     std::optional<double> getFillOverride() const noexcept { return fillOverride; }
 
     juce::Rectangle<float> getTrackArea() const noexcept { return trackArea; }
+
+    // Opened by a double-click unless onDoubleClick is set; presses and drags are ignored while it is.
+    SliderTextEntry textEntry { *this };
 
     // When set, a double-click calls this in place of opening the typed-value entry.
     std::function<void()> onDoubleClick;
