@@ -9,9 +9,9 @@
 #include "dsp/pipeline/SurgeStage.h"
 #include "dsp/pipeline/ToneStage.h"
 #include "editing/CurveEditorController.h"
-#include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorDriver.h"
+#include "support/RealtimeGuard.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -430,7 +430,7 @@ TEST_F (ParameterPush, TheWholePushAllocatesNothingWithEveryModulationRunning)
 
         // The blocks run on a thread of their own, as a host's audio thread: on the message
         // thread the lane model would also ask for a display update, which audio never does.
-        std::vector<std::int64_t> allocations;
+        std::vector<test_support::RealtimeViolations> violations;
         std::thread audioThread (
             [&]
             {
@@ -452,15 +452,16 @@ TEST_F (ParameterPush, TheWholePushAllocatesNothingWithEveryModulationRunning)
                         processor.processBlock (floats, midi); // the single-precision entry's first use
                         continue;
                     }
-                    test_support::AllocationCounter counter;
+                    test_support::RealtimeGuard guard;
                     processor.processBlock (buffer, midi);
                     processor.processBlock (floats, midi);
-                    allocations.push_back (counter.count());
+                    violations.push_back (guard.counts());
                 }
             });
         audioThread.join();
-        for (auto count : allocations)
-            EXPECT_EQ (count, 0);
+        ASSERT_EQ (violations.size(), 8u);
+        for (const auto& blockViolations : violations)
+            EXPECT_TRUE (test_support::isRealtimeSafe (blockViolations));
         EXPECT_GT (processor.getModulatorContribution (1), 0.0);
     }
 }
