@@ -1,3 +1,4 @@
+#include "dsp/EventDrivenRenderer.h"
 #include "dsp/LaneMixer.h"
 #include "editing/CurveEditorController.h"
 #include "plugin/AutomationSlot.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -54,6 +56,21 @@ protected:
         return *processor.getAutomationSlot (kind, index);
     }
     dsp_core::LaneMixer& lanes() { return processor.getTransferFunction().getLaneMixer(); }
+
+    // Structural edits straight on the lane model, which the render thread reads without a lock:
+    // holding the render lock keeps that race out of what these tests look at.
+    void removeLaneWhileNotRendering (int index)
+    {
+        const std::lock_guard<std::mutex> renderLock (
+            processor.getTransferFunction().getRenderer()->renderMutex);
+        lanes().removeLane (index);
+    }
+    int addLaneWhileNotRendering()
+    {
+        const std::lock_guard<std::mutex> renderLock (
+            processor.getTransferFunction().getRenderer()->renderMutex);
+        return lanes().addLane();
+    }
 
     // The controller's lane-count event, as a removal or duplication in the editor sends it.
     void announceLaneCount()
@@ -217,13 +234,13 @@ TEST_F (AutomationSlots, SlotsFollowTheirLanesWhenALaneGoesAndFreeSlotsTakeNewLa
 {
     // Five lanes.
     while (lanes().numLanes.load() > 5)
-        lanes().removeLane (lanes().numLanes.load() - 1);
+        removeLaneWhileNotRendering (lanes().numLanes.load() - 1);
     processor.syncAutomationSlots();
     const int movedId = lanes().lanes[3].laneId;
 
     HostListener host;
     processor.addListener (&host);
-    lanes().removeLane (2);
+    removeLaneWhileNotRendering (2);
     announceLaneCount();
     EXPECT_EQ (host.infoChanges, 1);
 
@@ -240,7 +257,7 @@ TEST_F (AutomationSlots, SlotsFollowTheirLanesWhenALaneGoesAndFreeSlotsTakeNewLa
     EXPECT_EQ (lanes().lanes[2].amplitude.load(), 0.4f);
 
     // A new lane gets the lowest free slot of each kind.
-    const int added = lanes().addLane();
+    const int added = addLaneWhileNotRendering();
     ASSERT_EQ (added, 4);
     announceLaneCount();
     EXPECT_EQ (host.infoChanges, 2);
@@ -289,6 +306,8 @@ TEST_F (AutomationSlots, EditorChangesReachTheHostWithoutWritingTheLaneAgain)
 
 TEST_F (AutomationSlots, HostWritesFromAnotherThreadWhileTheLanesAreRebound)
 {
+    auto* renderer = processor.getTransferFunction().getRenderer();
+    ASSERT_NE (renderer, nullptr);
     std::atomic<bool> stop { false };
     std::thread hostThread (
         [&]
@@ -305,8 +324,12 @@ TEST_F (AutomationSlots, HostWritesFromAnotherThreadWhileTheLanesAreRebound)
             }
         });
 
+    // The edits go straight to the lane model, which the render thread reads without a lock; holding
+    // the render lock keeps that (a separate matter) out of what this test looks at: host writes
+    // against rebinding.
     for (int round = 0; round < 40; ++round)
     {
+        const std::lock_guard<std::mutex> renderLock (renderer->renderMutex);
         lanes().removeLane (round % 3);
         announceLaneCount();
         lanes().addLane();
