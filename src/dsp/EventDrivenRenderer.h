@@ -78,11 +78,12 @@ public:
     std::int64_t lastDisplayedStructureVersion = 0;
     double nextRenderTimeMs = 0.0;
 
+private:
+    // The editor's copy of the latest mix, read through copyDisplay.
     std::mutex displayMutex;
     std::array<double, kCurveTableSize> displayCopy {};
     bool displayReady = false;
 
-private:
     void renderPass();
     // Sleeps until the clock reaches `targetMs`; false when asked to exit meanwhile.
     bool waitUntil (double targetMs);

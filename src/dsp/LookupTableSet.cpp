@@ -18,16 +18,7 @@ LookupTableSet::LookupTableSet()
 double LookupTableSet::slopeAt (const LookupTable& table, double x)
 {
     x = sanitiseInput (x);
-    double kneeFactor = 1.0;
-    if (table.softKnee)
-    {
-        const double a = std::abs (x);
-        if (a >= kneeLimit)
-            kneeFactor = 0.0;
-        else if (a > kneeThreshold)
-            kneeFactor = std::cos ((a - kneeThreshold) * kneeRate * juce::MathConstants<double>::halfPi);
-        x = softKnee (x);
-    }
+    const double kneeFactor = table.softKnee ? applySoftKnee (x) : 1.0;
 
     int i;
     double t;

@@ -19,6 +19,14 @@ namespace dsp_core
 // Only the audio thread rotates the indices, clears `pending` and moves the fade. The render side
 // writes the write table only after it has seen `pending` and `crossfading` both false
 // (canAcceptTable), and must serialise itself: there is one writer at a time.
+//
+// The table is read in five places, which must agree with each other to rounding (the lookup tests
+// compare them): `lookup` and `slopeAt` here, the reference; `LiveTableCurve`, the hysteresis
+// integration's scalar read of the playing table; `SettledTableShaper`, the vector waveshaper;
+// `CurveSegmentTable`, the tables as one cubic row per segment; and `StereoHysteresisKernel`, which
+// reads those rows for two channels at once. All evaluate the same Catmull-Rom cubic on inputs limited
+// to `inputLimit`; the scalar forms share lookup_detail::mapIndex and `applySoftKnee`, and the vector
+// forms leave soft-knee tables to the scalar ones.
 class LookupTableSet
 {
 public:
@@ -39,6 +47,9 @@ public:
     LookupTableSet& operator= (const LookupTableSet&) = delete;
 
     static double softKnee (double x);
+    // Bends x through the soft knee and returns the knee's own slope there (1 below the knee, falling
+    // to 0 at kneeLimit): a curve's slope after the knee is its slope at the bent x times this.
+    static double applySoftKnee (double& x);
     static double lookup (const LookupTable& table, double x);
     static double slopeAt (const LookupTable& table, double x);
     static double crossfadeLookup (const LookupTable& from, const LookupTable& to, double x,
@@ -191,6 +202,18 @@ inline double LookupTableSet::softKnee (double x)
     return s
            * (kneeThreshold
               + kneeRange * std::sin ((a - kneeThreshold) * kneeRate * juce::MathConstants<double>::halfPi));
+}
+
+inline double LookupTableSet::applySoftKnee (double& x)
+{
+    const double a = std::abs (x);
+    double kneeSlope = 1.0;
+    if (a >= kneeLimit)
+        kneeSlope = 0.0;
+    else if (a > kneeThreshold)
+        kneeSlope = std::cos ((a - kneeThreshold) * kneeRate * juce::MathConstants<double>::halfPi);
+    x = softKnee (x);
+    return kneeSlope;
 }
 
 inline double LookupTableSet::lookup (const LookupTable& table, double x)

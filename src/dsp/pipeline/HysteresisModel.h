@@ -14,7 +14,7 @@ namespace dsp_core::audio_pipeline
 //
 // processSampleWith() takes the curve as a template argument so that the eight curve evaluations of
 // every step inline into the integration; processSample() goes through the installed callbacks.
-// HysteresisPairRun steps two models as the lanes of one register.
+// StereoHysteresisKernel steps two models as the lanes of one register.
 class HysteresisModel
 {
 public:
@@ -57,7 +57,7 @@ public:
     double getSampleRate() const { return sampleRate; }
 
 private:
-    friend class HysteresisPairRun;
+    friend class StereoHysteresisKernel;
 
     // What one step shares between its four derivative evaluations.
     struct StepStart

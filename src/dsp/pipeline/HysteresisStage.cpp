@@ -1,8 +1,8 @@
 #include "dsp/pipeline/HysteresisStage.h"
 
-#include "dsp/pipeline/HysteresisPairKernel.h"
 #include "dsp/pipeline/LiveTableCurve.h"
 #include "dsp/pipeline/SettledTableShaper.h"
+#include "dsp/pipeline/StereoHysteresisDispatch.h"
 
 #include <algorithm>
 #include <limits>

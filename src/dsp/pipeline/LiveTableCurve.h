@@ -87,15 +87,7 @@ struct LiveTableCurve
             x = std::isnan (x) ? 0.0 : std::copysign (LookupTableSet::inputLimit, x);
         double kneeFactor = 1.0;
         if (table.softKnee) [[unlikely]]
-        {
-            const double a = std::abs (x);
-            if (a >= LookupTableSet::kneeLimit)
-                kneeFactor = 0.0;
-            else if (a > LookupTableSet::kneeThreshold)
-                kneeFactor = std::cos ((a - LookupTableSet::kneeThreshold) * LookupTableSet::kneeRate
-                                       * juce::MathConstants<double>::halfPi);
-            x = LookupTableSet::softKnee (x);
-        }
+            kneeFactor = LookupTableSet::applySoftKnee (x);
 
         int i;
         double t;

@@ -1,6 +1,6 @@
-#include "dsp/pipeline/HysteresisPairKernel.h"
+#include "dsp/pipeline/StereoHysteresisDispatch.h"
 
-#include "dsp/pipeline/HysteresisPairRun.h"
+#include "dsp/pipeline/StereoHysteresisKernel.h"
 
 // This file is compiled with floating-point contraction allowed: only the function below that targets
 // FMA can fuse, everything else here has no fused instructions to use and keeps its exact arithmetic.
@@ -16,7 +16,7 @@ namespace
 [[gnu::target ("avx2,fma")]] void runFused (HysteresisModel& first, HysteresisModel& second, double* channel0,
                                             double* channel1, int numSamples, const LiveTableCurve& curve)
 {
-    HysteresisPairRun::run (first, second, channel0, channel1, numSamples, curve);
+    StereoHysteresisKernel::run (first, second, channel0, channel1, numSamples, curve);
 }
 
 #endif
@@ -25,7 +25,7 @@ void runBaseline (HysteresisModel& first, HysteresisModel& second, double* chann
                   int numSamples, const LiveTableCurve& curve)
 {
 #if KXD_SSE2
-    HysteresisPairRun::run (first, second, channel0, channel1, numSamples, curve);
+    StereoHysteresisKernel::run (first, second, channel0, channel1, numSamples, curve);
 #else
     for (int i = 0; i < numSamples; ++i)
     {

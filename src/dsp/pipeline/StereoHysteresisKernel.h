@@ -41,7 +41,7 @@ concept RowReadableCurve = requires (const Curve& curve, typename Curve::RowPair
 // to read (the previous sample's last derivative for the second stage, the second stage's derivative
 // for the fourth, the fourth stage for the next sample's first), and a stage only checks that its rows
 // hold its position, refetching in the rare case they do not.
-class HysteresisPairRun
+class StereoHysteresisKernel
 {
 public:
     template <RowReadableCurve Curve>
@@ -85,7 +85,8 @@ private:
     static HysteresisModel::StepStart laneOf (const Step& s, const Constants& k, int index);
 };
 
-inline HysteresisModel::StepStart HysteresisPairRun::laneOf (const Step& s, const Constants& k, int index)
+inline HysteresisModel::StepStart StereoHysteresisKernel::laneOf (const Step& s, const Constants& k,
+                                                                  int index)
 {
     HysteresisModel::StepStart start {};
     start.qPerM = lane (k.qPerM, index);
@@ -98,8 +99,8 @@ inline HysteresisModel::StepStart HysteresisPairRun::laneOf (const Step& s, cons
 }
 
 template <typename Curve>
-__m128d HysteresisPairRun::scalarDerivatives (__m128d m, __m128d qField, const Step& s, const Constants& k,
-                                              const Curve& curve)
+__m128d StereoHysteresisKernel::scalarDerivatives (__m128d m, __m128d qField, const Step& s,
+                                                   const Constants& k, const Curve& curve)
 {
     return pair (HysteresisModel::derivative (lane (m, 0), lane (qField, 0), laneOf (s, k, 0), curve),
                  HysteresisModel::derivative (lane (m, 1), lane (qField, 1), laneOf (s, k, 1), curve));
@@ -108,9 +109,9 @@ __m128d HysteresisPairRun::scalarDerivatives (__m128d m, __m128d qField, const S
 // F(M, H) for both lanes, as HysteresisModel::derivative, with the curve read from rows that were
 // fetched for a predicted position (and are refetched if they do not hold this one).
 template <typename Curve>
-forcedinline __m128d HysteresisPairRun::derivative (__m128d m, __m128d position, __m128d qField,
-                                                    const Step& s, const Constants& k, const Curve& curve,
-                                                    typename Curve::RowPair& rows)
+forcedinline __m128d StereoHysteresisKernel::derivative (__m128d m, __m128d position, __m128d qField,
+                                                         const Step& s, const Constants& k,
+                                                         const Curve& curve, typename Curve::RowPair& rows)
 {
     if (!Curve::holds (rows, position)) [[unlikely]]
         curve.fetchRows (position, rows);
@@ -149,8 +150,8 @@ forcedinline __m128d HysteresisPairRun::derivative (__m128d m, __m128d position,
 }
 
 template <RowReadableCurve Curve>
-forcedinline void HysteresisPairRun::run (HysteresisModel& m0, HysteresisModel& m1, double* x0, double* x1,
-                                          int numSamples, const Curve& curve)
+forcedinline void StereoHysteresisKernel::run (HysteresisModel& m0, HysteresisModel& m1, double* x0,
+                                               double* x1, int numSamples, const Curve& curve)
 {
     const __m128d one = _mm_set1_pd (1.0);
     const __m128d half = _mm_set1_pd (0.5);
