@@ -3,40 +3,25 @@
 #include "support/Display.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
+#include "support/PopupMenuEntries.h"
 #include "support/RepaintCounter.h"
 #include "ui/kit/ComboBoxPopupLookAndFeel.h"
 #include "ui/kit/CompactComboBox.h"
 #include "ui/kit/EmbeddedFonts.h"
 #include "ui/kit/InlineComboBox.h"
+#include "ui/kit/LfoDivFlavorCombo.h"
 #include "ui/kit/Styles.h"
 
 #include <gtest/gtest.h>
 
 using namespace ui_core;
 using test_support::coloursNear;
+using test_support::entriesOf;
 using test_support::pixelAt;
+using test_support::sameImages;
 
 namespace
 {
-struct MenuEntry
-{
-    juce::String text;
-    int id = 0;
-    bool separator = false, ticked = false;
-    std::function<void()> action;
-};
-
-std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
-{
-    std::vector<MenuEntry> entries;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        entries.push_back ({ item.text, item.itemID, item.isSeparator, item.isTicked, item.action });
-    }
-    return entries;
-}
-
 // The oversampling choice as the editor builds it.
 template <typename Box>
 void addOversamplingItems (Box& box, bool& locked)
@@ -63,17 +48,6 @@ InlineComboBoxStyle plainStyle()
     s.hoverBorderAlpha = 1.0f;
     s.cornerRadius = 0.0f;
     return s;
-}
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 // What a box of the same kind and size shows with one item of `text` selected.
@@ -381,5 +355,164 @@ TEST_F (ComboBoxMenus, PressOpensARealMenuInTheBoxLookAndAKeyChoosesAnEntry)
     ASSERT_TRUE (test_support::pumpUntil ([&] { return !reported.empty(); }));
     EXPECT_EQ (reported, (std::vector<int> { 4 }));
     EXPECT_EQ (box.getSelectedId(), 4);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return modal->getNumModalComponents() == 0; }));
+}
+
+TEST (LfoDivFlavorCombo, ValueTextIsTheDivisionFollowedByTheFlavourSuffix)
+{
+    ui_components::LfoDivFlavorCombo combo ("Div");
+    EXPECT_EQ (combo.getValueText(), "1/4") << "a quarter, straight, at construction";
+    struct Case
+    {
+        int division, flavor;
+        const char* text;
+    };
+    const Case cases[] = { { 1, 1, "1/16" },   { 2, 2, "1/8T" },   { 4, 3, "1/2." }, { 5, 3, "Bar." },
+                           { 6, 3, "2 Bar." }, { 7, 2, "4 BarT" }, { 0, 2, "T" },    { 8, 1, "" } };
+    for (const auto& c : cases)
+    {
+        combo.setDivision (c.division);
+        combo.setFlavor (c.flavor);
+        EXPECT_EQ (combo.getValueText(), c.text) << c.division << " " << c.flavor;
+    }
+
+    // What the box draws is that text.
+    combo.setStyle (plainStyle());
+    combo.setBounds (0, 0, 100, 40);
+    combo.setDivision (2);
+    combo.setFlavor (2);
+    InlineComboBox reference ("Div");
+    reference.setStyle (plainStyle());
+    reference.setBounds (0, 0, 100, 40);
+    reference.addItem ("1/8T", 1);
+    reference.setSelectedId (1);
+    EXPECT_TRUE (
+        sameImages (test_support::renderComponent (combo), test_support::renderComponent (reference)));
+}
+
+TEST (LfoDivFlavorCombo, MenuHoldsTheFlavourSubmenuAndTheDivisionsWhoseActionsReportThePick)
+{
+    ui_components::LfoDivFlavorCombo combo ("Div");
+    combo.setDivision (5);
+    combo.setFlavor (3);
+    std::vector<int> divisions, flavors;
+    combo.onDivisionChanged = [&] (int value) { divisions.push_back (value); };
+    combo.onFlavorChanged = [&] (int value) { flavors.push_back (value); };
+
+    const auto entries = entriesOf (combo.buildHierarchicalMenu());
+    ASSERT_EQ (entries.size(), 9u);
+    EXPECT_EQ (entries[0].text, "Flavor");
+    EXPECT_TRUE (entries[0].enabled);
+    EXPECT_TRUE (entries[1].separator);
+    const auto& flavorEntries = entries[0].subMenu;
+    ASSERT_EQ (flavorEntries.size(), 3u);
+    const char* flavorTexts[] = { "Straight", "Triplet", "Dotted" };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (flavorEntries[i].text, flavorTexts[i]);
+        EXPECT_EQ (flavorEntries[i].id, 101 + (int) i);
+        EXPECT_EQ (flavorEntries[i].ticked, i == 2);
+        EXPECT_TRUE (flavorEntries[i].enabled);
+    }
+    const char* divisionTexts[] = { "1/16", "1/8", "1/4", "1/2", "Bar", "2 Bar", "4 Bar" };
+    for (size_t i = 0; i < 7; ++i)
+    {
+        const auto& entry = entries[2 + i];
+        EXPECT_EQ (entry.text, divisionTexts[i]);
+        EXPECT_EQ (entry.id, 201 + (int) i);
+        EXPECT_EQ (entry.ticked, i == 4);
+        EXPECT_TRUE (entry.enabled);
+        ASSERT_TRUE (entry.action != nullptr);
+    }
+
+    test_support::RepaintCounter repaints (combo);
+    flavorEntries[2].action(); // "Dotted" while it is current: reported, nothing to repaint
+    EXPECT_EQ (flavors, (std::vector<int> { 3 }));
+    EXPECT_EQ (repaints.count(), 0);
+
+    entries[2 + 5].action(); // "2 Bar"
+    EXPECT_EQ (divisions, (std::vector<int> { 6 }));
+    EXPECT_EQ (combo.getDivision(), 6);
+    EXPECT_EQ (repaints.count(), 1);
+    flavorEntries[1].action(); // "Triplet"
+    EXPECT_EQ (flavors, (std::vector<int> { 3, 2 }));
+    EXPECT_EQ (combo.getValueText(), "2 BarT");
+    EXPECT_EQ (repaints.count(), 2);
+
+    // Setters store quietly; the current value changes nothing.
+    combo.setDivision (6);
+    combo.setFlavor (2);
+    EXPECT_EQ (repaints.count(), 2);
+    combo.setDivision (1);
+    EXPECT_EQ (repaints.count(), 3);
+    EXPECT_EQ (divisions.size(), 1u);
+
+    // A menu that outlives its combo does nothing when picked.
+    std::function<void()> orphan;
+    {
+        ui_components::LfoDivFlavorCombo gone ("Div");
+        gone.onDivisionChanged = [&] (int value) { divisions.push_back (value); };
+        orphan = entriesOf (gone.buildHierarchicalMenu())[2].action;
+    }
+    orphan();
+    EXPECT_EQ (divisions.size(), 1u);
+}
+
+TEST (LfoDivFlavorCombo, ADisabledComboDrawsItsTextsAtFortyPercent)
+{
+    ui_components::LfoDivFlavorCombo combo ("Div");
+    combo.setStyle (plainStyle());
+    combo.setBounds (0, 0, 120, 40);
+    const juce::Rectangle<int> labelRow (4, 2, 112, 17), valueRow (4, 21, 112, 17);
+    const auto enabled = test_support::renderComponent (combo);
+    EXPECT_EQ (maxAlpha (enabled, labelRow), 255);
+    EXPECT_EQ (maxAlpha (enabled, valueRow), 255);
+
+    combo.setEnabled (false);
+    const auto disabled = test_support::renderComponent (combo);
+    EXPECT_NEAR (maxAlpha (disabled, labelRow), 102, 2);
+    EXPECT_NEAR (maxAlpha (disabled, valueRow), 102, 2);
+
+    combo.setStyle (styles::inlineComboBox());
+    combo.setEnabled (true);
+    combo.setDivision (2);
+    combo.setFlavor (2);
+    for (const auto scale : { 1.0f, 2.0f })
+        test_support::saveImage (test_support::renderComponent (combo, scale),
+                                 "lfo-div-combo-" + juce::String (scale, 0) + "x");
+}
+
+TEST_F (ComboBoxMenus, LfoComboPressOpensItsTwoLevelMenuOnlyWhenEnabled)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    juce::Component window;
+    window.setBounds (100, 100, 240, 80);
+    ui_components::LfoDivFlavorCombo combo ("Div");
+    window.addAndMakeVisible (combo);
+    combo.setBounds (20, 20, 80, 40);
+    std::vector<int> divisions;
+    combo.onDivisionChanged = [&] (int value) { divisions.push_back (value); };
+    test_support::ScopedDesktopWindow desktop (window);
+    auto* modal = juce::ModalComponentManager::getInstance();
+    test_support::MouseDriver mouse (window);
+
+    combo.setEnabled (false);
+    mouse.click ({ 50.0f, 40.0f });
+    EXPECT_EQ (modal->getNumModalComponents(), 0);
+
+    combo.setEnabled (true);
+    mouse.click ({ 50.0f, 40.0f });
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return modal->getNumModalComponents() > 0; }));
+    auto* menu = modal->getModalComponent (0);
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (&menu->getLookAndFeel(), &combo.getPopupLookAndFeel());
+    EXPECT_GE (menu->getWidth(), combo.getWidth());
+
+    // Down to "Flavor", past the separator to "1/16" and on to "1/8"; Return picks it.
+    for (int i = 0; i < 3; ++i)
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return !divisions.empty(); }));
+    EXPECT_EQ (divisions, (std::vector<int> { 2 }));
     EXPECT_TRUE (test_support::pumpUntil ([&] { return modal->getNumModalComponents() == 0; }));
 }

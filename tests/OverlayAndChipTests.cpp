@@ -16,6 +16,7 @@
 
 using namespace ui_core;
 using test_support::MouseDriver;
+using test_support::sameImages;
 
 namespace
 {
@@ -94,17 +95,6 @@ int redPixels (juce::Component& c)
         for (int x = 0; x < image.getWidth(); ++x)
             count += test_support::coloursNear (image.getPixelAt (x, y), juce::Colours::red, 60) ? 1 : 0;
     return count;
-}
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 } // namespace
 

@@ -32,6 +32,9 @@ int countInk (const juce::Image& image, juce::Colour background = juce::Colours:
 juce::Rectangle<int> inkBounds (const juce::Image& image,
                                 juce::Colour background = juce::Colours::transparentBlack, int tolerance = 8);
 
+// True when both images have the same size and every pixel is equal.
+bool sameImages (const juce::Image& a, const juce::Image& b);
+
 // The mean colour of the pixels in `area` (clipped to the image).
 juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area);
 } // namespace test_support

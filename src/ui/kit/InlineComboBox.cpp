@@ -146,7 +146,14 @@ juce::Rectangle<float> InlineComboBox::contentArea() const
 void InlineComboBox::paint (juce::Graphics& g)
 {
     paintHoverFrame (g);
+    // Toggle items and separators never show as the value.
+    paintLabelAndValue (
+        g, selectedText ([this] (const Item& item)
+                         { return !item.isSeparator && !item.tickPredicate && item.id == selectedId; }));
+}
 
+void InlineComboBox::paintLabelAndValue (juce::Graphics& g, const juce::String& value) const
+{
     // Label row above the value row, split by labelGap.
     const auto content = contentArea();
     const auto contentHeight = content.getHeight();
@@ -165,10 +172,6 @@ void InlineComboBox::paint (juce::Graphics& g)
         g.drawText (labelText.toUpperCase(), labelRow, justification, true);
     }
 
-    // Toggle items and separators never show as the value.
-    const auto value =
-        selectedText ([this] (const Item& item)
-                      { return !item.isSeparator && !item.tickPredicate && item.id == selectedId; });
     if (valueRow.getHeight() > 0.0f)
     {
         g.setColour (textColour (style.valueColour));

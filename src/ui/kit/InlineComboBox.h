@@ -68,6 +68,8 @@ protected:
     juce::Colour textColour (juce::Colour colour) const;
     // The padded area the text rows share.
     juce::Rectangle<float> contentArea() const;
+    // The upper-cased label row over the value row.
+    void paintLabelAndValue (juce::Graphics& g, const juce::String& value) const;
     // The text of the item chosen by `matches`, its short label when it has one.
     template <typename Matches>
     juce::String selectedText (Matches matches) const
