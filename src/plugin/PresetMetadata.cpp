@@ -51,8 +51,8 @@ PresetMetadata readMetadata (const void* data, size_t numBytes)
 
     if (const auto lanes = root.getChildWithName ("LaneMixer"); lanes.isValid())
     {
-        result.numLanes = intPropertyOr (lanes, "numLanes", -1);
-        result.mixerMode = intPropertyOr (lanes, "mixerMode", -1);
+        result.numLanes = intPropertyOr (lanes, "numLanes", 1);
+        result.mixerMode = intPropertyOr (lanes, "mixerMode", 0);
     }
     return result;
 }

@@ -12,8 +12,9 @@ struct PresetMetadata
     juce::String tags; // comma-separated
     juce::String artist;
     juce::String createdAt; // ISO 8601
-    int numLanes = -1;      // "LaneMixer" child's "numLanes", -1 when absent
-    int mixerMode = -1;     // "LaneMixer" child's "mixerMode", -1 when absent
+    // From the "LaneMixer" child: -1 without one; a child without the property means one lane, Blend.
+    int numLanes = -1;
+    int mixerMode = -1;
 
     bool operator== (const PresetMetadata&) const = default;
 };
