@@ -53,11 +53,11 @@ juce::ValueTree makeMetadata (const juce::String& artist, const juce::String& de
 juce::ValueTree makeSettings (const PluginAudioProcessor::PluginSettings& settings)
 {
     juce::ValueTree tree ("pluginSettings");
-    tree.setProperty ("oversampling", settings.oversamplingIndex, nullptr);
-    tree.setProperty ("dcBlocking", settings.dcBlockingEnabled, nullptr);
-    tree.setProperty ("overflowMode", settings.overflowMode, nullptr);
-    tree.setProperty ("gainLink", settings.gainLinkEnabled, nullptr);
-    tree.setProperty ("autoNormalize", settings.autoNormalizeEnabled, nullptr);
+    tree.setProperty ("oversampling", static_cast<int> (settings.oversamplingIndex), nullptr);
+    tree.setProperty ("dcBlocking", static_cast<bool> (settings.dcBlockingEnabled), nullptr);
+    tree.setProperty ("overflowMode", static_cast<int> (settings.overflowMode), nullptr);
+    tree.setProperty ("gainLink", static_cast<bool> (settings.gainLinkEnabled), nullptr);
+    tree.setProperty ("autoNormalize", static_cast<bool> (settings.autoNormalizeEnabled), nullptr);
     return tree;
 }
 
