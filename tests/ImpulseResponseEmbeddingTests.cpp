@@ -56,13 +56,14 @@ struct Folders : ::testing::Test
         cache.getParentDirectory().createDirectory();
     }
 
-    LoadResult presetWith (const ImpulseResponseInfo& info, int version = 4) const
+    // The framework's copy of an empty memory block hands null to memcpy: records are moved in.
+    LoadResult presetWith (ImpulseResponseInfo info, int version = 4) const
     {
         LoadResult result;
         result.ok = true;
         result.formatVersion = version;
         result.hasImpulseResponse = true;
-        result.impulseResponse = info;
+        result.impulseResponse = std::move (info);
         return result;
     }
 

@@ -161,7 +161,8 @@ LoadResult deserialize (const void* data, int size)
         info.factoryKey = untrustedText (impulse.getProperty ("factoryKey"));
         info.fileName = untrustedText (impulse.getProperty ("fileName"));
         info.contentHash = untrustedText (impulse.getProperty ("contentHash"));
-        if (const auto* block = impulse.getProperty ("data").getBinaryData())
+        if (const auto* block = impulse.getProperty ("data").getBinaryData();
+            block != nullptr && !block->isEmpty())
             info.data = *block;
     }
 
