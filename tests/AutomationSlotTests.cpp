@@ -3,6 +3,7 @@
 #include "editing/CurveEditorController.h"
 #include "plugin/AutomationSlot.h"
 #include "plugin/PluginAudioProcessor.h"
+#include "support/RealtimeGuard.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
@@ -222,7 +223,13 @@ TEST_F (AutomationSlots, AHostWriteChangesTheBoundLaneWithoutTheModelsCallback)
         installed();
     };
     const auto before = Counters::of (lanes());
-    slot (AutomationSlot::amount, 3).setValue (0.25f);
+    {
+        // Hosts write automation on their audio thread: the store, the counters and the renderer's
+        // wake-up must not allocate or lock.
+        test_support::RealtimeGuard guard;
+        slot (AutomationSlot::amount, 3).setValue (0.25f);
+        EXPECT_TRUE (isRealtimeSafe (guard));
+    }
     EXPECT_EQ (lanes().lanes[3].amplitude.load(), 0.25);
     EXPECT_EQ (lanes().structureVersion.load(), before.structure + 1);
     EXPECT_EQ (lanes().parameterVersion.load(), before.parameter + 1);
