@@ -351,27 +351,44 @@ TEST (LookupTableSetHandover, SampleRateChangesEndOrShortenTheFade)
 
 TEST (LookupTableSetHandover, EvaluateAndAdvanceMatchProcessBlock)
 {
-    auto a = std::make_unique<LookupTableSet>();
-    auto b = std::make_unique<LookupTableSet>();
-    for (auto* set : { a.get(), b.get() })
+    // Through a whole fade and past it, for each edge mode and with the soft knee: the per-sample
+    // reads (evaluate, evaluateSlope and the two at once) give what processBlock gives, bit for bit.
+    const struct
     {
-        set->writeTable().samples = shapedTable (kEdgeMirror).samples;
-        set->publishWriteTable (1, kEdgeMirror, false);
-    }
-    std::vector<double> in (600);
-    for (size_t n = 0; n < in.size(); ++n)
-        in[n] = 1.3 * std::sin (0.01 * (double) n);
-    auto out = in;
-    double* channels[] = { out.data() };
-    a->processBlock (channels, 1, (int) out.size());
+        int edgeMode;
+        bool knee;
+    } cases[] = { { kEdgeMirror, false }, { kEdgeLinearExtrapolate, false }, { kEdgeClamp, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "edge mode " << c.edgeMode << ", knee " << c.knee);
+        auto a = std::make_unique<LookupTableSet>();
+        auto b = std::make_unique<LookupTableSet>();
+        for (auto* set : { a.get(), b.get() })
+        {
+            set->writeTable().samples = shapedTable (c.edgeMode).samples;
+            set->publishWriteTable (1, c.edgeMode, c.knee);
+        }
+        std::vector<double> in (600);
+        for (size_t n = 0; n < in.size(); ++n)
+            in[n] = 1.3 * std::sin (0.01 * (double) n);
+        auto out = in;
+        double* channels[] = { out.data() };
+        a->processBlock (channels, 1, (int) out.size());
 
-    b->takePendingTable();
-    for (size_t n = 0; n < in.size(); ++n)
-    {
-        ASSERT_EQ (b->evaluate (in[n]), out[n]) << n;
-        b->advanceCrossfade();
+        b->takePendingTable();
+        ASSERT_TRUE (b->isCrossfading());
+        for (size_t n = 0; n < in.size(); ++n)
+        {
+            ASSERT_EQ (b->evaluate (in[n]), out[n]) << n;
+            double value = 0.0, slope = 0.0;
+            b->evaluateWithSlope (in[n], value, slope);
+            ASSERT_EQ (value, out[n]) << n;
+            ASSERT_EQ (slope, b->evaluateSlope (in[n])) << n;
+            b->advanceCrossfade();
+        }
+        EXPECT_FALSE (b->isCrossfading());
+        EXPECT_EQ (b->evaluateSlope (0.0), LookupTableSet::slopeAt (b->table (b->getActiveIndex()), 0.0));
     }
-    EXPECT_EQ (b->evaluateSlope (0.0), LookupTableSet::slopeAt (b->table (b->getActiveIndex()), 0.0));
 }
 
 TEST (LookupTableSetHandover, AudioPathAllocatesNothing)

@@ -4,7 +4,6 @@ namespace dsp_core
 {
 namespace
 {
-constexpr double indexStepsPerUnit = 0.5 * lookup_detail::lastIndex; // 8191.5
 constexpr double maxEndSlope = 16.0;
 } // namespace
 
@@ -18,18 +17,14 @@ LookupTableSet::LookupTableSet()
 double LookupTableSet::slopeAt (const LookupTable& table, double x)
 {
     x = sanitiseInput (x);
-    const double kneeFactor = table.softKnee ? applySoftKnee (x) : 1.0;
+    const double kneeSlope = table.softKnee ? applySoftKnee (x) : 1.0;
 
     int i;
     double t;
     lookup_detail::mapIndex (x, i, t);
     double p[4];
     lookup_detail::fetch4 (table, table.edgeMode, i, p);
-    const double d = 0.5
-                     * ((p[2] - p[0]) + 2.0 * t * (2.0 * p[0] - 5.0 * p[1] + 4.0 * p[2] - p[3])
-                        + 3.0 * t * t * (-p[0] + 3.0 * p[1] - 3.0 * p[2] + p[3]));
-    const double slope = d * indexStepsPerUnit * kneeFactor;
-    return std::isfinite (slope) ? slope : 0.0;
+    return lookup_detail::slopeOf (p, t, kneeSlope);
 }
 
 void LookupTableSet::takePendingTable()

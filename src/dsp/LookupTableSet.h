@@ -21,12 +21,12 @@ namespace dsp_core
 // (canAcceptTable), and must serialise itself: there is one writer at a time.
 //
 // The table is read in five places, which must agree with each other to rounding (the lookup tests
-// compare them): `lookup` and `slopeAt` here, the reference; `LiveTableCurve`, the hysteresis
-// integration's scalar read of the playing table; `SettledTableShaper`, the vector waveshaper;
-// `CurveSegmentTable`, the tables as one cubic row per segment; and `StereoHysteresisKernel`, which
-// reads those rows for two channels at once. All evaluate the same Catmull-Rom cubic on inputs limited
-// to `inputLimit`; the scalar forms share lookup_detail::mapIndex and `applySoftKnee`, and the vector
-// forms leave soft-knee tables to the scalar ones.
+// compare them): `lookup` and `slopeAt` here, the reference (with `evaluateWithSlope`, both at once);
+// `LiveTableCurve`, the hysteresis integration's scalar read of the playing table; `SettledTableShaper`, the
+// vector waveshaper; `CurveSegmentTable`, the tables as one cubic row per segment; and
+// `StereoHysteresisKernel`, which reads those rows for two channels at once. All evaluate the same
+// Catmull-Rom cubic on inputs limited to `inputLimit`; the scalar forms share lookup_detail::mapIndex and
+// `applySoftKnee`, and the vector forms leave soft-knee tables to the scalar ones.
 class LookupTableSet
 {
 public:
@@ -67,6 +67,9 @@ public:
     double evaluate (double x) const;
     // dy/dx of the active table; ignores a running fade.
     double evaluateSlope (double x) const { return slopeAt (tables[(size_t) activeIndex], x); }
+    // evaluate and evaluateSlope together, bit for bit, with one index mapping and one fetch of the
+    // active table (which is the incoming side of a fade).
+    void evaluateWithSlope (double x, double& value, double& slope) const;
     // Once per sample, by callers that shape through evaluate.
     void advanceCrossfade();
 
@@ -183,6 +186,18 @@ inline void mapIndex (double x, int& i, double& t)
     t = pos - i;
 }
 
+constexpr double indexStepsPerUnit = 0.5 * lastIndex; // 8191.5
+
+// dy/dx of the cubic through p at t, in input units, times the knee's own slope; 0 where not finite.
+inline double slopeOf (const double (&p)[4], double t, double kneeSlope)
+{
+    const double d = 0.5
+                     * ((p[2] - p[0]) + 2.0 * t * (2.0 * p[0] - 5.0 * p[1] + 4.0 * p[2] - p[3])
+                        + 3.0 * t * t * (-p[0] + 3.0 * p[1] - 3.0 * p[2] + p[3]));
+    const double slope = d * indexStepsPerUnit * kneeSlope;
+    return std::isfinite (slope) ? slope : 0.0;
+}
+
 inline double limitExtrapolated (double y)
 {
     if (!std::isfinite (y))
@@ -264,6 +279,35 @@ inline double LookupTableSet::evaluate (double x) const
         return crossfadeLookup (*fadeFrom, *fadeTo, x, w.from, w.to);
     }
     return lookup (tables[(size_t) activeIndex], x);
+}
+
+inline void LookupTableSet::evaluateWithSlope (double x, double& value, double& slope) const
+{
+    const LookupTable& active = tables[(size_t) activeIndex];
+    x = sanitiseInput (x);
+    const double kneeSlope = active.softKnee ? applySoftKnee (x) : 1.0;
+    int i;
+    double t;
+    lookup_detail::mapIndex (x, i, t);
+    double b[4];
+    lookup_detail::fetch4 (active, active.edgeMode, i, b);
+
+    double y;
+    if (crossfading.load (std::memory_order_relaxed))
+    {
+        jassert (fadeTo == &active);
+        const auto w = currentWeights();
+        double a[4];
+        lookup_detail::fetch4 (*fadeFrom, active.edgeMode, i, a);
+        y = catmullRom (w.from * a[0] + w.to * b[0], w.from * a[1] + w.to * b[1], w.from * a[2] + w.to * b[2],
+                        w.from * a[3] + w.to * b[3], t);
+    }
+    else
+    {
+        y = catmullRom (b[0], b[1], b[2], b[3], t);
+    }
+    value = active.edgeMode == kEdgeLinearExtrapolate ? lookup_detail::limitExtrapolated (y) : y;
+    slope = lookup_detail::slopeOf (b, t, kneeSlope);
 }
 
 inline void LookupTableSet::advanceCrossfade()

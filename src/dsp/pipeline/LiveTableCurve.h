@@ -12,8 +12,6 @@ namespace dsp_core::audio_pipeline
 {
 namespace shaper_detail
 {
-constexpr double kIndexStepsPerUnit = 0.5 * lookup_detail::lastIndex;
-
 inline double valueLimitOf (const LookupTable& table)
 {
     return table.edgeMode == kEdgeLinearExtrapolate ? LookupTableSet::extrapolationLimit
@@ -68,8 +66,7 @@ struct LiveTableCurve
 
     [[gnu::noinline]] void duringHandover (double x, double& value, double& slope) const
     {
-        value = set.evaluate (x);
-        slope = set.evaluateSlope (x);
+        set.evaluateWithSlope (x, value, slope);
     }
 
     forcedinline void operator() (double x, double& value, double& slope) const
@@ -105,7 +102,7 @@ struct LiveTableCurve
             value = lookup_detail::limitExtrapolated (y);
 
         const double d = 0.5 * (c1 + 2.0 * t * c2 + 3.0 * t * t * c3);
-        const double s = d * shaper_detail::kIndexStepsPerUnit * kneeFactor;
+        const double s = d * lookup_detail::indexStepsPerUnit * kneeFactor;
         slope = s;
         if (!std::isfinite (s)) [[unlikely]]
             slope = 0.0;
