@@ -30,8 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         const auto& lane = mixer.lanes[(size_t) i];
         KXD_FUZZ_CHECK (lane.table.size() == (size_t) dsp_core::kCurveTableSize);
+        // Any infinite or NaN sample makes the sum NaN: one check per lane instead of one per sample
+        // keeps the fuzzer's comparison tracing out of this loop.
+        double nanIfAnyNonFinite = 0.0;
         for (const double sample : lane.table)
-            KXD_FUZZ_CHECK (std::isfinite (sample));
+            nanIfAnyNonFinite += sample * 0.0;
+        KXD_FUZZ_CHECK (!std::isnan (nanIfAnyNonFinite));
         KXD_FUZZ_CHECK (ids.insert (lane.laneId).second);
     }
     // A lane added after the read gets an id of its own.
