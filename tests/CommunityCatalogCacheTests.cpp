@@ -196,6 +196,9 @@ TEST_F (CatalogCache, DeeplyNestedOrDamagedFilesReadAsEmpty)
         { "nested a million deep", juce::String::repeatedString ("<a>", 1000000) },
         { "cut off", "<?xml version=\"1.0\"?><CommunityCatalog><preset slug=\"a" },
         { "binary", juce::String::repeatedString ("\x01\x02", 100) },
+        // JUCE's reader loops for ever on a processing instruction followed by text in an element.
+        { "instruction inside an element",
+          "<?xml version=\"1.0\"?><CommunityCatalog><?x?>text</CommunityCatalog>" },
     };
     for (const auto& row : rows)
     {
@@ -206,8 +209,9 @@ TEST_F (CatalogCache, DeeplyNestedOrDamagedFilesReadAsEmpty)
     }
 }
 
-TEST (XmlNestingScan, CountsElementDepthOutsideQuotesCommentsAndSections)
+TEST (XmlHazardScan, CountsElementDepthOutsideQuotesCommentsAndSections)
 {
+    using Service::XmlHazard;
     const struct
     {
         const char* text;
@@ -222,9 +226,19 @@ TEST (XmlNestingScan, CountsElementDepthOutsideQuotesCommentsAndSections)
     };
     for (const auto& row : rows)
     {
-        EXPECT_FALSE (Service::isXmlNestedDeeperThan (row.text, row.depth)) << row.text;
-        EXPECT_EQ (Service::isXmlNestedDeeperThan (row.text, row.depth - 1), row.depth > 0) << row.text;
+        EXPECT_EQ (Service::findXmlHazard (row.text, row.depth), XmlHazard::none) << row.text;
+        EXPECT_EQ (Service::findXmlHazard (row.text, row.depth - 1),
+                   row.depth > 0 ? XmlHazard::nestedTooDeep : XmlHazard::none)
+            << row.text;
     }
+}
+
+TEST (XmlHazardScan, FindsAnInstructionOnlyInsideAnElement)
+{
+    using Service::XmlHazard;
+    EXPECT_EQ (Service::findXmlHazard ("<?xml version=\"1.0\"?><?style x?><a><b/></a>", 8), XmlHazard::none);
+    EXPECT_EQ (Service::findXmlHazard ("<a><?x?>text</a>", 8), XmlHazard::instructionInsideElement);
+    EXPECT_EQ (Service::findXmlHazard ("<a x='<?'><!-- <? --><![CDATA[<?]]></a>", 8), XmlHazard::none);
 }
 
 TEST_F (CatalogCache, AFailedWriteKeepsThePreviousFiles)

@@ -19,7 +19,7 @@ void skipPast (Pointer& p, const char* terminator)
 }
 } // namespace
 
-bool isXmlNestedDeeperThan (const juce::String& text, int maxDepth)
+XmlHazard findXmlHazard (const juce::String& text, int maxDepth)
 {
     int depth = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty();)
@@ -31,7 +31,11 @@ bool isXmlNestedDeeperThan (const juce::String& text, int maxDepth)
         else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
             skipPast (p, "]]>");
         else if (*p == '?')
+        {
+            if (depth > 0)
+                return XmlHazard::instructionInsideElement;
             skipPast (p, "?>");
+        }
         else if (*p == '!' || *p == '/')
         {
             if (*p == '/')
@@ -57,10 +61,10 @@ bool isXmlNestedDeeperThan (const juce::String& text, int maxDepth)
                 previous = c;
             }
             if (previous != '/' && ++depth > maxDepth)
-                return true;
+                return XmlHazard::nestedTooDeep;
         }
     }
-    return false;
+    return XmlHazard::none;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::File& file, int maxDepth)
@@ -68,7 +72,7 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::File& file, int ma
     if (!file.existsAsFile())
         return nullptr;
     const auto text = file.loadFileAsString();
-    if (isXmlNestedDeeperThan (text, maxDepth))
+    if (findXmlHazard (text, maxDepth) != XmlHazard::none)
         return nullptr;
     return juce::parseXML (text);
 }

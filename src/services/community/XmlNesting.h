@@ -4,11 +4,21 @@
 
 namespace Service
 {
-// JUCE's XML reader recurses once per nested element, so a file of a few hundred thousand nested
-// tags exhausts the stack. This scan finds the element depth of a text without building anything
-// (tags, quoted attribute values, comments, CDATA and processing instructions are skipped whole).
-bool isXmlNestedDeeperThan (const juce::String& text, int maxDepth);
+// What in a text JUCE's XML reader cannot take. It recurses once per nested element, so a file of a
+// few hundred thousand nested tags exhausts the stack; and it loops for ever on a processing
+// instruction followed by text inside an element (our files only have one before the root).
+enum class XmlHazard
+{
+    none,
+    nestedTooDeep,
+    instructionInsideElement,
+};
 
-// The document as JUCE parses it, or null when it does not parse or is nested deeper than maxDepth.
+// Scans the text without building anything (tags, quoted attribute values, comments, CDATA and
+// processing instructions are skipped whole) and returns the first hazard it meets.
+XmlHazard findXmlHazard (const juce::String& text, int maxDepth);
+
+// The document as JUCE parses it, or null when it does not parse or has a hazard (nesting deeper than
+// maxDepth).
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::File& file, int maxDepth = 64);
 } // namespace Service
