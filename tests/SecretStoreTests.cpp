@@ -80,7 +80,9 @@ TEST (SecretStore, ValuesRoundTripThroughAFreshStore)
 {
     UserRoot root;
     const juce::String values[] = { "r-123", "", juce::String::fromUTF8 ("t\xc3\xb6k\xc3\xa9n \xe2\x9c\x93"),
-                                    juce::String::repeatedString ("0123456789", 400) };
+                                    juce::String::repeatedString ("0123456789", 400),
+                                    // Text made from bytes that are not valid UTF-8 (a reply can hold any).
+                                    juce::String::fromUTF8 ("\xc0\x98ZQ)\x80", 6) };
     int n = 0;
     for (const auto& value : values)
     {

@@ -30,7 +30,10 @@ bool cryptoReady()
 std::optional<juce::MemoryBlock> seal (const juce::String& value, const juce::String& sanitisedKey,
                                        const Key& key)
 {
-    const auto plainSize = value.getNumBytesAsUTF8();
+    // The bytes as stored: for text made from invalid UTF-8, getNumBytesAsUTF8 counts a re-encoding
+    // of another length, and sealing that many bytes cut the value short.
+    const char* plain = value.toRawUTF8();
+    const auto plainSize = std::strlen (plain);
     if (!cryptoReady() || headerBytes + plainSize + tagBytes > maxBlobBytes)
         return std::nullopt;
 
@@ -42,9 +45,9 @@ std::optional<juce::MemoryBlock> seal (const juce::String& value, const juce::St
     const auto ad = additionalData (sanitisedKey);
     unsigned long long cipherSize = 0;
     if (::crypto_aead_xchacha20poly1305_ietf_encrypt (
-            bytes + headerBytes, &cipherSize, reinterpret_cast<const unsigned char*> (value.toRawUTF8()),
-            plainSize, reinterpret_cast<const unsigned char*> (ad.data()), ad.size(), nullptr,
-            bytes + magicBytes, key.data())
+            bytes + headerBytes, &cipherSize, reinterpret_cast<const unsigned char*> (plain), plainSize,
+            reinterpret_cast<const unsigned char*> (ad.data()), ad.size(), nullptr, bytes + magicBytes,
+            key.data())
         != 0)
         return std::nullopt;
     return blob;
