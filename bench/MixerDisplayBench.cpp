@@ -1,3 +1,4 @@
+#include "CallTiming.h"
 #include "TemporaryHome.h"
 
 #include "plugin/PluginAudioProcessor.h"
@@ -5,16 +6,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
 {
-// The read-out's parameter callback as the audio thread makes it when the host automates a gain,
-// timed one by one over the plug-in's own parameter tree: the median, the 99.99th-percentile and
-// the worst time of all calls of the run (each includes two clock reads; on a loaded machine the
-// tail is the scheduler's). Goal: under 5 us worst case.
+using bench_support::Clock;
+using bench_support::microseconds;
+using bench_support::percentile;
+
+// The read-out's parameter callback as the audio thread makes it when the host automates the
+// mixer, over the plug-in's own parameter tree, timed call by call on a separate "audio" thread,
+// next to the same timing around a plain atomic store (this machine's noise floor).
+// Goal: under 5 us worst case.
 void BM_MixerDisplayParameterChanged (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -23,29 +28,36 @@ void BM_MixerDisplayParameterChanged (benchmark::State& state)
     ui_core::MixerDisplay display (processor.getParameterTree());
     const juce::String ids[] = { "inputGain", "outputGain", "dry_wet_mix" };
 
-    std::vector<double> nanoseconds;
-    nanoseconds.reserve (4'000'000);
-    using Clock = std::chrono::steady_clock;
-    int step = 0;
+    constexpr int calls = 300000;
+    std::vector<double> times ((size_t) calls), floor ((size_t) calls);
+    std::atomic<float> sink { 0.0f };
+    std::atomic<bool> realtime { false };
     for (auto _ : state)
     {
-        const auto& id = ids[step % 3];
-        const auto value = (float) (step++ % 720) * 0.1f - 36.0f;
-        const auto start = Clock::now();
-        display.parameterChanged (id, value);
-        const auto end = Clock::now();
-        if (nanoseconds.size() < nanoseconds.capacity())
-            nanoseconds.push_back (std::chrono::duration<double, std::nano> (end - start).count());
+        std::thread audio (
+            [&]
+            {
+                realtime.store (bench_support::makeRealtime());
+                for (int n = 0; n < calls; ++n)
+                {
+                    const auto value = (float) (n % 720) * 0.1f - 36.0f;
+                    const auto start = Clock::now();
+                    display.parameterChanged (ids[n % 3], value);
+                    times[(size_t) n] = microseconds (Clock::now() - start);
+
+                    const auto floorStart = Clock::now();
+                    sink.store (value, std::memory_order_relaxed);
+                    floor[(size_t) n] = microseconds (Clock::now() - floorStart);
+                }
+            });
+        audio.join();
     }
-    if (nanoseconds.empty())
-        return;
-    std::sort (nanoseconds.begin(), nanoseconds.end());
-    const auto percentile = [&] (double p)
-    { return nanoseconds[std::min (nanoseconds.size() - 1, (size_t) (p * (double) nanoseconds.size()))]; };
-    state.counters["median_ns"] = percentile (0.5);
-    state.counters["p99.99_ns"] = percentile (0.9999);
-    state.counters["worst_ns"] = nanoseconds.back();
-    state.counters["calls"] = (double) nanoseconds.size();
+    state.counters["worst_us"] = *std::max_element (times.begin(), times.end());
+    state.counters["p99.99_us"] = percentile (times, 0.9999);
+    state.counters["median_us"] = percentile (times, 0.5);
+    state.counters["realtime"] = realtime.load() ? 1.0 : 0.0;
+    state.counters["floor_worst_us"] = *std::max_element (floor.begin(), floor.end());
+    state.counters["floor_p99.99_us"] = percentile (floor, 0.9999);
 }
-BENCHMARK (BM_MixerDisplayParameterChanged)->Iterations (2'000'000)->Unit (benchmark::kNanosecond);
+BENCHMARK (BM_MixerDisplayParameterChanged)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace

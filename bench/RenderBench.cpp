@@ -1,3 +1,5 @@
+#include "CallTiming.h"
+
 #include "dsp/LaneMixer.h"
 #include "dsp/LookupTableSet.h"
 #include "dsp/SeamlessTransferFunction.h"
@@ -13,36 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 using namespace dsp_core;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double microseconds (Clock::duration d)
-{
-    return std::chrono::duration<double, std::micro> (d).count();
-}
-
-// Hosts run their audio threads at real-time priority; do the same when the system allows it, so
-// that ordinary threads (the renderer it wakes among them) cannot preempt it.
-bool makeRealtime()
-{
-    sched_param param {};
-    param.sched_priority = sched_get_priority_min (SCHED_FIFO) + 10;
-    return pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
-}
-
-double percentile (std::vector<double> values, double fraction)
-{
-    std::sort (values.begin(), values.end());
-    const auto index = static_cast<size_t> (fraction * (double) (values.size() - 1) + 0.5);
-    return values[std::min (index, values.size() - 1)];
-}
+using bench_support::Clock;
+using bench_support::makeRealtime;
+using bench_support::microseconds;
+using bench_support::percentile;
 } // namespace
 
 // The per-block setter the processor calls on the audio thread (the blend amount, which notifies

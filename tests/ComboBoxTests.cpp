@@ -17,6 +17,7 @@
 using namespace ui_core;
 using test_support::coloursNear;
 using test_support::entriesOf;
+using test_support::maxAlpha;
 using test_support::pixelAt;
 using test_support::sameImages;
 
@@ -62,14 +63,6 @@ juce::Image renderShowing (const juce::String& label, const juce::String& text, 
     return test_support::renderComponent (reference);
 }
 
-int maxAlpha (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int alpha = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            alpha = std::max (alpha, (int) image.getPixelAt (x, y).getAlpha());
-    return alpha;
-}
 } // namespace
 
 TEST (ComboBoxes, ValueTextFollowsTheSelectedIdByKindOfBox)

@@ -1,5 +1,6 @@
 #include "support/ComponentImages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -90,6 +91,16 @@ bool sameImages (const juce::Image& a, const juce::Image& b)
             if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
                 return false;
     return true;
+}
+
+int maxAlpha (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int alpha = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            alpha = std::max (alpha, (int) image.getPixelAt (x, y).getAlpha());
+    return alpha;
 }
 
 juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area)

@@ -35,6 +35,9 @@ juce::Rectangle<int> inkBounds (const juce::Image& image,
 // True when both images have the same size and every pixel is equal.
 bool sameImages (const juce::Image& a, const juce::Image& b);
 
+// The highest alpha of the pixels in `area` (clipped to the image).
+int maxAlpha (const juce::Image& image, juce::Rectangle<int> area);
+
 // The mean colour of the pixels in `area` (clipped to the image).
 juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area);
 } // namespace test_support
