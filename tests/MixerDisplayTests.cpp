@@ -97,14 +97,11 @@ TEST (MixerDisplay, FormatsGainsToTenthsAwayFromZeroAndTheMixToTheEvenWhole)
         const char* gainText;
         const char* mixText;
     };
-    const Case cases[] = {
-        { -0.04f, "0.0", "0" },                                   // no negative zero
-        { -12.46f, "-12.5", "-12" }, { -12.45f, "-12.5", "-12" }, // -124.5 in single precision: away from
-                                                                  // zero
-        { 12.45f, "12.5", "12" },    { -0.05f, "-0.1", "0" },     { 36.0f, "36.0", "36" },
-        { 98.5f, "98.5", "98" }, // mix halves go to the even neighbour
-        { 99.5f, "99.5", "100" },    { 0.5f, "0.5", "0" },
-    };
+    // -0.04 shows no negative zero; -12.45f times 10 is -124.5 in single precision, which goes away
+    // from zero; mix halves go to the even neighbour.
+    const Case cases[] = { { -0.04f, "0.0", "0" },   { -12.46f, "-12.5", "-12" }, { -12.45f, "-12.5", "-12" },
+                           { 12.45f, "12.5", "12" }, { -0.05f, "-0.1", "0" },     { 36.0f, "36.0", "36" },
+                           { 98.5f, "98.5", "98" },  { 99.5f, "99.5", "100" },    { 0.5f, "0.5", "0" } };
     for (const auto& c : cases)
     {
         EXPECT_EQ (MixerDisplay::formatGain (c.value), c.gainText) << c.value;
@@ -308,19 +305,22 @@ TEST (MixerDisplay, ThePointerInsideEngagesIt)
     KXD_SKIP_WITHOUT_DISPLAY();
     ParameterHost host;
     MixerDisplay display (host.tree);
-    display.setTopLeftPosition (120, 140);
+    display.setTopLeftPosition (1050, 960); // away from where other tests open their windows and menus
     test_support::ScopedDesktopWindow window (display);
     const auto centre = display.getScreenBounds().getCentre();
-    juce::Desktop::setMousePosition (centre);
-    if (!test_support::pumpUntil ([&] { return juce::Desktop::getMousePosition() == centre; }, 2000))
-        GTEST_SKIP() << "the display did not move the pointer";
-
-    display.updateHoverState();
-    EXPECT_TRUE (display.isEngaged());
-    juce::Desktop::setMousePosition (centre + juce::Point<int> (0, 200));
-    ASSERT_TRUE (test_support::pumpUntil ([&] { return juce::Desktop::getMousePosition() != centre; }));
-    display.updateHoverState();
-    EXPECT_FALSE (display.isEngaged());
+    // Tests running beside this one on the same display may move the pointer: every try puts it back.
+    auto engagedWithPointerAt = [&] (juce::Point<int> where, bool engaged)
+    {
+        return test_support::pumpUntil (
+            [&]
+            {
+                juce::Desktop::setMousePosition (where);
+                display.updateHoverState();
+                return display.isEngaged() == engaged;
+            });
+    };
+    EXPECT_TRUE (engagedWithPointerAt (centre, true));
+    EXPECT_TRUE (engagedWithPointerAt (centre - juce::Point<int> (0, 200), false));
 }
 
 TEST (MixerDisplay, FillAndBorderFollowHoverEngagementAndPress)

@@ -172,7 +172,7 @@ TEST (TooltipDisplay, InAWindowThePointerOverAChildShowsTheNearestTooltip)
 {
     KXD_SKIP_WITHOUT_DISPLAY();
     Tipped window ({});
-    window.setBounds (150, 150, 300, 120);
+    window.setBounds (900, 800, 300, 120); // away from where other tests open their windows and menus
     Tipped knob ("Input gain before the shaper."), button ("Mixer controls.");
     juce::Component knobFace; // no tooltip of its own: its parent's shows
     window.addAndMakeVisible (knob);
@@ -187,12 +187,13 @@ TEST (TooltipDisplay, InAWindowThePointerOverAChildShowsTheNearestTooltip)
     panel.sourceComponent = &window;
     test_support::ScopedDesktopWindow desktop (window);
 
+    // Tests running beside this one on the same display may move the pointer: every try puts it back.
     auto pointAt = [&] (juce::Component& target, const juce::String& expected)
     {
-        juce::Desktop::setMousePosition (target.getScreenBounds().getCentre());
         return test_support::pumpUntil (
             [&]
             {
+                juce::Desktop::setMousePosition (target.getScreenBounds().getCentre());
                 panel.timerCallback();
                 return panel.getCurrentText() == expected;
             });
