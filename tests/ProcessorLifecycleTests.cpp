@@ -9,25 +9,14 @@
 #include "services/community/ZarvelAuthStore.h"
 #include "services/presets/PresetManager.h"
 #include "support/ScopedHome.h"
+#include "support/WavFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using dsp_core::audio_pipeline::AudioPipeline;
-
-juce::File writeSilentWav (const juce::File& file, int numSamples = 64)
-{
-    file.getParentDirectory().createDirectory();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
-    juce::AudioBuffer<float> buffer (1, numSamples);
-    buffer.clear();
-    buffer.setSample (0, 0, 0.5f);
-    writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
-    return file;
-}
+using test_support::writeSilentWav;
 } // namespace
 
 TEST (ProcessorConstruction, AFreshInstanceHasItsDefaults)

@@ -5,6 +5,7 @@
 #include "editing/CurveEditorController.h"
 #include "plugin/PlaceholderEditor.h"
 #include "plugin/PresetMetadata.h"
+#include "plugin/UndoCoordinator.h"
 #include "services/AppFolders.h"
 #include "services/community/SecretStore.h"
 #include "services/community/ZarvelAuthStore.h"
@@ -16,7 +17,7 @@ PluginAudioProcessor::PluginAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , undoManager (std::make_unique<juce::UndoManager> (50, 50))
+    , undoCoordinator (plugin_undo::UndoCoordinator::create())
     , contentStore (std::make_unique<transfer_function_editor::ContentStore>())
     // Parameter undo steps are recorded by the processor itself, so the tree gets no undo manager.
     , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
@@ -38,13 +39,21 @@ PluginAudioProcessor::PluginAudioProcessor()
 
 PluginAudioProcessor::~PluginAudioProcessor()
 {
+    cancelPendingUpdate();
     // Controller events stop reaching the automation slots before anything is taken down.
     amplitudeSubscription.reset();
     blendDepthSubscription.reset();
     modulationDepthSubscription.reset();
     laneCountSubscription.reset();
-    // The curve edits recorded so far refer to the controller; they go before it does.
-    undoManager->clearUndoHistory();
+    parameters.removeParameterListener ("inputGain", this);
+    parameters.removeParameterListener ("outputGain", this);
+    parameters.removeParameterListener ("morph", this);
+    if (auto* inputGain = parameters.getParameter ("inputGain"))
+        inputGain->removeListener (this);
+    if (controller != nullptr)
+        undoCoordinator->removeTarget ("main");
+    // The steps recorded so far refer to the controller and the processor; they go before them.
+    undoCoordinator->getUndoManager().clearUndoHistory();
     // Posted callbacks that hold a weak reference see the processor as gone from here on.
     masterReference.clear();
 }
@@ -80,12 +89,25 @@ void PluginAudioProcessor::createController()
     // No grid settings (the controller keeps its own) and no tool coordinator until an editor's
     // curve panel registers one.
     controller = std::make_unique<transfer_function_editor::Controllers::CurveEditorController> (
-        transferFunction.getLaneMixer(), undoManager.get(), nullptr, nullptr, contentStore.get());
+        transferFunction.getLaneMixer(), &undoCoordinator->getUndoManager(), nullptr, nullptr,
+        contentStore.get());
 }
 
-// The undo coordinator with its "main" target is not built yet; the full-patch library is.
 void PluginAudioProcessor::setupUndoCoordinatorAfterController()
 {
+    undoCoordinator->registerTarget ("main", { controller.get(), contentStore.get() });
+    undoCoordinator->attachProcessor (*this);
+    undoCoordinator->onSnapshotApplied = [this] (const juce::String& presetPath)
+    {
+        pluginPresetPath = presetPath;
+        applyMorphToLaneMixer();
+        if (onMixerModeChanged)
+            onMixerModeChanged (static_cast<int> (transferFunction.getLaneMixer().mixerMode.load()));
+        transferFunction.renderNow();
+        if (onStateRestored)
+            onStateRestored();
+    };
+
     // Saving and loading full patches are not built yet: a save writes nothing and a load changes
     // nothing.
     pluginPresetManager = std::make_unique<Service::PresetManager> (
@@ -99,8 +121,6 @@ void PluginAudioProcessor::setupUndoCoordinatorAfterController()
         return Service::PresetManager::LoadMetadata { metadata.artist, metadata.description };
     };
 }
-
-void PluginAudioProcessor::wireMixerModeAndScanCallbacks() { }
 
 //==============================================================================
 void PluginAudioProcessor::loadFactoryImpulseResponse()
@@ -116,7 +136,7 @@ void PluginAudioProcessor::applyLockedOversampling()
     if (preferences->getBoolValue ("oversamplingLocked", false))
         settings.oversamplingIndex =
             juce::jlimit (0, maxOversamplingIndex, preferences->getIntValue ("oversamplingLockedIndex", 0));
-    oversamplingHandoff.request (settings.oversamplingIndex);
+    oversamplingHandoff.request (settings.oversamplingIndex.load());
     applyOversamplingIndex();
 }
 
@@ -130,7 +150,17 @@ void PluginAudioProcessor::startRendering()
 void PluginAudioProcessor::addParameterListeners()
 {
     cacheRawParameterValues();
+    parameters.addParameterListener ("inputGain", this);
+    parameters.addParameterListener ("outputGain", this);
+    if (auto* inputGain = parameters.getParameter ("inputGain"))
+        inputGain->addListener (this);
     morphValue = parameters.getRawParameterValue ("morph");
+    parameters.addParameterListener ("morph", this);
+}
+
+juce::UndoManager& PluginAudioProcessor::getUndoManager()
+{
+    return undoCoordinator->getUndoManager();
 }
 
 //==============================================================================
@@ -210,5 +240,16 @@ bool PluginAudioProcessor::loadImpulseResponseFile (const juce::File& file)
 
 juce::File PluginAudioProcessor::getImpulseResponseFile() const
 {
-    return irPath.isEmpty() ? juce::File() : juce::File (irPath);
+    // A restored state may carry any text as its path.
+    return juce::File::isAbsolutePath (irPath) ? juce::File (irPath) : juce::File();
+}
+
+void PluginAudioProcessor::applySnapshotImpulseResponse (const juce::String& path)
+{
+    if (path == getImpulseResponseFile().getFullPathName())
+        return;
+    if (path.isEmpty())
+        loadImpulseResponseFile (juce::File());
+    else if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        loadImpulseResponseFile (juce::File (path));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AtomicValue.h"
 #include "dsp/SeamlessTransferFunction.h"
 #include "dsp/pipeline/AudioPipeline.h"
 #include "dsp/pipeline/AutoGainState.h"
@@ -7,6 +8,7 @@
 #include "dsp/pipeline/SignalRange.h"
 #include "editing/SubscriptionToken.h"
 #include "plugin/AutomationSlot.h"
+#include "plugin/OverflowMode.h"
 #include "plugin/OversamplingHandoff.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,6 +33,11 @@ class CurveEditorController;
 }
 } // namespace transfer_function_editor
 
+namespace plugin_undo
+{
+class UndoCoordinator;
+}
+
 namespace dsp_core::audio_pipeline
 {
 class AutoRestoreStage;
@@ -49,7 +56,10 @@ class ToneStage;
 // The audio effect that a host creates once per plug-in instance. It owns the parameters, the
 // transfer-function engine and the processing chain for the instance's whole life, prepares and
 // runs the chain on the host's audio thread and reports its latency.
-class PluginAudioProcessor : public juce::AudioProcessor
+class PluginAudioProcessor : public juce::AudioProcessor,
+                             private juce::AudioProcessorValueTreeState::Listener,
+                             private juce::AudioProcessorParameter::Listener,
+                             private juce::AsyncUpdater
 {
 public:
     static constexpr const char* productName = "Karvex Distortion";
@@ -59,14 +69,15 @@ public:
         plugin_core::AutomationSlot::numKinds * plugin_core::AutomationSlot::slotsPerKind;
     static constexpr int maxOversamplingIndex = 4;
 
-    // The settings that are not host parameters.
+    // The settings that are not host parameters. The message thread writes them (setters, undo,
+    // restores) while the audio thread's push reads them, hence atomics that copy like values.
     struct PluginSettings
     {
-        int oversamplingIndex = 0; // factor 2^index
-        bool dcBlockingEnabled = true;
-        int overflowMode = 0; // OverflowMode, Hard
-        bool gainLinkEnabled = false;
-        bool autoNormalizeEnabled = false;
+        dsp_core::AtomicValue<int> oversamplingIndex { 0 }; // factor 2^index
+        dsp_core::AtomicValue<bool> dcBlockingEnabled { true };
+        dsp_core::AtomicValue<int> overflowMode { 0 }; // OverflowMode, Hard
+        dsp_core::AtomicValue<bool> gainLinkEnabled { false };
+        dsp_core::AtomicValue<bool> autoNormalizeEnabled { false };
     };
 
     PluginAudioProcessor();
@@ -78,6 +89,8 @@ public:
     void releaseResources() override { }
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // Outside the tree listener so that tests can call it from any thread, as hosts do.
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
     bool supportsDoublePrecisionProcessing() const override { return true; }
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -112,7 +125,12 @@ public:
     // Sets the impulse response of both tone stages; an empty file clears it. A file that the stages
     // refuse leaves the previous response and path in place and gives false.
     bool loadImpulseResponseFile (const juce::File& file);
+    // The file of the current path; an empty file when there is none (or the stored path is not a
+    // full one).
     juce::File getImpulseResponseFile() const;
+    // A whole-state restore's response: reloads only when the path differs from the current one;
+    // an empty path clears the response, a path that no longer names a file keeps the current one.
+    void applySnapshotImpulseResponse (const juce::String& path);
 
     //==============================================================================
     // Modulation. A modulatable value is its raw value plus (slot 1's depth x c1 + slot 2's depth x
@@ -165,14 +183,65 @@ public:
     void syncAutomationSlots();
     AutomationSlotArray& slotsOfKind (plugin_core::AutomationSlot::Kind kind);
 
+    //==============================================================================
+    // Settings. The plain setters (undo, redo, restores) apply the value and tell the listeners of
+    // the settings broadcaster; the ...WithUndo setters (the editor) apply it and record one named
+    // step, and record nothing when the value does not change. Message thread.
+
     // Stores the index (clamped to 0..4), applies it and tells the listeners of the settings.
     void setOversamplingIndex (int index);
     // Hands settings.oversamplingIndex to the audio thread (taken at the next block start) and
     // reports the chain's latency for it at once.
     void applyOversamplingIndex();
+    void setAutoEnabled (bool enabled);
+    // Switching the link takes the current sum of both gains as the one to keep.
+    void setGainLinkEnabled (bool enabled);
+    void setOverflowMode (OverflowMode mode);
+    // The lane model's edge handling and soft knee for an overflow mode, each write notified.
+    static void applyOverflowModeToLanes (dsp_core::LaneMixer& lanes, int overflowMode);
+    // Sets the lane model's mode and hands it the morph the way the mode reads it. No step.
+    void setMixerMode (dsp_core::LaneMixer::MixerMode mode);
+    // The raw "morph" value as the mode reads it: Scan position, or blend amount otherwise.
+    void applyMorphToLaneMixer();
+
+    void setImpulseResponseFileWithUndo (const juce::File& file);
+    void setOversamplingIndexWithUndo (int index);
+    void setDCBlockingEnabledWithUndo (bool enabled);
+    void setAutoEnabledWithUndo (bool enabled);
+    void setGainLinkEnabledWithUndo (bool enabled);
+    void setOverflowModeWithUndo (OverflowMode mode);
+    // Also adjusts the lane amplitudes so that the sound carries over (Scan to Blend keeps the two
+    // lanes around the position, any mode to Series halves every lane); undo restores both.
+    void setMixerModeWithUndo (dsp_core::LaneMixer::MixerMode mode);
+
+    // Records a parameter change the editor has already made (normalised values) as one step.
+    void pushApvtsParamUndo (const juce::String& parameterId, float oldValue, float newValue,
+                             const juce::String& stepName) const;
+
+    // The gain link keeps the sum of both gains: retaken from the current values while it is on.
+    void updateGainLinkSum();
+    float getGainLinkSum() const { return gainLinkSum.load (std::memory_order_relaxed); }
+    // After any restore: the link's sum, the morph into the lanes, then the editor's callbacks.
+    void notifyStateRestored();
+
+    // States written before the hysteresis switch was a parameter of its own: a "hysteresis" flag in
+    // the settings or tone type 7 turn the switch on, and tone type 7 becomes Off.
+    void migrateLegacyHysteresis (const juce::ValueTree& settingsTree, const juce::ValueTree& parameterState);
+    // The "value" of the "PARAM" child with the id, truncated to an integer; 0 when absent.
+    static int readParameterValueFromState (const juce::ValueTree& parameterState, const juce::String& id);
+
+    // Replaces the parameter state with a complete copy of `state`: entries it lacks, and values
+    // that are not finite numbers, take the parameters' current values (the framework would leave
+    // such entries without a value, and the next save would lose them).
+    void replaceParameterState (const juce::ValueTree& state);
+    // Appends a "PARAM" entry with the current value for every host parameter the tree lacks.
+    void addMissingParameterEntries (juce::ValueTree& state) const;
+    // Every host parameter but the automation slots to its default, listeners told.
+    void resetParametersToDefaults();
 
     //==============================================================================
-    juce::UndoManager& getUndoManager() { return *undoManager; }
+    juce::UndoManager& getUndoManager();
+    plugin_undo::UndoCoordinator& getUndoCoordinator() { return *undoCoordinator; }
     transfer_function_editor::ContentStore& getContentStore() { return *contentStore; }
     transfer_function_editor::Controllers::CurveEditorController& getController() { return *controller; }
     Service::PresetManager& getTransferFunctionPresetManager() { return *transferFunctionPresetManager; }
@@ -194,6 +263,7 @@ public:
 
     int getEditingMode() const { return editingMode; }
     void setEditingMode (int mode) { editingMode = mode; }
+    void setPluginPresetPath (const juce::String& path) { pluginPresetPath = path; }
     int getLastSelectedLane() const { return lastSelectedLane; }
     void setLastSelectedLane (int lane) { lastSelectedLane = lane; }
     int getEditorWidth() const { return editorWidth; }
@@ -253,6 +323,12 @@ private:
     void giveRenderTriggerToAutomationSlots();
     void addParameterListeners();
 
+    // Gain link and the input-gain gesture.
+    void parameterValueChanged (int, float) override { }
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void handleAsyncUpdate() override;
+    float normalisedValueOf (const juce::String& parameterId) const;
+
     void bindSlot (plugin_core::AutomationSlot& slot, int laneIndex, plugin_core::AutomationSlot::Kind kind);
     bool bindUnslottedLanes (AutomationSlotArray& slots, plugin_core::AutomationSlot::Kind kind);
     void echoLaneValueToHost (AutomationSlotArray& slots, int laneId, double value);
@@ -270,21 +346,21 @@ private:
     void refreshLatencyTable();
 
     //==============================================================================
-    // The instance's one undo manager: at most 50 stored units, at least 50 transactions.
-    std::unique_ptr<juce::UndoManager> undoManager;
+    // The instance's one undo history, shared with the controller.
+    std::unique_ptr<plugin_undo::UndoCoordinator> undoCoordinator;
     std::unique_ptr<transfer_function_editor::ContentStore> contentStore;
     juce::AudioProcessorValueTreeState parameters;
     PluginSettings settings;
-    int editorWidth = 0;
-    int editorHeight = 0;
-    int lastSelectedLane = -1;
+    dsp_core::AtomicValue<int> editorWidth { 0 };
+    dsp_core::AtomicValue<int> editorHeight { 0 };
+    dsp_core::AtomicValue<int> lastSelectedLane { -1 };
     juce::ChangeBroadcaster settingsBroadcaster;
     dsp_core::SeamlessTransferFunction transferFunction;
     std::unique_ptr<Service::PresetManager> transferFunctionPresetManager;
     std::unique_ptr<Service::PresetManager> pluginPresetManager;
     std::unique_ptr<Service::ZarvelAuthStore> authStore;
     std::unique_ptr<transfer_function_editor::Controllers::CurveEditorController> controller;
-    int editingMode = 1; // Harmonic
+    dsp_core::AtomicValue<int> editingMode { 1 }; // Harmonic (the editor's tool)
 
     dsp_core::audio_pipeline::AudioPipeline pipeline;
     Stages stages;
@@ -330,6 +406,15 @@ private:
     double currentModulationOffset (const RawValues::Modulatable& target) const;
     std::atomic<float>* morphValue = nullptr;
     double lastMorphSentToController = -1.0;
+
+    // Gain link: the sum of the normalised gains it keeps, the input-gain gesture, the output value
+    // it writes next and the mark of its own write. Any thread reads or writes them.
+    std::atomic<bool> suppressOutputGainEcho { false };
+    std::atomic<float> gainLinkSum { 0.0f };
+    std::atomic<bool> inputGainGestureActive { false };
+    std::atomic<float> pendingOutputGain { 0.0f };
+    // The thread of the last block: the link never posts from it.
+    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr };
     double hostBpm = 120.0;
     double hostPpqPosition = 0.0;
     bool hostIsPlaying = false;

@@ -29,7 +29,7 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int blockSize)
     pipeline.prepareToPlay (sampleRate, blockSize, mainInputChannels);
 
     // No block runs during preparation: the wrappers take the current factor here and now.
-    oversamplingHandoff.request (juce::jlimit (0, maxOversamplingIndex, settings.oversamplingIndex));
+    oversamplingHandoff.request (juce::jlimit (0, maxOversamplingIndex, settings.oversamplingIndex.load()));
     oversamplingHandoff.invalidate();
     oversamplingHandoff.applyPending (stages.oversampling, stages.dryWetMix);
     refreshLatencyTable();
@@ -72,7 +72,7 @@ void PluginAudioProcessor::setOversamplingIndex (int index)
 
 void PluginAudioProcessor::applyOversamplingIndex()
 {
-    const int index = juce::jlimit (0, maxOversamplingIndex, settings.oversamplingIndex);
+    const int index = juce::jlimit (0, maxOversamplingIndex, settings.oversamplingIndex.load());
     oversamplingHandoff.request (index);
     // The host learns the new latency now; the audio thread switches at its next block.
     setLatencySamples (latencyByFactor[(size_t) index]);
@@ -172,6 +172,7 @@ void PluginAudioProcessor::captureSidechain (const juce::AudioBuffer<SampleType>
 void PluginAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer)
 {
     const juce::ScopedNoDenormals noDenormals;
+    audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     oversamplingHandoff.applyPending (stages.oversampling, stages.dryWetMix);
 
     // A first block larger than prepared keeps (and fades over) the prepared part only.

@@ -206,7 +206,7 @@ void PluginAudioProcessor::pushParametersToPipeline()
         stages.bias->setEnabled (true);
     }
     if (stages.dcBlock != nullptr)
-        stages.dcBlock->setEnabled (settings.dcBlockingEnabled);
+        stages.dcBlock->setEnabled (settings.dcBlockingEnabled.load());
 
     // 6. and 7. Tone types and hysteresis.
     const int tonePreType = readInt (raw.tonePre.type);
@@ -224,7 +224,7 @@ void PluginAudioProcessor::pushParametersToPipeline()
     if (stages.surge != nullptr)
     {
         stages.surge->setSurgeTime (modulated (raw.surgeDuration, 0.0, 2.0) * 0.001);
-        stages.surge->setEnabled (settings.overflowMode == kSurgeOverflowMode);
+        stages.surge->setEnabled (settings.overflowMode.load() == kSurgeOverflowMode);
     }
 
     // 9. and 10. Both tone stages.
@@ -240,7 +240,7 @@ void PluginAudioProcessor::pushParametersToPipeline()
     }
 
     // 11. Automatic level, aimed just below the unmodulated input gain.
-    autoGain.enabled = settings.autoNormalizeEnabled;
+    autoGain.enabled = settings.autoNormalizeEnabled.load();
     autoGain.targetLevel = decibelsToGain (read (raw.inputGain.value) - 0.1);
 
     // 12. to 14.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/AtomicValue.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace dsp_core::audio_pipeline
@@ -16,8 +18,9 @@ struct AutoGainState
     double enableRampTime = 0.02;
     double gainSmoothingTime = 0.002;
 
-    // Set by the owner once per block, before processing.
-    bool enabled = false;
+    // Set by the owner once per block, before processing; the owner's settings setter writes it
+    // from the message thread too.
+    dsp_core::AtomicValue<bool> enabled { false };
     double targetLevel = 0.9;
 
     juce::AudioBuffer<double> gainBuffer;
