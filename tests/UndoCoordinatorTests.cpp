@@ -125,10 +125,17 @@ TEST_F (UndoCoordinatorTest, APresetStepSetsItsPathOnEveryPerformButRestoresCurv
     EXPECT_DOUBLE_EQ (lanes().lanes[0].amplitude.load(), 0.9);
     EXPECT_EQ (controller.getCurrentPresetPath(), "/b.tfunc");
 
-    undoManager().undo();
+    {
+        // The command restores curves without the render lock, as the controller's own steps do.
+        const auto renderLock = processor.lockRendering();
+        undoManager().undo();
+    }
     EXPECT_EQ (controller.captureSnapshot().laneAmplitudes, before.laneAmplitudes);
     EXPECT_EQ (controller.getCurrentPresetPath(), "/a.tfunc");
-    undoManager().redo();
+    {
+        const auto renderLock = processor.lockRendering();
+        undoManager().redo();
+    }
     EXPECT_DOUBLE_EQ (lanes().lanes[0].amplitude.load(), 0.2);
     EXPECT_EQ (controller.getCurrentPresetPath(), "/b.tfunc");
     EXPECT_EQ (pathsApplied, juce::StringArray ({ "/b.tfunc", "/a.tfunc", "/b.tfunc" }));

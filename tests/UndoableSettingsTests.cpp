@@ -1,4 +1,3 @@
-#include "dsp/EventDrivenRenderer.h"
 #include "editing/CurveEditorController.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "plugin/UndoCoordinator.h"
@@ -30,10 +29,7 @@ protected:
     juce::UndoManager& undoManager() { return processor.getUndoManager(); }
 
     // Structural lane edits take the render lock: the render thread mixes the lanes without one.
-    std::unique_lock<std::mutex> renderLock()
-    {
-        return std::unique_lock<std::mutex> (processor.getTransferFunction().getRenderer()->renderMutex);
-    }
+    std::unique_lock<std::mutex> renderLock() { return processor.lockRendering(); }
 
     void keepLanes (int count)
     {

@@ -1,6 +1,7 @@
 #include "plugin/PluginAudioProcessor.h"
 
 #include "dsp/ContentStore.h"
+#include "dsp/EventDrivenRenderer.h"
 #include "dsp/pipeline/ToneStage.h"
 #include "editing/CurveEditorController.h"
 #include "plugin/PlaceholderEditor.h"
@@ -156,6 +157,13 @@ void PluginAudioProcessor::addParameterListeners()
         inputGain->addListener (this);
     morphValue = parameters.getRawParameterValue ("morph");
     parameters.addParameterListener ("morph", this);
+}
+
+std::unique_lock<std::mutex> PluginAudioProcessor::lockRendering()
+{
+    auto* renderer = transferFunction.getRenderer();
+    return renderer != nullptr ? std::unique_lock<std::mutex> (renderer->renderMutex)
+                               : std::unique_lock<std::mutex>();
 }
 
 juce::UndoManager& PluginAudioProcessor::getUndoManager()

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Service
 {
@@ -238,6 +239,11 @@ public:
     void addMissingParameterEntries (juce::ValueTree& state) const;
     // Every host parameter but the automation slots to its default, listeners told.
     void resetParametersToDefaults();
+
+    // Held around edits that change the number of lanes or trade their records (restores): the
+    // render thread mixes the lanes without a lock of the model's, so it waits meanwhile. Nothing
+    // done under it may render (renderNow takes it too). Empty before the renderer exists.
+    std::unique_lock<std::mutex> lockRendering();
 
     //==============================================================================
     juce::UndoManager& getUndoManager();

@@ -64,11 +64,17 @@ CompositeSnapshot UndoCoordinator::captureSnapshot() const
 
 void UndoCoordinator::restoreSnapshot (const CompositeSnapshot& snapshot)
 {
-    for (const auto& [name, curves] : snapshot.targetSnapshots)
     {
-        const auto target = targets.find (name);
-        if (target != targets.end() && target->second.controller != nullptr)
-            target->second.controller->restoreSnapshot (curves, plugin_core::ApplyReason::UndoRedo);
+        // A curve snapshot may change the number of lanes: not while the render thread mixes them.
+        std::unique_lock<std::mutex> renderLock;
+        if (processor != nullptr)
+            renderLock = processor->lockRendering();
+        for (const auto& [name, curves] : snapshot.targetSnapshots)
+        {
+            const auto target = targets.find (name);
+            if (target != targets.end() && target->second.controller != nullptr)
+                target->second.controller->restoreSnapshot (curves, plugin_core::ApplyReason::UndoRedo);
+        }
     }
 
     if (processor != nullptr && snapshot.parameterState.isValid())
