@@ -3,6 +3,7 @@
 #include "plugin/UndoCoordinator.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorDriver.h"
+#include "support/RealtimeGuard.h"
 #include "support/ScopedHome.h"
 #include "support/WavFiles.h"
 
@@ -352,6 +353,24 @@ TEST_F (UndoableSettings, ALinkWriteOfTheUnchangedValueDoesNotSwallowTheNextManu
 
     test_support::setParameter (processor, "outputGain", 0.0f);
     EXPECT_NEAR (processor.getGainLinkSum(), gainToNormalised (-10.0f) + 0.5f, 1e-6f);
+}
+
+TEST_F (UndoableSettings, TheLinksListenerIsRealtimeSafeForHostAutomation)
+{
+    // Hosts deliver automation on their audio thread: with the link on, the listener reads both gains
+    // and retakes the sum there without allocating or locking.
+    test_support::setParameter (processor, "inputGain", 0.0f);
+    test_support::setParameter (processor, "outputGain", 6.0f);
+    processor.setGainLinkEnabled (true);
+    const juce::String inputId ("inputGain"), outputId ("outputGain"), morphId ("morph");
+    {
+        test_support::RealtimeGuard guard;
+        processor.parameterChanged (outputId, 0.6f);
+        processor.parameterChanged (inputId, 0.4f);
+        processor.parameterChanged (morphId, 0.3f);
+        EXPECT_TRUE (isRealtimeSafe (guard));
+    }
+    EXPECT_NEAR (processor.getGainLinkSum(), 0.5f + gainToNormalised (6.0f), 1e-6f);
 }
 
 TEST_F (UndoableSettings, TheInputGainMovedOnAnotherThreadReachesTheOutputThroughTheMessageThread)

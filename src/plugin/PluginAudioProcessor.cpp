@@ -151,6 +151,8 @@ void PluginAudioProcessor::startRendering()
 void PluginAudioProcessor::addParameterListeners()
 {
     cacheRawParameterValues();
+    inputGainParameter = parameters.getParameter ("inputGain");
+    outputGainParameter = parameters.getParameter ("outputGain");
     parameters.addParameterListener ("inputGain", this);
     parameters.addParameterListener ("outputGain", this);
     if (auto* inputGain = parameters.getParameter ("inputGain"))

@@ -333,7 +333,14 @@ private:
     void parameterValueChanged (int, float) override { }
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void handleAsyncUpdate() override;
-    float normalisedValueOf (const juce::String& parameterId) const;
+    // Looked up once: a parameter id made from a literal allocates, and these are read on the host's
+    // automation thread.
+    juce::RangedAudioParameter* inputGainParameter = nullptr;
+    juce::RangedAudioParameter* outputGainParameter = nullptr;
+    static float normalisedValueOf (const juce::RangedAudioParameter* parameter)
+    {
+        return parameter != nullptr ? parameter->getValue() : 0.0f;
+    }
 
     void bindSlot (plugin_core::AutomationSlot& slot, int laneIndex, plugin_core::AutomationSlot::Kind kind);
     bool bindUnslottedLanes (AutomationSlotArray& slots, plugin_core::AutomationSlot::Kind kind);

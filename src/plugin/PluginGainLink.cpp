@@ -6,17 +6,11 @@
 // linearly, so a constant normalised sum is a constant decibel sum). The target is computed on
 // whatever thread moves the input gain; the output gain is written on the message thread.
 
-float PluginAudioProcessor::normalisedValueOf (const juce::String& parameterId) const
-{
-    auto* parameter = parameters.getParameter (parameterId);
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
-}
-
 void PluginAudioProcessor::updateGainLinkSum()
 {
     if (!settings.gainLinkEnabled.load())
         return;
-    gainLinkSum.store (normalisedValueOf ("outputGain") + normalisedValueOf ("inputGain"),
+    gainLinkSum.store (normalisedValueOf (outputGainParameter) + normalisedValueOf (inputGainParameter),
                        std::memory_order_relaxed);
 }
 
@@ -42,8 +36,9 @@ void PluginAudioProcessor::parameterChanged (const juce::String& parameterId, fl
         // Only the user's drag moves the output: host automation, state loads and undo do not.
         if (!inputGainGestureActive.load())
             return;
-        const float target = juce::jlimit (
-            0.0f, 1.0f, gainLinkSum.load (std::memory_order_relaxed) - normalisedValueOf ("inputGain"));
+        const float target = juce::jlimit (0.0f, 1.0f,
+                                           gainLinkSum.load (std::memory_order_relaxed)
+                                               - normalisedValueOf (inputGainParameter));
         pendingOutputGain.store (target, std::memory_order_relaxed);
         // Posting takes a lock: never from the audio thread (a host automating the input gain
         // while the user drags it). The next change on another thread posts the latest target.
@@ -55,7 +50,7 @@ void PluginAudioProcessor::parameterChanged (const juce::String& parameterId, fl
         if (suppressOutputGainEcho.exchange (false))
             return; // the link's own write
         // The user or the host moved the output: the link keeps the new sum from now on.
-        gainLinkSum.store (normalisedValueOf ("outputGain") + normalisedValueOf ("inputGain"),
+        gainLinkSum.store (normalisedValueOf (outputGainParameter) + normalisedValueOf (inputGainParameter),
                            std::memory_order_relaxed);
     }
 }
