@@ -195,3 +195,38 @@ TEST_F (PluginThroughHost, BlocksInBothPrecisionsComeOutFiniteAtEveryLockedFacto
         host->release();
     }
 }
+
+TEST_F (PluginThroughHost, AStateSavedThroughTheHostRestoresOnAFreshInstance)
+{
+    juce::MemoryBlock saved;
+    std::vector<float> values;
+    {
+        auto host = load();
+        ASSERT_NE (host, nullptr);
+        const auto& parameters = host->getPlugin().getParameters();
+        parameters[0]->setValue (0.3f);   // input gain
+        parameters[3]->setValue (0.65f);  // morph
+        parameters[40]->setValue (0.8f);  // a choice
+        parameters[486]->setValue (1.0f); // the wrapper's bypass, saved after our trees
+        // Host writes reach the processor with the next block.
+        host->prepare (48000.0, 512, false);
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        host->process (block);
+        saved = host->getState();
+        for (auto* parameter : parameters)
+            values.push_back (parameter->getValue());
+    }
+
+    auto host = load();
+    ASSERT_NE (host, nullptr);
+    host->setState (saved);
+    // Restores on the message thread finish at once; give posted work its turn all the same.
+    test_support::pumpMessages (20);
+    const auto& parameters = host->getPlugin().getParameters();
+    ASSERT_EQ (parameters.size(), (int) values.size());
+    // The 86 parameters and the bypass (lanes and slot bindings are compared in-process).
+    for (int index : { 0, 3, 40, 85, 486 })
+        EXPECT_NEAR (parameters[index]->getValue(), values[(size_t) index], 1e-5f)
+            << parameters[index]->getName (100);
+}

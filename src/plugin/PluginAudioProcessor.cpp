@@ -179,10 +179,6 @@ juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
     return new plugin_core::PlaceholderEditor (*this);
 }
 
-void PluginAudioProcessor::getStateInformation (juce::MemoryBlock&) { }
-
-void PluginAudioProcessor::setStateInformation (const void*, int) { }
-
 //==============================================================================
 juce::File PluginAudioProcessor::getPreferencesFile()
 {

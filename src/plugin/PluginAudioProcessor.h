@@ -69,6 +69,7 @@ public:
     static constexpr int numAutomationSlots =
         plugin_core::AutomationSlot::numKinds * plugin_core::AutomationSlot::slotsPerKind;
     static constexpr int maxOversamplingIndex = 4;
+    static constexpr int maxEditingMode = 4; // the editor's tools: Paint 0 .. Preset 4
 
     // The settings that are not host parameters. The message thread writes them (setters, undo,
     // restores) while the audio thread's push reads them, hence atomics that copy like values.
@@ -231,6 +232,30 @@ public:
     // The "value" of the "PARAM" child with the id, truncated to an integer; 0 when absent.
     static int readParameterValueFromState (const juce::ValueTree& parameterState, const juce::String& id);
 
+    //==============================================================================
+    // Host state: four trees back to back (parameters, settings, the lane model with the editor's
+    // tool and curve preset path, the automation-slot bindings). The reader may be called on any
+    // thread: parameters and settings are applied there, lanes, selection, curve preset path and
+    // bindings on the message thread (posted when called from elsewhere).
+
+    // Held around edits that change the number of lanes or trade their records (restores): the
+    // render thread mixes the lanes without a lock of the model's, so it waits meanwhile. Nothing
+    // done under it may render (renderNow takes it too). Empty before the renderer exists.
+    std::unique_lock<std::mutex> lockRendering();
+
+    // The second half of a restore (message thread): lanes (or the older layered form), selection,
+    // curve preset path and slot bindings, then the editor is told.
+    void applyRestoredState (const juce::ValueTree& laneTree, bool isLaneMixerTree,
+                             const juce::ValueTree& mappings);
+    // One "Slot" child {"index", "laneId", "kind" unless amount} per bound slot, in slot order.
+    static void writeAutomationMappings (juce::ValueTree& mappings, const AutomationSlotArray& slots);
+    // Binds slots from an "AutomationMappings" tree by lane id; an entry naming no slot or no lane
+    // in use is dropped. The host re-reads the names afterwards.
+    void restoreAutomationMappings (const juce::ValueTree& mappings);
+    void unbindAutomationSlots (AutomationSlotArray& slots);
+    // A "LayeredTransferFunction" tree of older versions into the lane model.
+    void importLegacyTransferFunction (const juce::ValueTree& tree);
+
     // Replaces the parameter state with a complete copy of `state`: entries it lacks, and values
     // that are not finite numbers, take the parameters' current values (the framework would leave
     // such entries without a value, and the next save would lose them).
@@ -239,11 +264,6 @@ public:
     void addMissingParameterEntries (juce::ValueTree& state) const;
     // Every host parameter but the automation slots to its default, listeners told.
     void resetParametersToDefaults();
-
-    // Held around edits that change the number of lanes or trade their records (restores): the
-    // render thread mixes the lanes without a lock of the model's, so it waits meanwhile. Nothing
-    // done under it may render (renderNow takes it too). Empty before the renderer exists.
-    std::unique_lock<std::mutex> lockRendering();
 
     //==============================================================================
     juce::UndoManager& getUndoManager();
@@ -328,6 +348,9 @@ private:
     void startRendering();
     void giveRenderTriggerToAutomationSlots();
     void addParameterListeners();
+
+    // The settings phase of a state restore.
+    void applySettingsTree (const juce::ValueTree& tree, const juce::ValueTree& parameterTree);
 
     // Gain link and the input-gain gesture.
     void parameterValueChanged (int, float) override { }

@@ -1,9 +1,13 @@
 #include "plugin/PluginAudioProcessor.h"
 
+#include "plugin/UntrustedValueTreeReader.h"
+
 #include <cmath>
 
 namespace
 {
+using plugin_preset::isFiniteNumber;
+
 bool isHostParameter (juce::AudioProcessorParameter* parameter)
 {
     return dynamic_cast<juce::RangedAudioParameter*> (parameter) != nullptr
@@ -16,12 +20,6 @@ juce::ValueTree findParam (const juce::ValueTree& state, const juce::String& id)
         if (child.hasType ("PARAM") && child.getProperty ("id").toString() == id)
             return child;
     return {};
-}
-
-bool isFiniteNumber (const juce::var& value)
-{
-    return (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
-           && std::isfinite (static_cast<double> (value));
 }
 
 float currentPlainValue (const juce::RangedAudioParameter& parameter)

@@ -54,6 +54,7 @@ public:
     }
 
     size_t remaining() const { return size - pos; }
+    size_t position() const { return pos; }
 
 private:
     // var markers of the framework's stream form
@@ -152,12 +153,27 @@ private:
 };
 } // namespace
 
-bool isWellFormedValueTreeData (const void* data, size_t numBytes)
+namespace
+{
+// The length of the well-formed tree at the start of the bytes, 0 when there is none.
+size_t wellFormedTreeLength (const void* data, size_t numBytes)
 {
     if (data == nullptr || numBytes == 0)
-        return false;
+        return 0;
     Walker walker (static_cast<const std::uint8_t*> (data), numBytes);
-    return walker.tree (0);
+    return walker.tree (0) ? walker.position() : 0;
+}
+} // namespace
+
+bool isWellFormedValueTreeData (const void* data, size_t numBytes)
+{
+    return wellFormedTreeLength (data, numBytes) > 0;
+}
+
+bool isFiniteNumber (const juce::var& value)
+{
+    return (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+           && std::isfinite (static_cast<double> (value));
 }
 
 juce::String untrustedText (const juce::var& value, const juce::String& fallback)
@@ -169,8 +185,16 @@ juce::String untrustedText (const juce::var& value, const juce::String& fallback
 
 juce::ValueTree readUntrustedValueTree (const void* data, size_t numBytes)
 {
-    if (!isWellFormedValueTreeData (data, numBytes))
+    size_t bytesUsed = 0;
+    return readUntrustedValueTree (data, numBytes, bytesUsed);
+}
+
+juce::ValueTree readUntrustedValueTree (const void* data, size_t numBytes, size_t& bytesUsed)
+{
+    bytesUsed = wellFormedTreeLength (data, numBytes);
+    if (bytesUsed == 0)
         return {};
-    return juce::ValueTree::readFromData (data, numBytes);
+    // Only the walked bytes: the framework's reader then cannot run into the next tree.
+    return juce::ValueTree::readFromData (data, bytesUsed);
 }
 } // namespace plugin_preset

@@ -1,0 +1,279 @@
+#include "plugin/PluginAudioProcessor.h"
+
+#include "dsp/pipeline/ToneStage.h"
+#include "editing/CurveEditorController.h"
+#include "plugin/UntrustedValueTreeReader.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+// The host state: four value trees back to back (parameters, settings, the lane model with two
+// editor fields, the automation-slot bindings). A chunk may come from a project someone else made,
+// so every tree goes through the checked reader, every value is checked for its type and range,
+// and a tree that is missing or cannot be read leaves what it would have set as it was.
+
+using plugin_core::AutomationSlot;
+
+namespace
+{
+using plugin_preset::isFiniteNumber;
+
+int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
+{
+    const auto value = tree.getProperty (name);
+    if (!isFiniteNumber (value))
+        return fallback;
+    const double number = static_cast<double> (value);
+    constexpr double limit = std::numeric_limits<int>::max();
+    return static_cast<int> (juce::jlimit (-limit, limit, number));
+}
+
+bool readBool (const juce::ValueTree& tree, const juce::Identifier& name, bool fallback)
+{
+    const auto value = tree.getProperty (name);
+    return isFiniteNumber (value) ? static_cast<double> (value) != 0.0 : fallback;
+}
+
+juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name)
+{
+    return plugin_preset::untrustedText (tree.getProperty (name));
+}
+
+// Reads the trees one after another; once one cannot be read, the rest of the chunk cannot be
+// found either, and every later read gives an invalid tree.
+class TreeSequence
+{
+public:
+    TreeSequence (const void* data, int sizeInBytes)
+        : next (static_cast<const char*> (data))
+        , remaining (data != nullptr && sizeInBytes > 0 ? (size_t) sizeInBytes : 0)
+    {
+    }
+
+    juce::ValueTree read()
+    {
+        size_t used = 0;
+        auto tree = plugin_preset::readUntrustedValueTree (next, remaining, used);
+        next += used;
+        remaining -= used;
+        return tree;
+    }
+
+private:
+    const char* next;
+    size_t remaining;
+};
+} // namespace
+
+//==================================================================================================
+void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream out (destData, true);
+    parameters.copyState().writeToStream (out);
+
+    juce::ValueTree pluginSettings ("PluginSettings");
+    pluginSettings.setProperty ("oversampling", settings.oversamplingIndex.load(), nullptr);
+    pluginSettings.setProperty ("dcBlocking", settings.dcBlockingEnabled.load(), nullptr);
+    pluginSettings.setProperty ("overflowMode", settings.overflowMode.load(), nullptr);
+    pluginSettings.setProperty ("gainLink", settings.gainLinkEnabled.load(), nullptr);
+    pluginSettings.setProperty ("autoNormalize", settings.autoNormalizeEnabled.load(), nullptr);
+    pluginSettings.setProperty ("editorWidth", editorWidth.load(), nullptr);
+    pluginSettings.setProperty ("editorHeight", editorHeight.load(), nullptr);
+    pluginSettings.setProperty ("lastSelectedLane", lastSelectedLane.load(), nullptr);
+    pluginSettings.setProperty ("pluginPresetPath", pluginPresetPath, nullptr);
+    pluginSettings.setProperty ("irPath", irPath, nullptr);
+    pluginSettings.writeToStream (out);
+
+    auto laneTree = transferFunction.getLaneMixer().toValueTree();
+    laneTree.setProperty ("editingMode", editingMode.load(), nullptr);
+    if (controller != nullptr)
+        laneTree.setProperty ("currentPresetPath", controller->getCurrentPresetPath(), nullptr);
+    laneTree.writeToStream (out);
+
+    juce::ValueTree mappings ("AutomationMappings");
+    writeAutomationMappings (mappings, amountSlots);
+    writeAutomationMappings (mappings, modulation1Slots);
+    writeAutomationMappings (mappings, modulation2Slots);
+    writeAutomationMappings (mappings, morphDepthSlots);
+    mappings.writeToStream (out);
+}
+
+void PluginAudioProcessor::writeAutomationMappings (juce::ValueTree& mappings,
+                                                    const AutomationSlotArray& slots)
+{
+    for (const auto* slot : slots)
+    {
+        if (!slot->isBound())
+            continue;
+        juce::ValueTree entry ("Slot");
+        entry.setProperty ("index", slot->getLaneIndex(), nullptr);
+        entry.setProperty ("laneId", slot->getLaneId(), nullptr);
+        if (slot->getKind() != AutomationSlot::amount)
+            entry.setProperty ("kind", static_cast<int> (slot->getKind()), nullptr);
+        mappings.appendChild (entry, nullptr);
+    }
+}
+
+//==================================================================================================
+void PluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    TreeSequence chunk (data, sizeInBytes);
+
+    // Only a parameter tree replaces the parameters: after anything else the framework would keep
+    // entries without values, and its next save would lose every parameter.
+    const auto parameterTree = chunk.read();
+    if (parameterTree.hasType ("PARAMETERS"))
+    {
+        resetParametersToDefaults();
+        replaceParameterState (parameterTree);
+    }
+
+    const auto settingsTree = chunk.read();
+    if (settingsTree.hasType ("PluginSettings"))
+        applySettingsTree (settingsTree, parameterTree);
+
+    const auto laneTree = chunk.read();
+    const auto mappings = chunk.read();
+    if (!laneTree.isValid())
+        return;
+
+    editingMode = juce::jlimit (0, maxEditingMode, readInt (laneTree, "editingMode", 1));
+    const bool isLaneMixerTree = laneTree.hasType ("LaneMixer");
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applyRestoredState (laneTree, isLaneMixerTree, mappings);
+        return;
+    }
+    // A processor gone before the message thread gets here is left alone.
+    juce::WeakReference<PluginAudioProcessor> self (this);
+    juce::MessageManager::callAsync (
+        [self, laneTree, isLaneMixerTree, mappings]
+        {
+            if (auto* processor = self.get())
+                processor->applyRestoredState (laneTree, isLaneMixerTree, mappings);
+        });
+}
+
+void PluginAudioProcessor::applySettingsTree (const juce::ValueTree& tree,
+                                              const juce::ValueTree& parameterTree)
+{
+    // The locked oversampling preference is for new instances only: a saved project keeps its own.
+    settings.oversamplingIndex = juce::jlimit (0, maxOversamplingIndex, readInt (tree, "oversampling", 0));
+    settings.dcBlockingEnabled = readBool (tree, "dcBlocking", true);
+    // Older states stored only whether soft clipping was on; older still, neither (then Soft).
+    if (tree.hasProperty ("overflowMode"))
+        settings.overflowMode =
+            juce::jlimit (0, static_cast<int> (OverflowMode::Surge), readInt (tree, "overflowMode", 0));
+    else
+        settings.overflowMode = static_cast<int> (readBool (tree, "softClipping", true) ? OverflowMode::Soft
+                                                                                        : OverflowMode::Hard);
+    settings.gainLinkEnabled = readBool (tree, "gainLink", false);
+    migrateLegacyHysteresis (tree, parameterTree);
+    settings.autoNormalizeEnabled = readBool (tree, "autoNormalize", false);
+    autoGain.enabled = settings.autoNormalizeEnabled.load();
+    editorWidth = readInt (tree, "editorWidth", 0);
+    editorHeight = readInt (tree, "editorHeight", 0);
+    lastSelectedLane = readInt (tree, "lastSelectedLane", -1);
+    pluginPresetPath = readText (tree, "pluginPresetPath");
+    irPath = readText (tree, "irPath");
+
+    // A response file that is gone keeps the stored path and loads nothing.
+    if (juce::File::isAbsolutePath (irPath) && juce::File (irPath).existsAsFile())
+        for (auto* stage : { stages.tonePre, stages.tonePost })
+            if (stage != nullptr)
+                stage->setImpulseResponsePath (irPath);
+
+    applyOversamplingIndex();
+    applyOverflowModeToLanes (transferFunction.getLaneMixer(), settings.overflowMode.load());
+    settingsBroadcaster.sendChangeMessage();
+}
+
+//==================================================================================================
+void PluginAudioProcessor::applyRestoredState (const juce::ValueTree& laneTree, bool isLaneMixerTree,
+                                               const juce::ValueTree& mappings)
+{
+    auto& lanes = transferFunction.getLaneMixer();
+    const double morph = [this]
+    {
+        const double value = morphValue != nullptr ? morphValue->load (std::memory_order_relaxed) : 0.0;
+        return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0;
+    }();
+
+    {
+        const auto renderLock = lockRendering();
+        if (isLaneMixerTree)
+            lanes.fromValueTree (laneTree);
+        else
+            importLegacyTransferFunction (laneTree);
+        lanes.refreshMorphDependentLanes (morph);
+    }
+    transferFunction.renderNow();
+
+    if (controller != nullptr)
+    {
+        if (laneTree.hasProperty ("currentPresetPath"))
+            controller->setCurrentPresetPath (readText (laneTree, "currentPresetPath"));
+        controller->setSelectedLane (lastSelectedLane.load());
+    }
+
+    for (int k = 0; k < AutomationSlot::numKinds; ++k)
+        unbindAutomationSlots (slotsOfKind (static_cast<AutomationSlot::Kind> (k)));
+    restoreAutomationMappings (mappings);
+    for (int k = 0; k < AutomationSlot::numKinds; ++k)
+    {
+        const auto kind = static_cast<AutomationSlot::Kind> (k);
+        bindFreeAutomationSlots (slotsOfKind (kind), kind);
+    }
+
+    notifyStateRestored();
+}
+
+void PluginAudioProcessor::unbindAutomationSlots (AutomationSlotArray& slots)
+{
+    for (auto* slot : slots)
+        if (slot->isBound())
+            slot->unbind();
+}
+
+void PluginAudioProcessor::restoreAutomationMappings (const juce::ValueTree& mappings)
+{
+    if (!mappings.hasType ("AutomationMappings"))
+        return;
+
+    const auto& lanes = transferFunction.getLaneMixer();
+    for (const auto& entry : mappings)
+    {
+        const int index = readInt (entry, "index", -1);
+        const int laneId = readInt (entry, "laneId", 0);
+        int kind = readInt (entry, "kind", 0);
+        if (index < 0 || index >= AutomationSlot::slotsPerKind)
+            continue;
+        int laneIndex = -1;
+        for (int i = 0; i < lanes.numLanes.load() && laneIndex < 0; ++i)
+            if (lanes.lanes[(size_t) i].laneId == laneId)
+                laneIndex = i;
+        if (laneIndex < 0)
+            continue;
+        if (kind < 0 || kind >= AutomationSlot::numKinds)
+            kind = AutomationSlot::amount;
+        const auto slotKind = static_cast<AutomationSlot::Kind> (kind);
+        bindSlot (*slotsOfKind (slotKind)[(size_t) index], laneIndex, slotKind);
+    }
+
+    // The host re-reads the slot names; posted, and dropped when the processor is gone by then.
+    juce::WeakReference<PluginAudioProcessor> self (this);
+    juce::MessageManager::callAsync (
+        [self]
+        {
+            if (auto* processor = self.get())
+                processor->updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+        });
+}
+
+void PluginAudioProcessor::importLegacyTransferFunction (const juce::ValueTree& tree)
+{
+    const bool oddSymmetry = readBool (tree, "oddSymmetryEnabled", false);
+    transferFunction.getLaneMixer().importLegacyLayeredState (tree, editingMode.load() == 1, oddSymmetry);
+}
