@@ -49,6 +49,7 @@ void BM_SetState (benchmark::State& state)
     for (auto _ : state)
         processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
     state.counters["chunkBytes"] = static_cast<double> (chunk.getSize());
+    state.counters["lanesRestored"] = processor.getTransferFunction().getLaneMixer().numLanes.load();
 }
 } // namespace
 
