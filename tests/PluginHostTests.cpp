@@ -207,6 +207,7 @@ TEST_F (PluginThroughHost, AStateSavedThroughTheHostRestoresOnAFreshInstance)
         parameters[0]->setValue (0.3f);   // input gain
         parameters[3]->setValue (0.65f);  // morph
         parameters[40]->setValue (0.8f);  // a choice
+        parameters[86]->setValue (0.42f); // the first automation slot, bound to a lane
         parameters[486]->setValue (1.0f); // the wrapper's bypass, saved after our trees
         // Host writes reach the processor with the next block.
         host->prepare (48000.0, 512, false);
@@ -221,12 +222,13 @@ TEST_F (PluginThroughHost, AStateSavedThroughTheHostRestoresOnAFreshInstance)
     auto host = load();
     ASSERT_NE (host, nullptr);
     host->setState (saved);
-    // Restores on the message thread finish at once; give posted work its turn all the same.
-    test_support::pumpMessages (20);
     const auto& parameters = host->getPlugin().getParameters();
     ASSERT_EQ (parameters.size(), (int) values.size());
-    // The 86 parameters and the bypass (lanes and slot bindings are compared in-process).
-    for (int index : { 0, 3, 40, 85, 486 })
+    // The lanes come back on the plug-in's own message thread, which then tells the host the slot
+    // values it could not know when the state arrived.
+    EXPECT_TRUE (
+        test_support::pumpUntil ([&] { return std::abs (parameters[86]->getValue() - 0.42f) < 1e-5f; }));
+    for (int index = 0; index < parameters.size(); ++index)
         EXPECT_NEAR (parameters[index]->getValue(), values[(size_t) index], 1e-5f)
-            << parameters[index]->getName (100);
+            << index << " " << parameters[index]->getName (100);
 }

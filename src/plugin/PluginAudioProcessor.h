@@ -253,6 +253,11 @@ public:
     // in use is dropped. The host re-reads the names afterwards.
     void restoreAutomationMappings (const juce::ValueTree& mappings);
     void unbindAutomationSlots (AutomationSlotArray& slots);
+    // Every slot's value in slot order, kind after kind.
+    std::vector<float> automationSlotValues() const;
+    // Tells the host the slots whose values differ from `before`: it read every value when the state
+    // arrived, before a posted restore brought the lanes back.
+    void announceChangedAutomationSlots (const std::vector<float>& before);
     // A "LayeredTransferFunction" tree of older versions into the lane model.
     void importLegacyTransferFunction (const juce::ValueTree& tree);
 

@@ -194,6 +194,7 @@ void PluginAudioProcessor::applySettingsTree (const juce::ValueTree& tree,
 void PluginAudioProcessor::applyRestoredState (const juce::ValueTree& laneTree, bool isLaneMixerTree,
                                                const juce::ValueTree& mappings)
 {
+    const auto slotValuesBefore = automationSlotValues();
     auto& lanes = transferFunction.getLaneMixer();
     const double morph = [this]
     {
@@ -226,8 +227,32 @@ void PluginAudioProcessor::applyRestoredState (const juce::ValueTree& laneTree, 
         const auto kind = static_cast<AutomationSlot::Kind> (k);
         bindFreeAutomationSlots (slotsOfKind (kind), kind);
     }
+    announceChangedAutomationSlots (slotValuesBefore);
 
     notifyStateRestored();
+}
+
+std::vector<float> PluginAudioProcessor::automationSlotValues() const
+{
+    std::vector<float> values;
+    values.reserve ((size_t) (AutomationSlot::numKinds * AutomationSlot::slotsPerKind));
+    for (const auto* slots : { &amountSlots, &modulation1Slots, &modulation2Slots, &morphDepthSlots })
+        for (const auto* slot : *slots)
+            values.push_back (slot->getValue());
+    return values;
+}
+
+void PluginAudioProcessor::announceChangedAutomationSlots (const std::vector<float>& before)
+{
+    size_t index = 0;
+    for (auto* slots : { &amountSlots, &modulation1Slots, &modulation2Slots, &morphDepthSlots })
+        for (auto* slot : *slots)
+        {
+            const float value = slot->getValue();
+            if (index >= before.size() || before[index] != value)
+                slot->sendValueChangedMessageToListeners (value);
+            ++index;
+        }
 }
 
 void PluginAudioProcessor::unbindAutomationSlots (AutomationSlotArray& slots)
