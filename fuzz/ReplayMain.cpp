@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+// Present when the run has a leak checker (AddressSanitizer's).
+extern "C" void __lsan_do_leak_check() __attribute__ ((weak));
 
 int main (int argc, char** argv)
 {
@@ -40,5 +43,13 @@ int main (int argc, char** argv)
         LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
     }
     std::fprintf (stderr, "replayed %zu inputs\n", inputs.size());
-    return 0;
+
+    // Targets keep objects alive from one input to the next (a processor with its timer, a
+    // convolution with its loader thread), as long as a fuzzer's process lives. Their threads still
+    // run at exit, so the process ends as a fuzzer's does, without destroying the framework's
+    // statics under them; leaks are looked for first.
+    if (__lsan_do_leak_check != nullptr)
+        __lsan_do_leak_check();
+    std::fflush (nullptr);
+    std::_Exit (0);
 }
