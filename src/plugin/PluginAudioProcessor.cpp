@@ -64,10 +64,10 @@ PluginAudioProcessor::~PluginAudioProcessor()
 
 void PluginAudioProcessor::setupTransferFunctionManagers()
 {
-    // Saving and loading curve presets are not built yet: a save writes nothing (the library
-    // leaves the target alone) and a load changes nothing.
     transferFunctionPresetManager = std::make_unique<Service::PresetManager> (
-        [] (juce::MemoryBlock&, const juce::File&) {}, [] (const void*, int, const juce::File&) {},
+        [this] (juce::MemoryBlock& out, const juce::File& file) { saveTransferFunctionPreset (out, file); },
+        [this] (const void* data, int size, const juce::File& file)
+        { restoreTransferFunctionWithUndo (data, size, file); },
         [this] { return controller != nullptr ? controller->getCurrentPresetPath() : juce::String(); },
         [this] (const juce::String& path)
         {
@@ -109,10 +109,11 @@ void PluginAudioProcessor::setupUndoCoordinatorAfterController()
             onStateRestored();
     };
 
-    // Saving and loading full patches are not built yet: a save writes nothing and a load changes
-    // nothing.
+    // A load through the library is named after its file.
     pluginPresetManager = std::make_unique<Service::PresetManager> (
-        [] (juce::MemoryBlock&, const juce::File&) {}, [] (const void*, int, const juce::File&) {},
+        [this] (juce::MemoryBlock& out, const juce::File& file) { savePluginPreset (out, file); },
+        [this] (const void* data, int size, const juce::File& file)
+        { loadPluginPresetWithUndo (data, size, file, {}); },
         [this] { return pluginPresetPath; }, [this] (const juce::String& path) { pluginPresetPath = path; },
         "kxdpreset", Service::PresetLibraryFolders::fullPatchFactory(),
         Service::PresetLibraryFolders::fullPatchUser());

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Service
 {
@@ -38,6 +39,12 @@ namespace plugin_undo
 {
 class UndoCoordinator;
 }
+
+namespace plugin_preset
+{
+struct ImpulseResponseInfo;
+struct LoadResult;
+} // namespace plugin_preset
 
 namespace dsp_core::audio_pipeline
 {
@@ -271,6 +278,54 @@ public:
     void resetParametersToDefaults();
 
     //==============================================================================
+    // Full-patch presets (".kxdpreset"). Message thread.
+
+    // Fills `out` with the preset file of the current state; leaves it as it was when nothing was made.
+    void savePluginPreset (juce::MemoryBlock& out, const juce::File& target);
+    // Applies a preset as one undo step named after `displayName`, else after the file. Bytes that do
+    // not hold a preset change nothing.
+    void loadPluginPresetWithUndo (const void* data, int size, const juce::File& file,
+                                   const juce::String& displayName);
+    plugin_preset::ImpulseResponseInfo makeImpulseResponseInfo (const juce::String& path);
+    void restoreImpulseResponseFromPreset (const plugin_preset::LoadResult& preset);
+
+    //==============================================================================
+    // Curve presets (".tfunc") into the lanes, and initialisation. Message thread, except the
+    // library's load hook, which any thread may call.
+
+    // What the library's load hook posts to the message thread.
+    struct PendingTransferFunctionRestore
+    {
+        juce::WeakReference<PluginAudioProcessor> processor;
+        juce::ValueTree preset;
+        juce::MemoryBlock bytes;
+        juce::String filePath;
+        juce::String pluginPresetPathBefore;
+        bool takePathWhenRun = false;
+    };
+    void restoreTransferFunctionWithUndo (const void* data, int size, const juce::File& file);
+    void finishTransferFunctionRestore (PendingTransferFunctionRestore& request);
+    // Puts a decodable curve preset into lane 0 and silences the other lanes; false (nothing changed)
+    // for bytes that do not decode.
+    bool applyTransferFunctionPreset (const void* data, int size);
+    bool loadTransferFunctionIntoLanes (const juce::ValueTree& preset);
+    // Posts a call of the editor's callback as it is when the call runs.
+    void notifyTransferFunctionRestored();
+    static juce::String getPresetDisplayName (const juce::ValueTree& preset, const juce::String& filePath);
+    void loadTransferFunctionWithUndo (const void* data, int size, const juce::File& file,
+                                       const juce::String& name);
+    void loadTransferFunctionFileWithUndo (const juce::File& file);
+    // At most 100 files; one that cannot be read or decoded leaves everything as it was.
+    void loadTransferFunctionFilesWithUndo (const std::vector<juce::File>& files);
+    void setCurrentPresetFile (const juce::File& file);
+    void initializePresetWithUndo();
+    // Every parameter but the automation slots to its default and the settings to theirs (the
+    // oversampling only when it is not locked).
+    void resetSettingsToDefaults();
+    // The curve library's save hook: the lanes' mix in the current mixer mode.
+    void saveTransferFunctionPreset (juce::MemoryBlock& out, const juce::File& file);
+
+    //==============================================================================
     juce::UndoManager& getUndoManager();
     plugin_undo::UndoCoordinator& getUndoCoordinator() { return *undoCoordinator; }
     transfer_function_editor::ContentStore& getContentStore() { return *contentStore; }
@@ -353,6 +408,11 @@ private:
     void startRendering();
     void giveRenderTriggerToAutomationSlots();
     void addParameterListeners();
+
+    // Preset loading steps.
+    void applyPresetSettings (const juce::ValueTree& presetSettings, const juce::ValueTree& presetParameters);
+    void switchLanesToScan();
+    void restoreControllerAfterCurveLoad (const juce::String& presetPath, const juce::String& stepName);
 
     // The settings phase of a state restore.
     void applySettingsTree (const juce::ValueTree& tree, const juce::ValueTree& parameterTree);
