@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 
 // Stepping through full patches: each step saves or loads 100 drawn lanes and a one-second
@@ -38,8 +39,12 @@ struct BenchPatch
 
     BenchPatch()
     {
-        bench_support::fillHundredLanes (processor.getTransferFunction().getLaneMixer(),
-                                         dsp_core::LaneMixer::ContentType::Drawn);
+        {
+            const auto renderLock = processor.lockRendering();
+            bench_support::fillHundredLanes (processor.getTransferFunction().getLaneMixer(),
+                                             dsp_core::LaneMixer::ContentType::Drawn);
+        }
+        processor.syncAutomationSlots();
         processor.loadImpulseResponseFile (
             writeOneSecondResponse (home.userData().getChildFile ("responses")));
     }
@@ -60,12 +65,24 @@ void BM_SavePluginPreset (benchmark::State& state)
 void BM_LoadPluginPreset (benchmark::State& state)
 {
     BenchPatch patch;
-    juce::MemoryBlock bytes;
-    patch.processor.savePluginPreset (bytes, {});
-    // The same preset again: the lanes, parameters and settings are all read and applied anew; the
-    // cached impulse response is found and kept.
+    // Two presets that differ in every lane's weight, loaded in turn as a user steps back and forth:
+    // every load is a change and records its undo step. The cached impulse response is found and kept.
+    std::array<juce::MemoryBlock, 2> presets;
+    patch.processor.savePluginPreset (presets[0], {});
+    auto& lanes = patch.processor.getTransferFunction().getLaneMixer();
+    for (int i = 0; i < lanes.numLanes.load(); ++i)
+        lanes.setLaneAmplitude (i, 1.0 - lanes.lanes[(size_t) i].amplitude.load());
+    patch.processor.savePluginPreset (presets[1], {});
+
+    size_t next = 0;
     for (auto _ : state)
+    {
+        const auto& bytes = presets[next];
         patch.processor.loadPluginPresetWithUndo (bytes.getData(), (int) bytes.getSize(), {}, "Bench");
+        next = 1 - next;
+    }
+    // Shows that the loads were recorded, not found equal to the current state.
+    state.counters["undoSteps"] = (double) patch.processor.getUndoManager().getUndoDescriptions().size();
 }
 } // namespace
 

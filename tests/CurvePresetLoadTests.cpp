@@ -194,7 +194,9 @@ TEST_F (CurvePresetLoad, TheLibraryHookAppliesEveryReadableVersionAndIgnoresTheR
         {
             EXPECT_FALSE (lanes().lanes[(size_t) i].oddSymmetryEnabled) << c.label << " lane " << i;
             if (i > 0)
+            {
                 EXPECT_EQ (lanes().lanes[(size_t) i].amplitude.load(), 0.0) << c.label << " lane " << i;
+            }
         }
         EXPECT_EQ (steps(), juce::StringArray ("Load Preset: " + file.getFileNameWithoutExtension()))
             << c.label;

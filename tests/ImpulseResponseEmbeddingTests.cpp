@@ -1,6 +1,6 @@
 #include "plugin/ImpulseResponseEmbedding.h"
-#include "support/AudioFiles.h"
 #include "support/TempFolder.h"
+#include "support/WavFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -79,14 +79,15 @@ struct Folders : ::testing::Test
 
 TEST_F (Folders, FactoryFilesTravelAsKeysAndUserAudioAsHashedBytes)
 {
-    const auto factoryFile = test_support::writeImpulseWav (temp, "machine/factory/Cabinets/Old/4x12.wav");
+    const auto factoryFile =
+        test_support::writeSilentWav (temp.file ("machine/factory/Cabinets/Old/4x12.wav"));
     const auto keyed = makeImpulseResponseInfo (factoryFile.getFullPathName(), factory);
     EXPECT_EQ (keyed.factoryKey, juce::String ("Cabinets/Old/4x12.wav"));
     EXPECT_EQ (keyed.fileName, juce::String ("4x12.wav"));
     EXPECT_TRUE (keyed.data.isEmpty());
     EXPECT_TRUE (keyed.contentHash.isEmpty());
 
-    const auto userFile = test_support::writeImpulseWav (temp, "home/my room.wav");
+    const auto userFile = test_support::writeSilentWav (temp.file ("home/my room.wav"));
     const auto user = makeImpulseResponseInfo (userFile.getFullPathName(), factory);
     EXPECT_TRUE (user.factoryKey.isEmpty());
     EXPECT_EQ (user.fileName, juce::String ("my room.wav"));
@@ -112,7 +113,7 @@ TEST_F (Folders, OnlyAudioFilesAreEmbedded)
 
 TEST_F (Folders, EmbeddedBytesAreCachedOnceUnderTheirOwnHash)
 {
-    const auto source = test_support::writeImpulseWav (temp, "elsewhere/room.wav");
+    const auto source = test_support::writeSilentWav (temp.file ("elsewhere/room.wav"));
     const auto preset = presetWith (embedded (source, "room.wav"));
     const auto hash = independentHex (preset.impulseResponse.data);
 
@@ -146,7 +147,7 @@ TEST_F (Folders, EmbeddedBytesAreCachedOnceUnderTheirOwnHash)
 
 TEST_F (Folders, UnnamedOrUnusableNamesBecomeImpulseResponseWav)
 {
-    const auto source = test_support::writeImpulseWav (temp, "elsewhere/room.wav");
+    const auto source = test_support::writeSilentWav (temp.file ("elsewhere/room.wav"));
     for (const juce::String& name :
          { juce::String(), juce::String ("."), juce::String (".."), juce::String ("/") })
     {
@@ -161,10 +162,10 @@ TEST_F (Folders, UnnamedOrUnusableNamesBecomeImpulseResponseWav)
 // Names and keys in a preset are the preset author's: none of them may reach outside its folder.
 TEST_F (Folders, CraftedNamesKeysAndHashesStayInsideTheirFolders)
 {
-    const auto source = test_support::writeImpulseWav (temp, "elsewhere/room.wav");
+    const auto source = test_support::writeSilentWav (temp.file ("elsewhere/room.wav"));
     const auto data = bytesOf (source);
     const auto hash = juce::String (independentHex (data));
-    test_support::writeImpulseWav (temp, "machine/outside/cab.wav");
+    test_support::writeSilentWav (temp.file ("machine/outside/cab.wav"));
     const auto absoluteKey = temp.file ("machine/outside/cab.wav").getFullPathName();
     const auto link = factory.getChildFile ("link");
     std::filesystem::create_directory_symlink (outside.getFullPathName().toStdString(),
@@ -213,7 +214,7 @@ TEST_F (Folders, CraftedNamesKeysAndHashesStayInsideTheirFolders)
 
 TEST_F (Folders, PresetsDecideWhatHappensToTheCurrentResponse)
 {
-    const auto installed = test_support::writeImpulseWav (temp, "machine/factory/Cabinets/4x12.wav");
+    const auto installed = test_support::writeSilentWav (temp.file ("machine/factory/Cabinets/4x12.wav"));
     ImpulseResponseInfo factoryInfo;
     factoryInfo.factoryKey = "Cabinets/4x12.wav";
     factoryInfo.fileName = "4x12.wav";
@@ -255,7 +256,7 @@ TEST_F (Folders, PresetsDecideWhatHappensToTheCurrentResponse)
 
 TEST_F (Folders, AnUnwritableCacheKeepsTheCurrentResponse)
 {
-    const auto source = test_support::writeImpulseWav (temp, "elsewhere/room.wav");
+    const auto source = test_support::writeSilentWav (temp.file ("elsewhere/room.wav"));
     temp.writeText ("machine/user/Cache", "a file where the cache folder should be");
     const auto change = planImpulseResponseRestore (presetWith (embedded (source, "room.wav")),
                                                     "/current/ir.wav", factory, cache);

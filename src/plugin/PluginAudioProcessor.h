@@ -410,12 +410,24 @@ private:
     void addParameterListeners();
 
     // Preset loading steps.
-    void applyPresetSettings (const juce::ValueTree& presetSettings, const juce::ValueTree& presetParameters);
     void switchLanesToScan();
     void restoreControllerAfterCurveLoad (const juce::String& presetPath, const juce::String& stepName);
 
     // The settings phase of a state restore.
     void applySettingsTree (const juce::ValueTree& tree, const juce::ValueTree& parameterTree);
+    // The five settings that shape the sound, read from a host state's or a preset's settings tree
+    // (values of the wrong type or out of range fall back or are clamped), then applied and announced.
+    // A preset keeps an oversampling choice the user locked; a host state does not.
+    enum class OversamplingLock
+    {
+        keep,
+        ignore
+    };
+    void applySoundSettings (const juce::ValueTree& tree, const juce::ValueTree& parameterTree,
+                             OversamplingLock lock);
+    // The "morph" parameter in 0..1 (0 when it is not a finite number), where restores re-evaluate
+    // the lanes that depend on it.
+    double currentMorph() const;
 
     // Gain link and the input-gain gesture.
     void parameterValueChanged (int, float) override { }

@@ -9,8 +9,6 @@
 #include "plugin/UndoCoordinator.h"
 #include "services/ArtistSettings.h"
 
-#include <cmath>
-
 namespace
 {
 bool namesExistingFile (const juce::String& path)
@@ -26,31 +24,11 @@ plugin_preset::PresetMetadata metadataOfFile (const juce::String& path)
         return {};
     return plugin_preset::readMetadata (bytes.getData(), bytes.getSize());
 }
-
-// Settings of a preset that may have been downloaded: only numbers and booleans count.
-bool isNumber (const juce::var& value)
-{
-    return (value.isInt() || value.isInt64() || value.isBool() || value.isDouble())
-           && std::isfinite (static_cast<double> (value));
-}
-
-int intSetting (const juce::ValueTree& tree, const char* name, int fallback, int lo, int hi)
-{
-    const auto& value = tree.getProperty (name);
-    return isNumber (value) ? (int) juce::jlimit ((double) lo, (double) hi, static_cast<double> (value))
-                            : fallback;
-}
-
-bool boolSetting (const juce::ValueTree& tree, const char* name, bool fallback)
-{
-    const auto& value = tree.getProperty (name);
-    return isNumber (value) ? static_cast<double> (value) != 0.0 : fallback;
-}
 } // namespace
 
 void PluginAudioProcessor::savePluginPreset (juce::MemoryBlock& out, const juce::File& target)
 {
-    const auto artist = Gui::openArtistSettings()->getValue ("artistName");
+    const auto artist = Gui::loadArtistName();
     // The preset in use lends its description and tags; an overwritten file keeps its creation time.
     const auto current = metadataOfFile (pluginPresetPath);
     const auto overwritten = metadataOfFile (target.getFullPathName());
@@ -78,28 +56,6 @@ void PluginAudioProcessor::restoreImpulseResponseFromPreset (const plugin_preset
         loadImpulseResponseFile (juce::File());
 }
 
-void PluginAudioProcessor::applyPresetSettings (const juce::ValueTree& presetSettings,
-                                                const juce::ValueTree& presetParameters)
-{
-    // A locked oversampling choice is the user's default for every preset.
-    if (!isOversamplingLocked())
-        settings.oversamplingIndex = intSetting (presetSettings, "oversampling", 0, 0, maxOversamplingIndex);
-    settings.dcBlockingEnabled = boolSetting (presetSettings, "dcBlocking", true);
-    if (presetSettings.hasProperty ("overflowMode"))
-        settings.overflowMode =
-            intSetting (presetSettings, "overflowMode", static_cast<int> (OverflowMode::Soft), 0, 4);
-    else
-        settings.overflowMode = static_cast<int> (
-            boolSetting (presetSettings, "softClipping", true) ? OverflowMode::Soft : OverflowMode::Hard);
-    settings.gainLinkEnabled = boolSetting (presetSettings, "gainLink", false);
-    migrateLegacyHysteresis (presetSettings, presetParameters);
-    settings.autoNormalizeEnabled = boolSetting (presetSettings, "autoNormalize", false);
-    autoGain.enabled = settings.autoNormalizeEnabled.load();
-    applyOversamplingIndex();
-    applyOverflowModeToLanes (transferFunction.getLaneMixer(), settings.overflowMode);
-    settingsBroadcaster.sendChangeMessage();
-}
-
 void PluginAudioProcessor::loadPluginPresetWithUndo (const void* data, int size, const juce::File& file,
                                                      const juce::String& displayName)
 {
@@ -118,18 +74,21 @@ void PluginAudioProcessor::loadPluginPresetWithUndo (const void* data, int size,
     }
 
     // Amount slots start afresh; depth and morph slots keep lanes whose ids the preset shares.
-    for (auto* slot : amountSlots)
-        if (slot->isBound())
-            slot->unbind();
+    unbindAutomationSlots (amountSlots);
     syncAutomationSlots();
 
     resetParametersToDefaults();
     replaceParameterState (preset.parameters);
-    applyPresetSettings (preset.pluginSettings, preset.parameters);
+    // A locked oversampling choice is the user's default for every preset.
+    applySoundSettings (preset.pluginSettings, preset.parameters, OversamplingLock::keep);
     restoreImpulseResponseFromPreset (preset);
 
-    const double morph = morphValue != nullptr ? (double) morphValue->load() : 0.0;
-    lanes.refreshMorphDependentLanes (std::isfinite (morph) ? juce::jlimit (0.0, 1.0, morph) : 0.0);
+    // Equation and gesture lanes at the preset's morph; their samples change while the render thread
+    // may be mixing them.
+    {
+        const auto renderLock = lockRendering();
+        lanes.refreshMorphDependentLanes (currentMorph());
+    }
     transferFunction.renderNow();
 
     pluginPresetPath = file.getFullPathName();

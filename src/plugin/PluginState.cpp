@@ -159,20 +159,6 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
 void PluginAudioProcessor::applySettingsTree (const juce::ValueTree& tree,
                                               const juce::ValueTree& parameterTree)
 {
-    // The locked oversampling preference is for new instances only: a saved project keeps its own.
-    settings.oversamplingIndex = juce::jlimit (0, maxOversamplingIndex, readInt (tree, "oversampling", 0));
-    settings.dcBlockingEnabled = readBool (tree, "dcBlocking", true);
-    // Older states stored only whether soft clipping was on; older still, neither (then Soft).
-    if (tree.hasProperty ("overflowMode"))
-        settings.overflowMode =
-            juce::jlimit (0, static_cast<int> (OverflowMode::Surge), readInt (tree, "overflowMode", 0));
-    else
-        settings.overflowMode = static_cast<int> (readBool (tree, "softClipping", true) ? OverflowMode::Soft
-                                                                                        : OverflowMode::Hard);
-    settings.gainLinkEnabled = readBool (tree, "gainLink", false);
-    migrateLegacyHysteresis (tree, parameterTree);
-    settings.autoNormalizeEnabled = readBool (tree, "autoNormalize", false);
-    autoGain.enabled = settings.autoNormalizeEnabled.load();
     editorWidth = readInt (tree, "editorWidth", 0);
     editorHeight = readInt (tree, "editorHeight", 0);
     lastSelectedLane = readInt (tree, "lastSelectedLane", -1);
@@ -185,9 +171,38 @@ void PluginAudioProcessor::applySettingsTree (const juce::ValueTree& tree,
             if (stage != nullptr)
                 stage->setImpulseResponsePath (irPath);
 
+    // The locked oversampling preference is for new instances only: a saved project keeps its own.
+    applySoundSettings (tree, parameterTree, OversamplingLock::ignore);
+}
+
+void PluginAudioProcessor::applySoundSettings (const juce::ValueTree& tree,
+                                               const juce::ValueTree& parameterTree, OversamplingLock lock)
+{
+    if (lock == OversamplingLock::ignore || !isOversamplingLocked())
+        settings.oversamplingIndex =
+            juce::jlimit (0, maxOversamplingIndex, readInt (tree, "oversampling", 0));
+    settings.dcBlockingEnabled = readBool (tree, "dcBlocking", true);
+    // Older states stored only whether soft clipping was on; older still, neither (then Soft).
+    if (tree.hasProperty ("overflowMode"))
+        settings.overflowMode =
+            juce::jlimit (0, static_cast<int> (OverflowMode::Surge), readInt (tree, "overflowMode", 0));
+    else
+        settings.overflowMode = static_cast<int> (readBool (tree, "softClipping", true) ? OverflowMode::Soft
+                                                                                        : OverflowMode::Hard);
+    settings.gainLinkEnabled = readBool (tree, "gainLink", false);
+    migrateLegacyHysteresis (tree, parameterTree);
+    settings.autoNormalizeEnabled = readBool (tree, "autoNormalize", false);
+    autoGain.enabled = settings.autoNormalizeEnabled.load();
+
     applyOversamplingIndex();
     applyOverflowModeToLanes (transferFunction.getLaneMixer(), settings.overflowMode.load());
     settingsBroadcaster.sendChangeMessage();
+}
+
+double PluginAudioProcessor::currentMorph() const
+{
+    const double value = morphValue != nullptr ? morphValue->load (std::memory_order_relaxed) : 0.0;
+    return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0;
 }
 
 //==================================================================================================
@@ -196,11 +211,7 @@ void PluginAudioProcessor::applyRestoredState (const juce::ValueTree& laneTree, 
 {
     const auto slotValuesBefore = automationSlotValues();
     auto& lanes = transferFunction.getLaneMixer();
-    const double morph = [this]
-    {
-        const double value = morphValue != nullptr ? morphValue->load (std::memory_order_relaxed) : 0.0;
-        return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0;
-    }();
+    const double morph = currentMorph();
 
     {
         const auto renderLock = lockRendering();
