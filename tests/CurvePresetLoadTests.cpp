@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using test_support::curvePresetBytes;
 using test_support::driveCurve;
 using ContentType = dsp_core::LaneMixer::ContentType;
@@ -207,6 +209,28 @@ TEST_F (CurvePresetLoad, TheLibraryHookAppliesEveryReadableVersionAndIgnoresTheR
         EXPECT_EQ (lanes().lanes[0].contentType, ContentType::Harmonic) << c.label;
         EXPECT_EQ (processor.getPluginPresetPath(), juce::String ("/presets/Before.kxdpreset")) << c.label;
     }
+}
+
+TEST_F (CurvePresetLoad, TheLibraryHookCalledFromAnotherThreadAppliesOnTheMessageThread)
+{
+    processor.initializePresetWithUndo();
+    processor.setPluginPresetPath ("/presets/Before.kxdpreset");
+    undoManager().clearUndoHistory();
+    const auto curve = driveCurve (2.5);
+    const auto bytes = curvePresetBytes (curve);
+    const juce::File file ("/presets/Loaded Elsewhere.tfunc");
+
+    std::thread caller (
+        [&] { processor.restoreTransferFunctionWithUndo (bytes.getData(), (int) bytes.getSize(), file); });
+    caller.join();
+    EXPECT_TRUE (steps().isEmpty()); // nothing happens before the message thread's turn
+
+    deliverPostedMessages();
+    EXPECT_LT (largestDifference (tableOf (lanes().lanes[0]), curve), storedPrecision);
+    EXPECT_EQ (steps(), juce::StringArray ("Load Preset: Loaded Elsewhere"));
+    EXPECT_EQ (processor.getPluginPresetPath(), file.getFullPathName());
+    ASSERT_TRUE (undoManager().undo());
+    EXPECT_EQ (processor.getPluginPresetPath(), juce::String ("/presets/Before.kxdpreset"));
 }
 
 TEST (CurvePresetDisplayName, PresetNameThenFileNameThenPreset)
