@@ -47,6 +47,18 @@ struct FullPatchLoad : ::testing::Test, test_support::PresetProcessorFixture
         settings.oversamplingIndex = 2;
     }
 
+    // The preset of a distinct patch; the instance is then back in its initial state, with
+    // `presetPath` as the current preset and an empty history.
+    juce::MemoryBlock distinctPresetThenInitialState (const juce::String& presetPath)
+    {
+        makeDistinctPatch();
+        auto bytes = savedPreset();
+        processor.initializePresetWithUndo();
+        processor.setPluginPresetPath (presetPath);
+        undoManager().clearUndoHistory();
+        return bytes;
+    }
+
     juce::StringArray steps() { return undoManager().getUndoDescriptions(); }
 
     void load (const juce::MemoryBlock& bytes, const juce::File& file = {}, const juce::String& name = {})
@@ -140,11 +152,7 @@ TEST_F (FullPatchLoad, ThePublishedTableIsTheMixOfTheLoadedLanes)
 
 TEST_F (FullPatchLoad, DamagedBytesChangeNothing)
 {
-    makeDistinctPatch();
-    const auto good = savedPreset();
-    processor.initializePresetWithUndo();
-    processor.setPluginPresetPath ("/presets/Current.kxdpreset");
-    undoManager().clearUndoHistory();
+    const auto good = distinctPresetThenInitialState ("/presets/Current.kxdpreset");
     stateRestoredCalls = 0;
     const auto lanesBefore = lanes().toValueTree();
     const auto parametersBefore = processor.getParameterTree().copyState();
@@ -184,11 +192,7 @@ TEST_F (FullPatchLoad, AnIdenticalPresetRecordsNoStepButStillNotifies)
 
 TEST_F (FullPatchLoad, ABrowserItemNamesTheStepAndLeavesNoPath)
 {
-    makeDistinctPatch();
-    const auto bytes = savedPreset();
-    processor.initializePresetWithUndo();
-    processor.setPluginPresetPath ("/presets/Previous.kxdpreset");
-    undoManager().clearUndoHistory();
+    const auto bytes = distinctPresetThenInitialState ("/presets/Previous.kxdpreset");
 
     load (bytes, {}, "Community Crunch");
     EXPECT_EQ (steps(), juce::StringArray ("Load Plugin Preset: Community Crunch"));

@@ -38,7 +38,8 @@ class CurveEditorController;
 namespace plugin_undo
 {
 class UndoCoordinator;
-}
+struct CompositeSnapshot;
+} // namespace plugin_undo
 
 namespace plugin_preset
 {
@@ -410,6 +411,17 @@ private:
     void addParameterListeners();
 
     // Preset loading steps.
+    // The whole undoable state, named, with the current full-patch preset path.
+    plugin_undo::CompositeSnapshot captureWholeState (const juce::String& actionName) const;
+    // Captures the state after a load or initialisation and records the step when it differs from
+    // `before`, into the transaction the operation opened or into one of its own; then tells the editor.
+    enum class StepTransaction
+    {
+        alreadyOpen,
+        openWhenChanged
+    };
+    void finishWholeStateStep (plugin_undo::CompositeSnapshot before, const juce::String& stepName,
+                               StepTransaction transaction);
     void switchLanesToScan();
     void restoreControllerAfterCurveLoad (const juce::String& presetPath, const juce::String& stepName);
 

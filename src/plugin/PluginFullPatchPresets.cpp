@@ -63,9 +63,7 @@ void PluginAudioProcessor::loadPluginPresetWithUndo (const void* data, int size,
     if (!preset.ok)
         return; // the current patch stays; the library shows no message for a damaged file
 
-    auto before = undoCoordinator->captureSnapshot();
-    before.actionName = "Before Plugin Preset Load";
-    before.pluginPresetPath = pluginPresetPath;
+    auto before = captureWholeState ("Before Plugin Preset Load");
 
     auto& lanes = transferFunction.getLaneMixer();
     {
@@ -96,18 +94,34 @@ void PluginAudioProcessor::loadPluginPresetWithUndo (const void* data, int size,
         controller->setSelectedLane (-1);
 
     const auto name = displayName.isNotEmpty() ? displayName : file.getFileNameWithoutExtension();
-    const auto stepName = "Load Plugin Preset: " + name;
-    auto after = undoCoordinator->captureSnapshot();
-    after.actionName = stepName;
-    after.pluginPresetPath = pluginPresetPath;
+    finishWholeStateStep (std::move (before), "Load Plugin Preset: " + name,
+                          StepTransaction::openWhenChanged);
+}
 
+//==================================================================================================
+// Whole-state steps: preset loads and initialisation.
+
+plugin_undo::CompositeSnapshot PluginAudioProcessor::captureWholeState (const juce::String& actionName) const
+{
+    auto snapshot = undoCoordinator->captureSnapshot();
+    snapshot.actionName = actionName;
+    snapshot.pluginPresetPath = pluginPresetPath;
+    return snapshot;
+}
+
+void PluginAudioProcessor::finishWholeStateStep (plugin_undo::CompositeSnapshot before,
+                                                 const juce::String& stepName, StepTransaction transaction)
+{
+    auto after = captureWholeState (stepName);
+    // A change of parameters or settings alone is no step (the snapshots' equality leaves them out).
     if (before != after)
     {
         auto command = std::make_unique<plugin_undo::CompositeSnapshotCommand> (
             *undoCoordinator, std::move (before), std::move (after), stepName);
         command->skipFirstPerform = true;
         auto& undoManager = getUndoManager();
-        undoManager.beginNewTransaction (stepName);
+        if (transaction == StepTransaction::openWhenChanged)
+            undoManager.beginNewTransaction (stepName);
         undoManager.perform (command.release());
     }
     notifyStateRestored();

@@ -1,9 +1,9 @@
 #include "plugin/PluginAudioProcessor.h"
 
+#include "dsp/EventDrivenRenderer.h"
 #include "dsp/LaneMixer.h"
 #include "editing/ApplyReason.h"
 #include "editing/CurveEditorController.h"
-#include "plugin/CompositeSnapshotCommand.h"
 #include "plugin/PresetSnapshotCommand.h"
 #include "plugin/UndoCoordinator.h"
 #include "plugin/UntrustedValueTreeReader.h"
@@ -23,17 +23,6 @@ constexpr int maxDroppedFiles = dsp_core::LaneMixer::kMaxLanes;
 juce::String fullPathOf (const juce::File& file)
 {
     return file.getFullPathName();
-}
-
-void recordCompositeStep (plugin_undo::UndoCoordinator& coordinator, plugin_undo::CompositeSnapshot before,
-                          plugin_undo::CompositeSnapshot after, const juce::String& stepName)
-{
-    if (before == after)
-        return;
-    auto command = std::make_unique<plugin_undo::CompositeSnapshotCommand> (coordinator, std::move (before),
-                                                                            std::move (after), stepName);
-    command->skipFirstPerform = true;
-    coordinator.getUndoManager().perform (command.release());
 }
 } // namespace
 
@@ -182,9 +171,7 @@ void PluginAudioProcessor::loadTransferFunctionWithUndo (const void* data, int s
     auto& undoManager = getUndoManager();
     undoManager.beginNewTransaction (stepName);
 
-    auto before = undoCoordinator->captureSnapshot();
-    before.actionName = "Before Load Transfer Function";
-    before.pluginPresetPath = pluginPresetPath;
+    auto before = captureWholeState ("Before Load Transfer Function");
 
     auto& lanes = transferFunction.getLaneMixer();
     {
@@ -210,11 +197,7 @@ void PluginAudioProcessor::loadTransferFunctionWithUndo (const void* data, int s
     pluginPresetManager->currentDescription = metadata.description;
     editingMode = presetTool;
 
-    auto after = undoCoordinator->captureSnapshot();
-    after.actionName = stepName;
-    after.pluginPresetPath = path;
-    recordCompositeStep (*undoCoordinator, std::move (before), std::move (after), stepName);
-    notifyStateRestored();
+    finishWholeStateStep (std::move (before), stepName, StepTransaction::alreadyOpen);
 }
 
 void PluginAudioProcessor::loadTransferFunctionFileWithUndo (const juce::File& file)
@@ -256,9 +239,7 @@ void PluginAudioProcessor::loadTransferFunctionFilesWithUndo (const std::vector<
 
     const auto stepName = "Load " + juce::String ((int) count) + " Transfer Functions";
     getUndoManager().beginNewTransaction (stepName);
-    auto before = undoCoordinator->captureSnapshot();
-    before.actionName = "Before " + stepName;
-    before.pluginPresetPath = pluginPresetPath;
+    auto before = captureWholeState ("Before " + stepName);
 
     auto& lanes = transferFunction.getLaneMixer();
     {
@@ -292,11 +273,7 @@ void PluginAudioProcessor::loadTransferFunctionFilesWithUndo (const std::vector<
     pluginPresetManager->currentDescription = {};
     editingMode = presetTool;
 
-    auto after = undoCoordinator->captureSnapshot();
-    after.actionName = stepName;
-    after.pluginPresetPath = {};
-    recordCompositeStep (*undoCoordinator, std::move (before), std::move (after), stepName);
-    notifyStateRestored();
+    finishWholeStateStep (std::move (before), stepName, StepTransaction::alreadyOpen);
 }
 
 void PluginAudioProcessor::switchLanesToScan()
@@ -339,9 +316,7 @@ void PluginAudioProcessor::initializePresetWithUndo()
     const juce::String stepName ("Initialize Preset");
     getUndoManager().beginNewTransaction (stepName);
 
-    auto before = undoCoordinator->captureSnapshot();
-    before.actionName = "Before Initialize Preset";
-    before.pluginPresetPath = pluginPresetPath;
+    auto before = captureWholeState ("Before Initialize Preset");
 
     pluginPresetPath = {};
     pluginPresetManager->currentArtist = {};
@@ -352,11 +327,7 @@ void PluginAudioProcessor::initializePresetWithUndo()
     editingMode = harmonicTool;
     transferFunction.renderNow();
 
-    auto after = undoCoordinator->captureSnapshot();
-    after.actionName = stepName;
-    after.pluginPresetPath = {};
-    recordCompositeStep (*undoCoordinator, std::move (before), std::move (after), stepName);
-    notifyStateRestored();
+    finishWholeStateStep (std::move (before), stepName, StepTransaction::alreadyOpen);
 }
 
 void PluginAudioProcessor::resetSettingsToDefaults()
@@ -378,20 +349,7 @@ void PluginAudioProcessor::saveTransferFunctionPreset (juce::MemoryBlock& out, c
 {
     out.reset();
     std::vector<double> curve ((size_t) curveSize, 0.0);
-    const auto& lanes = transferFunction.getLaneMixer();
-    switch (lanes.mixerMode.load())
-    {
-        case MixerMode::Scan:
-            lanes.mixScan (curve.data());
-            break;
-        case MixerMode::Series:
-            lanes.mixSeries (curve.data());
-            break;
-        case MixerMode::Blend:
-        default:
-            lanes.mixBlend (curve.data());
-            break;
-    }
+    dsp_core::EventDrivenRenderer::mixByMode (transferFunction.getLaneMixer(), curve.data());
     auto encoded = Service::encodeTransferFunctionPreset (curve, Gui::loadArtistName());
     if (encoded.ok)
         out = std::move (encoded.data);
