@@ -4,10 +4,12 @@
 #include "dsp/pipeline/HostInputGuard.h"
 #include "dsp/pipeline/OversamplingWrapper.h"
 #include "editing/CurveEditorController.h"
+#include "plugin/FullPatchPreset.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "services/community/SecretStore.h"
 #include "services/community/ZarvelAuthStore.h"
 #include "services/presets/PresetManager.h"
+#include "services/presets/TransferFunctionPresetFormat.h"
 #include "support/ScopedHome.h"
 #include "support/WavFiles.h"
 
@@ -173,10 +175,19 @@ TEST (ProcessorConstruction, TheControllerAndBothPresetLibrariesServeThisInstanc
     EXPECT_EQ (processor.getTransferFunctionPresetManager().getCurrentPresetFile(), curve);
     EXPECT_EQ (processor.getPluginPresetManager().getCurrentPresetFile(), juce::File());
 
-    // Writing presets is not built yet: a save leaves no file behind.
+    // Each library saves what this instance makes: a curve preset or a full patch.
+    const auto savedCurve = presets.file ("Saved.tfunc");
+    ASSERT_TRUE (processor.getTransferFunctionPresetManager().savePreset (savedCurve));
+    juce::MemoryBlock curveBytes;
+    ASSERT_TRUE (savedCurve.loadFileAsData (curveBytes));
+    EXPECT_TRUE (
+        Service::decodeTransferFunctionPreset (curveBytes.getData(), (int) curveBytes.getSize(), 16384).ok);
+
     const auto patch = presets.file ("Bass.kxdpreset");
-    EXPECT_FALSE (processor.getPluginPresetManager().savePreset (patch));
-    EXPECT_FALSE (patch.exists());
+    ASSERT_TRUE (processor.getPluginPresetManager().savePreset (patch));
+    juce::MemoryBlock patchBytes;
+    ASSERT_TRUE (patch.loadFileAsData (patchBytes));
+    EXPECT_TRUE (plugin_preset::deserialize (patchBytes.getData(), (int) patchBytes.getSize()).ok);
 }
 
 TEST (ProcessorConstruction, TheSignInIsKeptSealedInTheUsersSecretStoreAcrossInstances)
