@@ -8,6 +8,22 @@
 
 namespace dsp_core
 {
+namespace
+{
+std::vector<double> makeDefaultCurve()
+{
+    std::vector<double> curve ((size_t) kCurveTableSize);
+    for (int i = 0; i < kCurveTableSize; ++i)
+        curve[(size_t) i] = std::tanh (2.0 * curveIndexToX (i));
+    normalizeToPeak (curve);
+    return curve;
+}
+
+// Made once, at load: every new, reset or undescribed lane takes it, a hundred at a time on a
+// restore, and the first taker may be inside a section that must not allocate.
+const std::vector<double> defaultCurve = makeDefaultCurve();
+} // namespace
+
 double harmonicValue (int harmonic, double x)
 {
     x = std::clamp (x, -1.0, 1.0);
@@ -27,9 +43,6 @@ void fillHarmonicCurve (std::vector<double>& table, int harmonic, double strengt
 
 void fillDefaultCurve (std::vector<double>& table)
 {
-    table.resize (kCurveTableSize);
-    for (int i = 0; i < kCurveTableSize; ++i)
-        table[(size_t) i] = std::tanh (2.0 * curveIndexToX (i));
-    normalizeToPeak (table);
+    table.assign (defaultCurve.begin(), defaultCurve.end());
 }
 } // namespace dsp_core
