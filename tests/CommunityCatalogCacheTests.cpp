@@ -233,12 +233,25 @@ TEST (XmlHazardScan, CountsElementDepthOutsideQuotesCommentsAndSections)
     }
 }
 
-TEST (XmlHazardScan, FindsAnInstructionOnlyInsideAnElement)
+TEST (XmlHazardScan, RefusesAnyInstructionMarkAfterTheRootStarts)
 {
     using Service::XmlHazard;
-    EXPECT_EQ (Service::findXmlHazard ("<?xml version=\"1.0\"?><?style x?><a><b/></a>", 8), XmlHazard::none);
-    EXPECT_EQ (Service::findXmlHazard ("<a><?x?>text</a>", 8), XmlHazard::instructionInsideElement);
-    EXPECT_EQ (Service::findXmlHazard ("<a x='<?'><!-- <? --><![CDATA[<?]]></a>", 8), XmlHazard::none);
+    const struct
+    {
+        const char* text;
+        XmlHazard expected;
+    } rows[] = {
+        { "<?xml version=\"1.0\"?><?style x?><!-- c --><a><b/></a>", XmlHazard::none },
+        { "<a><?x?>text</a>", XmlHazard::instructionInsideElement },
+        // The reader ends the second tag at '+' and meets the instruction among the root's children,
+        // where a scan to the tag's '>' would have taken it for part of the tag.
+        { "<a>\r\n<b c=\"d\"?>\r\n<e +<?x v=\"1\"?>\r\n<f>", XmlHazard::instructionInsideElement },
+        // Harmless to the reader, but nothing we write has them: refused all the same.
+        { "<a x='<?'></a>", XmlHazard::instructionInsideElement },
+        { "<a><!-- <? --><![CDATA[<?]]></a>", XmlHazard::instructionInsideElement },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (Service::findXmlHazard (row.text, 8), row.expected) << row.text;
 }
 
 TEST_F (CatalogCache, AFailedWriteKeepsThePreviousFiles)

@@ -17,10 +17,28 @@ void skipPast (Pointer& p, const char* terminator)
     }
     p += found + (int) std::strlen (terminator);
 }
+
+int findFirstElementStart (const juce::String& text)
+{
+    for (int index = text.indexOfChar ('<'); index >= 0; index = text.indexOfChar (index + 1, '<'))
+    {
+        const auto next = text[index + 1];
+        if (next != '?' && next != '!')
+            return index;
+    }
+    return -1;
+}
 } // namespace
 
 XmlHazard findXmlHazard (const juce::String& text, int maxDepth)
 {
+    // Where the reader takes an element's children to start depends on how it recovers from a
+    // malformed tag (it ends one at any character it does not expect), so no scan of ours can tell
+    // for sure what it will see as an instruction inside an element. Files we write hold "<?" only
+    // before the root ('<' is escaped everywhere else): after the first element starts, any is refused.
+    if (const auto root = findFirstElementStart (text); root >= 0 && text.indexOf (root, "<?") >= 0)
+        return XmlHazard::instructionInsideElement;
+
     int depth = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
@@ -31,11 +49,7 @@ XmlHazard findXmlHazard (const juce::String& text, int maxDepth)
         else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
             skipPast (p, "]]>");
         else if (*p == '?')
-        {
-            if (depth > 0)
-                return XmlHazard::instructionInsideElement;
             skipPast (p, "?>");
-        }
         else if (*p == '!' || *p == '/')
         {
             if (*p == '/')

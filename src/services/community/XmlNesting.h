@@ -6,7 +6,8 @@ namespace Service
 {
 // What in a text JUCE's XML reader cannot take. It recurses once per nested element, so a file of a
 // few hundred thousand nested tags exhausts the stack; and it loops for ever on a processing
-// instruction followed by text inside an element (our files only have one before the root).
+// instruction followed by text inside an element (our files only have one before the root, so any
+// "<?" after the root's start counts as one, in a quoted value, comment or section too).
 enum class XmlHazard
 {
     none,
