@@ -168,9 +168,10 @@ TEST_F (CatalogCache, ElementsAreReadLeniently)
                   "<preset slug=\"untyped\" fileSize=\"12abc\" downloadCount=\"99999999999999999999\" "
                   "createdAt=\"yesterday\"/>"
                   "<somethingElse slug=\"other-tag\" type=\"preset\" tags=\"\"/>"
-                  "<preset slug=\"upper\" type=\"CURVE\"/>");
+                  "<preset slug=\"upper\" type=\"CURVE\"/>"
+                  "<preset slug=\"padded\" fileSize=\" 123 \" downloadCount=\"&#9;7&#10;\"/>");
     CommunityCatalogStore store (nullptr);
-    ASSERT_EQ (store.items.size(), 2u);
+    ASSERT_EQ (store.items.size(), 3u);
     const auto& untyped = store.items[0];
     EXPECT_EQ (untyped.slug, "untyped");
     EXPECT_EQ (untyped.type, PresetType::TransferFunction);
@@ -183,6 +184,9 @@ TEST_F (CatalogCache, ElementsAreReadLeniently)
     EXPECT_EQ (store.items[1].slug, "other-tag"); // any child element counts
     EXPECT_EQ (store.items[1].type, PresetType::FullPatch);
     EXPECT_TRUE (store.items[1].tags.isEmpty());
+    // Numbers padded with white space (the trimmed text must outlive its reading).
+    EXPECT_EQ (store.items[2].fileSize, 123);
+    EXPECT_EQ (store.items[2].downloadCount, 7);
 }
 
 TEST_F (CatalogCache, DeeplyNestedOrDamagedFilesReadAsEmpty)

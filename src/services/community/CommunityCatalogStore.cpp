@@ -32,7 +32,8 @@ juce::int64 timeFromIso (const juce::String& text)
 // runs, and the file may have been edited or damaged.)
 int intFromText (const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     const bool negative = *p == '-';
     if (negative)
         ++p;
