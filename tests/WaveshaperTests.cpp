@@ -263,7 +263,11 @@ TEST (HysteresisStage, SteadyHysteresisMatchesTheModelThroughItsCallbacksAcrossA
                 juce::AudioBuffer<double> chunk (input.getArrayOfWritePointers(), 3, block * 256, 256);
                 juce::AudioBuffer<double> original;
                 original.makeCopyOf (chunk); // a plain copy of a referencing buffer would alias it
-                stage.process (chunk);
+                {
+                    test_support::RealtimeGuard guard; // blocks 3 to 5 shape through the handover
+                    stage.process (chunk);
+                    ASSERT_TRUE (test_support::isRealtimeSafe (guard)) << "block " << block;
+                }
 
                 reference.set->takePendingTable();
                 for (int i = 0; i < 256; ++i)
