@@ -224,10 +224,17 @@ TEST_F (PluginThroughHost, AStateSavedThroughTheHostRestoresOnAFreshInstance)
     host->setState (saved);
     const auto& parameters = host->getPlugin().getParameters();
     ASSERT_EQ (parameters.size(), (int) values.size());
-    // The lanes come back on the plug-in's own message thread, which then tells the host the slot
-    // values it could not know when the state arrived.
-    EXPECT_TRUE (
-        test_support::pumpUntil ([&] { return std::abs (parameters[86]->getValue() - 0.42f) < 1e-5f; }));
+    // The lanes come back on the plug-in's own message thread, which then tells the host, one slot
+    // after another, the values it could not know when the state arrived.
+    const auto allCameBack = [&]
+    {
+        for (int index = 0; index < parameters.size(); ++index)
+            if (std::abs (parameters[index]->getValue() - values[(size_t) index]) > 1e-5f)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (test_support::pumpUntil (allCameBack));
+    EXPECT_NEAR (parameters[86]->getValue(), 0.42f, 1e-5f) << "the slot the host wrote";
     for (int index = 0; index < parameters.size(); ++index)
         EXPECT_NEAR (parameters[index]->getValue(), values[(size_t) index], 1e-5f)
             << index << " " << parameters[index]->getName (100);
