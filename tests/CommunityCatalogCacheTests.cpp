@@ -189,6 +189,19 @@ TEST_F (CatalogCache, ElementsAreReadLeniently)
     EXPECT_EQ (store.items[2].downloadCount, 7);
 }
 
+TEST_F (CatalogCache, DamagedUtf8IsReadAsReplacementCharacters)
+{
+    writeMeta ("schemaVersion=\"5\"");
+    // A stray byte in a value and a character cut off at the very end: the framework's reader would
+    // decode the last one past the end of the text.
+    const char bytes[] = "<?xml version=\"1.0\"?><CommunityCatalog><preset slug=\"a\xff\" type=\"preset\"/>"
+                         "</CommunityCatalog>\xf0";
+    ASSERT_TRUE (catalogFile().replaceWithData (bytes, sizeof (bytes) - 1));
+    CommunityCatalogStore store (nullptr);
+    ASSERT_EQ (store.items.size(), 1u);
+    EXPECT_EQ (store.items[0].slug, juce::String::fromUTF8 ("a\xef\xbf\xbd"));
+}
+
 TEST_F (CatalogCache, DeeplyNestedOrDamagedFilesReadAsEmpty)
 {
     writeMeta ("schemaVersion=\"5\"");

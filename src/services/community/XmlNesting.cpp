@@ -1,5 +1,7 @@
 #include "services/community/XmlNesting.h"
 
+#include "services/community/Utf8Text.h"
+
 namespace Service
 {
 namespace
@@ -85,7 +87,12 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::File& file, int ma
 {
     if (!file.existsAsFile())
         return nullptr;
-    const auto text = file.loadFileAsString();
+    // The framework takes a file's bytes as UTF-8 unchecked, and its reader then decodes a damaged
+    // sequence at the end past the text's terminator.
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+        return nullptr;
+    const auto text = decodeUtf8Lossy (bytes.getData(), bytes.getSize());
     if (findXmlHazard (text, maxDepth) != XmlHazard::none)
         return nullptr;
     return juce::parseXML (text);
