@@ -250,7 +250,7 @@ TEST (XmlHazardScan, CountsElementDepthOutsideQuotesCommentsAndSections)
     }
 }
 
-TEST (XmlHazardScan, RefusesAnyInstructionMarkAfterTheRootStarts)
+TEST (XmlHazardScan, RefusesInstructionMarksAfterTheRootStartsAndMalformedCharacterReferences)
 {
     using Service::XmlHazard;
     const struct
@@ -266,6 +266,12 @@ TEST (XmlHazardScan, RefusesAnyInstructionMarkAfterTheRootStarts)
         // Harmless to the reader, but nothing we write has them: refused all the same.
         { "<a x='<?'></a>", XmlHazard::instructionInsideElement },
         { "<a><!-- <? --><![CDATA[<?]]></a>", XmlHazard::instructionInsideElement },
+        { "<a b=\"&#10;&#x41;&amp;\">&#X4f;&#0;</a>", XmlHazard::none },
+        // The reader reads past the end of the text after a hexadecimal reference cut off there.
+        { "<a>&#xd", XmlHazard::malformedCharacterReference },
+        { "<a b=\"&#12\"/>", XmlHazard::malformedCharacterReference },
+        { "<a>&#;</a>", XmlHazard::malformedCharacterReference },
+        { "<a>&#x4g;</a>", XmlHazard::malformedCharacterReference },
     };
     for (const auto& row : rows)
         EXPECT_EQ (Service::findXmlHazard (row.text, 8), row.expected) << row.text;

@@ -30,6 +30,26 @@ int findFirstElementStart (const juce::String& text)
     }
     return -1;
 }
+
+// A "&#" not followed by its digits and ';': at the end of the text the reader steps past it.
+bool hasMalformedCharacterReference (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        if (p.getAndAdvance() != '&' || *p != '#')
+            continue;
+        ++p;
+        const bool hex = *p == 'x' || *p == 'X';
+        if (hex)
+            ++p;
+        int digits = 0;
+        for (; hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : (*p >= '0' && *p <= '9'); ++p)
+            ++digits;
+        if (digits == 0 || *p != ';')
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 XmlHazard findXmlHazard (const juce::String& text, int maxDepth)
@@ -40,6 +60,8 @@ XmlHazard findXmlHazard (const juce::String& text, int maxDepth)
     // before the root ('<' is escaped everywhere else): after the first element starts, any is refused.
     if (const auto root = findFirstElementStart (text); root >= 0 && text.indexOf (root, "<?") >= 0)
         return XmlHazard::instructionInsideElement;
+    if (hasMalformedCharacterReference (text))
+        return XmlHazard::malformedCharacterReference;
 
     int depth = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty();)

@@ -13,6 +13,9 @@ enum class XmlHazard
     none,
     nestedTooDeep,
     instructionInsideElement,
+    // A numeric character reference without its digits or ';' (we write none): one cut off at the
+    // end of the text makes the reader step past the text's end.
+    malformedCharacterReference,
 };
 
 // Scans the text without building anything (tags, quoted attribute values, comments, CDATA and
