@@ -60,7 +60,7 @@ PluginAudioProcessor::~PluginAudioProcessor()
 }
 
 //==============================================================================
-// Construction steps, in their order. The empty ones keep the place of parts not built yet.
+// Construction steps, in their order.
 
 void PluginAudioProcessor::setupTransferFunctionManagers()
 {
