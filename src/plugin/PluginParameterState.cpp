@@ -7,6 +7,7 @@
 namespace
 {
 using plugin_preset::isFiniteNumber;
+using plugin_preset::untrustedText;
 
 bool isHostParameter (juce::AudioProcessorParameter* parameter)
 {
@@ -17,7 +18,7 @@ bool isHostParameter (juce::AudioProcessorParameter* parameter)
 juce::ValueTree findParam (const juce::ValueTree& state, const juce::String& id)
 {
     for (const auto& child : state)
-        if (child.hasType ("PARAM") && child.getProperty ("id").toString() == id)
+        if (child.hasType ("PARAM") && untrustedText (child.getProperty ("id"), {}) == id)
             return child;
     return {};
 }
