@@ -131,24 +131,22 @@ ThemeOverlayPanel::Rows ThemeOverlayPanel::layoutRows() const
     auto inner = box.reduced (style.boxPadding);
     Rows rows;
     // removeFromTop clips each row to what is left.
+    // A caption row a little taller than the slider row under it, then a gap.
+    const auto labelledSlider = [&] (juce::Rectangle<int>& label, juce::Rectangle<int>& slider)
+    {
+        label = inner.removeFromTop (r + 2);
+        slider = inner.removeFromTop (r);
+        inner.removeFromTop (g);
+    };
     rows.title = inner.removeFromTop (g + 20);
-    rows.primaryHueLabel = inner.removeFromTop (r + 2);
-    rows.primaryHueSlider = inner.removeFromTop (r);
-    inner.removeFromTop (g);
-    rows.secondaryHueLabel = inner.removeFromTop (r + 2);
-    rows.secondaryHueSlider = inner.removeFromTop (r);
-    inner.removeFromTop (g);
-    rows.primarySatLabel = inner.removeFromTop (r + 2);
-    rows.primarySatSlider = inner.removeFromTop (r);
-    inner.removeFromTop (g);
-    rows.secondarySatLabel = inner.removeFromTop (r + 2);
-    rows.secondarySatSlider = inner.removeFromTop (r);
-    inner.removeFromTop (g);
+    labelledSlider (rows.primaryHueLabel, rows.primaryHueSlider);
+    labelledSlider (rows.secondaryHueLabel, rows.secondaryHueSlider);
+    labelledSlider (rows.primarySatLabel, rows.primarySatSlider);
+    labelledSlider (rows.secondarySatLabel, rows.secondarySatSlider);
     rows.glow = inner.removeFromTop (r);
     inner.removeFromTop (g);
-    rows.glowAmountLabel = inner.removeFromTop (r + 2);
-    rows.glowIntensitySlider = inner.removeFromTop (r);
-    inner.removeFromTop (2 * g);
+    labelledSlider (rows.glowAmountLabel, rows.glowIntensitySlider);
+    inner.removeFromTop (g);
     rows.buttons = inner.removeFromTop (style.buttonHeight);
     return rows;
 }
