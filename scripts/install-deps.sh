@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang-format
+  build-essential cmake ninja-build pkg-config git clang-format ccache
   juce-modules-source
   libmuparser-dev libxxhash-dev zlib1g-dev
   libflac-dev libogg-dev libvorbis-dev libpng-dev libjpeg-dev
