@@ -4,6 +4,7 @@
 #include "services/presets/PresetFileMetadata.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
 #include "support/FullPatchFixture.h"
+#include "support/PeakMemory.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -287,4 +288,67 @@ TEST (PresetFileMetadata, ATreeThatWouldNotReadBackIsNotWritten)
     juce::MemoryBlock after;
     ASSERT_TRUE (readPresetFileBytes (file, after));
     EXPECT_EQ (after, juce::MemoryBlock (bytes, sizeof (bytes)));
+}
+
+TEST (PresetFileMetadata, TheBrowserReadsAPresetsMetadataInAboutTheMemoryOfItsBytes)
+{
+    // Full patches with a lane tree of many empty children ("L", no properties, no children: four
+    // bytes each). Building such a tree took 26 bytes of memory per byte of file.
+    struct Case
+    {
+        const char* name;
+        int laneChildren;
+        juce::int64 blobBytes; // a thumbnail of this size, left as a hole in the file
+        bool metadataRead;
+        juce::int64 maxGrowth;
+    };
+    const std::vector<Case> cases {
+        { "larger than any download", 0, (64 << 20) + 1, false, 8 << 20 },
+        { "as many nodes as the reader takes", 250000, 0, true, 8 << 20 },
+        { "twelve megabytes of nodes", 3 << 20, 0, false, 36 << 20 },
+    };
+    if (!test_support::resetPeakResidentBytes())
+        GTEST_SKIP() << "the kernel does not reset the peak resident size here";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder temp;
+        const auto file = temp.file ("Crafted.kxdpreset");
+        {
+            juce::ValueTree metadata ("metadata");
+            metadata.setProperty ("name", "Crafted", nullptr);
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            out.writeString ("KXDPreset");
+            out.writeCompressedInt (0);
+            out.writeCompressedInt (3);
+            metadata.writeToStream (out);
+            out.writeString ("LaneMixer");
+            out.writeCompressedInt (0);
+            out.writeCompressedInt (c.laneChildren);
+            for (int i = 0; i < c.laneChildren; ++i)
+            {
+                out.writeString ("L");
+                out.writeCompressedInt (0);
+                out.writeCompressedInt (0);
+            }
+            out.writeString ("Thumbnail");
+            out.writeCompressedInt (1);
+            out.writeString ("png");
+            out.writeCompressedInt ((int) c.blobBytes + 1);
+            out.writeByte (8); // binary data
+            out.flush();
+            ASSERT_TRUE (out.setPosition (out.getPosition() + c.blobBytes));
+            out.writeCompressedInt (0);
+        }
+
+        ASSERT_TRUE (test_support::resetPeakResidentBytes());
+        const auto before = test_support::peakResidentBytes();
+        const auto metadata = readPresetBrowserMetadata (file);
+        const auto growth = test_support::peakResidentBytes() - before;
+
+        EXPECT_EQ (metadata.name, c.metadataRead ? "Crafted" : "");
+        EXPECT_LT (growth, c.maxGrowth) << "file of " << file.getSize() << " bytes";
+    }
 }

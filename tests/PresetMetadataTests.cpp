@@ -142,3 +142,81 @@ TEST (PresetMetadata, UntrustedReaderAcceptsEveryWellFormedTree)
     ASSERT_TRUE (read.isValid());
     EXPECT_TRUE (read.isEquivalentTo (tree));
 }
+
+TEST (PresetMetadata, TheUntrustedReaderTakesTheLargestStateButNotMillionsOfNodes)
+{
+    // The most a state can hold: a hundred spline lanes of 128 anchors, each with a gesture.
+    juce::ValueTree lanes ("LaneMixer");
+    lanes.setProperty ("numLanes", 100, nullptr);
+    for (int l = 0; l < 100; ++l)
+    {
+        juce::ValueTree lane ("Lane"), anchors ("SplineAnchors");
+        for (const auto* name : { "index", "laneId", "amplitude", "blendDepth", "contentType" })
+            lane.setProperty (name, l, nullptr);
+        for (int a = 0; a < 128; ++a)
+        {
+            juce::ValueTree anchor ("Anchor"), gesture ("Gesture");
+            for (const auto* name : { "x", "y", "tangent", "homeX", "homeY" })
+                anchor.setProperty (name, a * 0.01, nullptr);
+            gesture.setProperty ("samples", juce::MemoryBlock (32, true), nullptr);
+            gesture.setProperty ("count", 2, nullptr);
+            anchor.appendChild (gesture, nullptr);
+            anchors.appendChild (anchor, nullptr);
+        }
+        lane.appendChild (anchors, nullptr);
+        lanes.appendChild (lane, nullptr);
+    }
+    auto largest = fullPatch();
+    largest.removeChild (largest.getChildWithName ("LaneMixer"), nullptr);
+    largest.appendChild (lanes, nullptr);
+    const auto bytes = toBytes (largest);
+    const auto read = readUntrustedValueTree (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (read.isValid());
+    EXPECT_TRUE (read.isEquivalentTo (largest));
+
+    // Two million nodes, each kind of node: empty children, properties spread over children, the
+    // elements of one array property. Small files, each gigabytes of memory once built.
+    const auto crafted = [] (int children, int propertiesEach, int arrayElements)
+    {
+        juce::MemoryOutputStream out;
+        out.writeString ("KXDPreset");
+        out.writeCompressedInt (arrayElements > 0 ? 1 : 0);
+        if (arrayElements > 0)
+        {
+            out.writeString ("list");
+            out.writeCompressedInt (1 + 5 + arrayElements); // marker, element count, one byte each
+            out.writeByte (7);                              // array
+            out.writeCompressedInt (arrayElements);
+            for (int i = 0; i < arrayElements; ++i)
+                out.writeCompressedInt (0); // a void element
+        }
+        out.writeCompressedInt (children);
+        for (int c = 0; c < children; ++c)
+        {
+            out.writeString ("L");
+            out.writeCompressedInt (propertiesEach);
+            for (int p = 0; p < propertiesEach; ++p)
+            {
+                out.writeString (juce::String::charToString ((juce::juce_wchar) ('a' + p)));
+                out.writeCompressedInt (0); // void
+            }
+            out.writeCompressedInt (0);
+        }
+        return out.getMemoryBlock();
+    };
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    } rows[] = {
+        { "children", crafted (2000000, 0, 0) },
+        { "properties", crafted (200000, 10, 0) },
+        { "array elements", crafted (0, 0, 2000000) },
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_FALSE (isWellFormedValueTreeData (row.bytes.getData(), row.bytes.getSize())) << row.name;
+        EXPECT_FALSE (readUntrustedValueTree (row.bytes.getData(), row.bytes.getSize()).isValid())
+            << row.name;
+    }
+}

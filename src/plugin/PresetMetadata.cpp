@@ -36,7 +36,9 @@ juce::String stringProperty (const juce::ValueTree& tree, const char* name)
 PresetMetadata readMetadata (const void* data, size_t numBytes)
 {
     PresetMetadata result;
-    const auto root = readUntrustedValueTree (data, numBytes);
+    // The lanes are not built: a preset's lane tree can be most of its size.
+    static const std::vector<juce::Identifier> wanted { "metadata", "LaneMixer" };
+    const auto root = readUntrustedValueTreeOutline (data, numBytes, wanted);
     if (!root.isValid() || !root.hasType ("KXDPreset"))
         return result;
 

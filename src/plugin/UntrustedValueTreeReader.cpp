@@ -1,5 +1,6 @@
 #include "plugin/UntrustedValueTreeReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,19 +12,20 @@ namespace
 // Deeper nesting than any stored state uses; bounds the recursion of the framework's reader.
 constexpr int maxNestingDepth = 32;
 
-// Walks the bytes exactly as the framework's reader consumes them.
+// Walks the bytes exactly as the framework's reader consumes them, from `start`.
 class Walker
 {
 public:
-    Walker (const std::uint8_t* d, size_t n)
+    Walker (const std::uint8_t* d, size_t n, size_t start = 0)
         : data (d)
         , size (n)
+        , pos (start)
     {
     }
 
     bool tree (int depth)
     {
-        if (depth > maxNestingDepth)
+        if (depth > maxNestingDepth || !countNode())
             return false;
 
         size_t typeLength = 0;
@@ -38,7 +40,7 @@ public:
         for (std::int64_t i = 0; i < numProps; ++i)
         {
             size_t nameLength = 0;
-            if (!string (nameLength) || nameLength == 0 || !value (depth + 1))
+            if (!countNode() || !string (nameLength) || nameLength == 0 || !value (depth + 1))
                 return false;
         }
 
@@ -101,7 +103,7 @@ private:
                 if (!compressedInt (count) || count < 0 || (std::uint64_t) count > remaining())
                     return false;
                 for (std::int64_t i = 0; i < count; ++i)
-                    if (!value (depth + 1))
+                    if (!countNode() || !value (depth + 1))
                         return false;
                 return true;
             }
@@ -111,6 +113,8 @@ private:
                 return skip (payload);
         }
     }
+
+    bool countNode() { return ++nodes <= maxValueTreeNodes; }
 
     bool skip (size_t n)
     {
@@ -149,7 +153,8 @@ private:
 
     const std::uint8_t* data;
     size_t size;
-    size_t pos = 0;
+    size_t pos;
+    size_t nodes = 0;
 };
 } // namespace
 
@@ -162,6 +167,36 @@ size_t wellFormedTreeLength (const void* data, size_t numBytes)
         return 0;
     Walker walker (static_cast<const std::uint8_t*> (data), numBytes);
     return walker.tree (0) ? walker.position() : 0;
+}
+
+// The tree at the stream's position with its properties; of its children those whose type is in
+// `keptChildTypes` (each without children of its own), the others skipped. Only for walked bytes.
+juce::ValueTree readOutline (juce::MemoryInputStream& in, const std::uint8_t* data, size_t size,
+                             const std::vector<juce::Identifier>* keptChildTypes)
+{
+    juce::ValueTree tree (in.readString());
+    for (int i = in.readCompressedInt(); i > 0; --i)
+    {
+        const auto name = in.readString();
+        tree.setProperty (name, juce::var::readFromStream (in), nullptr);
+    }
+    for (int i = in.readCompressedInt(); i > 0; --i)
+    {
+        const auto start = (size_t) in.getPosition();
+        const auto type = in.readString();
+        in.setPosition ((juce::int64) start);
+        if (keptChildTypes != nullptr
+            && std::any_of (keptChildTypes->begin(), keptChildTypes->end(),
+                            [&type] (const juce::Identifier& kept) { return kept.toString() == type; }))
+        {
+            tree.appendChild (readOutline (in, data, size, nullptr), nullptr);
+            continue;
+        }
+        Walker skipped (data, size, start);
+        skipped.tree (1);
+        in.setPosition ((juce::int64) skipped.position());
+    }
+    return tree;
 }
 } // namespace
 
@@ -196,5 +231,17 @@ juce::ValueTree readUntrustedValueTree (const void* data, size_t numBytes, size_
         return {};
     // Only the walked bytes: the framework's reader then cannot run into the next tree.
     return juce::ValueTree::readFromData (data, bytesUsed);
+}
+
+juce::ValueTree readUntrustedValueTreeOutline (const void* data, size_t numBytes,
+                                               const std::vector<juce::Identifier>& childTypes)
+{
+    const auto length = wellFormedTreeLength (data, numBytes);
+    if (length == 0)
+        return {};
+    // The bytes are well formed: the framework's own reading of the parts that are kept is safe,
+    // and what is skipped is measured by walking it again.
+    juce::MemoryInputStream in (data, length, false);
+    return readOutline (in, static_cast<const std::uint8_t*> (data), length, &childTypes);
 }
 } // namespace plugin_preset

@@ -21,7 +21,7 @@ BrowserMetadata readFullPatchBrowserMetadata (const juce::File& file)
 {
     BrowserMetadata result;
     juce::MemoryBlock bytes;
-    if (!readPresetFileBytes (file, bytes))
+    if (!readPresetFileBytes (file, bytes, maxBrowsedPresetBytes))
         return result;
 
     const auto stored = plugin_preset::readMetadata (bytes.getData(), bytes.getSize());

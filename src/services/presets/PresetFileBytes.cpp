@@ -7,13 +7,13 @@
 
 namespace Service
 {
-bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
+bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes)
 {
     bytes.reset();
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return false;
     const auto size = file.getSize();
-    if (size > PresetManager::maxPresetFileBytes)
+    if (size > maxBytes)
         return false;
 
     juce::FileInputStream in (file);
@@ -23,6 +23,11 @@ bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
         return false;
     }
     return true;
+}
+
+bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    return readPresetFileBytes (file, bytes, PresetManager::maxPresetFileBytes);
 }
 
 juce::int64 fileCreationTimeMs (const juce::File& file)

@@ -73,7 +73,7 @@ BrowserMetadata readTransferFunctionBrowserMetadata (const juce::File& file)
 {
     BrowserMetadata result;
     juce::MemoryBlock bytes;
-    if (!readPresetFileBytes (file, bytes))
+    if (!readPresetFileBytes (file, bytes, maxBrowsedPresetBytes))
         return result;
 
     const auto stored = readTransferFunctionPresetMetadata (bytes.getData(), (int) bytes.getSize());

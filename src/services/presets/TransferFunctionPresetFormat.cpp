@@ -217,7 +217,10 @@ std::vector<double> resampleTable (const std::vector<double>& source, int target
 PresetMetadata readTransferFunctionPresetMetadata (const void* data, int size)
 {
     PresetMetadata record;
-    const auto tree = parsePreset (data, size);
+    static const std::vector<juce::Identifier> wanted { metadataType };
+    const auto tree = data == nullptr || size <= 0
+                          ? juce::ValueTree()
+                          : plugin_preset::readUntrustedValueTreeOutline (data, (size_t) size, wanted);
     if (!tree.isValid() || !tree.hasType (presetType))
         return record;
     const auto metadata = tree.getChildWithName (metadataType);
