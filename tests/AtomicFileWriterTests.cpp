@@ -1,21 +1,26 @@
 #include "services/AppFolders.h"
 #include "services/AtomicFileWriter.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <atomic>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
+#include <set>
 #include <string>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using Service::AppFolders;
 namespace AtomicFileWriter = Service::AtomicFileWriter;
+using test_support::ScopedFileSizeLimit;
+using test_support::SmallFileSystem;
 using test_support::TempFolder;
 
 namespace
@@ -77,28 +82,15 @@ private:
     bool active = false;
 };
 
-// Limits the size of files this process may write, so that a write fails part-way whoever runs it.
-class ScopedFileSizeLimit
+// The names in a folder, hidden ones too: a write must leave nothing of its own behind.
+std::set<juce::String> namesIn (const juce::File& folder)
 {
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        ::getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        ::setrlimit (RLIMIT_FSIZE, &limited);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
+    std::set<juce::String> names;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.insert (entry.getFile().getFileName());
+    return names;
+}
 } // namespace
 
 TEST (AtomicFileWriter, WritesNewFilesAndReplacesOldOnesWithoutLeavingTheTemporaryFile)
@@ -109,12 +101,16 @@ TEST (AtomicFileWriter, WritesNewFilesAndReplacesOldOnesWithoutLeavingTheTempora
     ASSERT_TRUE (writeText (target, "first"));
     EXPECT_EQ (target.loadFileAsString(), "first");
 
-    // A temporary file left by an earlier crash is replaced, not appended to.
+    // The temporary file an older version left after a crash is removed; a folder of that name
+    // (nothing a writer leaves) stands in nobody's way and stays.
     temp.writeText ("settings.xml.tmp", "stale bytes from a crash");
     ASSERT_TRUE (writeText (target, "second"));
     EXPECT_EQ (target.loadFileAsString(), "second");
-    EXPECT_FALSE (AtomicFileWriter::temporaryFileFor (target).exists());
-    EXPECT_EQ (AtomicFileWriter::temporaryFileFor (target).getFileName(), "settings.xml.tmp");
+    EXPECT_EQ (namesIn (temp.folder), std::set<juce::String> { "settings.xml" });
+    temp.writeText ("settings.xml.tmp/keep.txt", "x");
+    ASSERT_TRUE (writeText (target, "third"));
+    EXPECT_EQ (target.loadFileAsString(), "third");
+    EXPECT_EQ (namesIn (temp.folder), (std::set<juce::String> { "settings.xml", "settings.xml.tmp" }));
 
     // No bytes make an empty file, not a deleted one.
     ASSERT_TRUE (writeText (target, ""));
@@ -129,7 +125,6 @@ TEST (AtomicFileWriter, AFailedWriteKeepsTheTargetAndRemovesTheTemporaryFile)
         const char* name;
         std::function<juce::File (const TempFolder&)> prepareTarget; // returns the target to write
         std::function<bool (const juce::File&)> write;
-        bool temporaryNameIsAFolder = false;
     };
     const std::string big (256 * 1024, 'x');
     const auto writeSmall = [] (const juce::File& target) { return writeText (target, "new"); };
@@ -160,13 +155,6 @@ TEST (AtomicFileWriter, AFailedWriteKeepsTheTargetAndRemovesTheTemporaryFile)
               return t.file ("plain/a.bin");
           },
           writeSmall },
-        { "temporary name taken by a folder with files in it",
-          [] (const TempFolder& t)
-          {
-              t.writeText ("b.bin.tmp/keep.txt", "x");
-              return t.writeText ("b.bin", oldContent);
-          },
-          writeSmall, true },
         { "the disk refuses the bytes part-way",
           [] (const TempFolder& t) { return t.writeText ("c.bin", oldContent); },
           [&big] (const juce::File& target)
@@ -199,6 +187,7 @@ TEST (AtomicFileWriter, AFailedWriteKeepsTheTargetAndRemovesTheTemporaryFile)
         const auto target = c.prepareTarget (temp);
         const bool targetWasFile = target.existsAsFile();
         const auto before = targetWasFile ? target.loadFileAsString() : juce::String();
+        const auto namesBefore = namesIn (temp.folder);
 
         EXPECT_FALSE (c.write (target));
 
@@ -210,9 +199,11 @@ TEST (AtomicFileWriter, AFailedWriteKeepsTheTargetAndRemovesTheTemporaryFile)
         {
             EXPECT_FALSE (target.existsAsFile());
         }
-        if (!c.temporaryNameIsAFolder)
+        EXPECT_EQ (namesIn (temp.folder), namesBefore);
+        if (target.getParentDirectory() != temp.folder && target.getParentDirectory().isDirectory())
         {
-            EXPECT_FALSE (AtomicFileWriter::temporaryFileFor (target).exists());
+            EXPECT_EQ (namesIn (target.getParentDirectory()),
+                       std::set<juce::String> { target.getFileName() });
         }
     }
 }
@@ -237,6 +228,173 @@ TEST (AtomicFileWriter, AnExplicitModeIsExactWhateverTheUmask)
     ASSERT_TRUE (writeText (secret, "token 2", 0600));
     EXPECT_EQ (permissionBits (secret), 0600);
     EXPECT_EQ (secret.loadFileAsString(), "token 2");
+}
+
+TEST (AtomicFileWriter, TwoWritersOfOneFileBothSucceedAndTheFileIsAlwaysOneWholeVersion)
+{
+    // Two hosts saving the catalogue, two instances rotating a token: each write must land whole,
+    // and a reader at any moment sees one writer's version, never a mix or nothing.
+    TempFolder temp;
+    const auto target = temp.file ("shared.xml");
+    constexpr size_t versionBytes = 64 * 1024;
+    constexpr int writesPerWriter = 60;
+    ASSERT_TRUE (writeText (target, std::string (versionBytes, 'a')));
+
+    std::atomic<int> failedWrites { 0 };
+    std::atomic<int> writersLeft { 2 };
+    std::atomic<int> brokenReads { 0 };
+    std::atomic<int> reads { 0 };
+    const auto writer = [&] (char letter)
+    {
+        const std::string content (versionBytes, letter);
+        for (int i = 0; i < writesPerWriter; ++i)
+            if (!writeText (target, content))
+                ++failedWrites;
+        --writersLeft;
+    };
+    std::thread reader (
+        [&]
+        {
+            while (writersLeft > 0)
+            {
+                juce::MemoryBlock bytes;
+                ++reads;
+                if (!target.loadFileAsData (bytes) || bytes.getSize() != versionBytes)
+                {
+                    ++brokenReads;
+                    continue;
+                }
+                const auto* data = static_cast<const char*> (bytes.getData());
+                if (std::string_view (data, versionBytes).find_first_not_of (data[0])
+                    != std::string_view::npos)
+                    ++brokenReads;
+            }
+        });
+    std::thread first (writer, 'b');
+    std::thread second (writer, 'c');
+    first.join();
+    second.join();
+    reader.join();
+
+    EXPECT_EQ (failedWrites.load(), 0);
+    EXPECT_EQ (brokenReads.load(), 0) << "of " << reads.load() << " reads";
+    const auto last = target.loadFileAsString().toStdString();
+    EXPECT_TRUE (last == std::string (versionBytes, 'b') || last == std::string (versionBytes, 'c'));
+    EXPECT_EQ (namesIn (temp.folder), std::set<juce::String> { "shared.xml" });
+}
+
+TEST (AtomicFileWriter, ASymbolicLinkIsWrittenThroughToTheFileItEndsAt)
+{
+    struct Case
+    {
+        const char* name;
+        // Links as (link path, what it holds), made in order; then the target written and the file
+        // that must then hold the new content (empty: the write must fail and create nothing).
+        std::vector<std::pair<const char*, const char*>> links;
+        const char* existingFile; // written with the old content first, when not empty
+        const char* target;
+        const char* expectedFile;
+    };
+    const std::vector<Case> cases {
+        { "link to a file in another folder",
+          { { "config/settings.xml", "../store/settings.xml" } },
+          "store/settings.xml",
+          "config/settings.xml",
+          "store/settings.xml" },
+        { "link to a missing file in an existing folder",
+          { { "config/settings.xml", "../store/new.xml" } },
+          "store/other.txt",
+          "config/settings.xml",
+          "store/new.xml" },
+        { "dangling chain of relative links",
+          { { "config/settings.xml", "../hop/one.xml" }, { "hop/one.xml", "../store/two.xml" } },
+          "store/other.txt",
+          "config/settings.xml",
+          "store/two.xml" },
+        { "absolute link",
+          { { "config/settings.xml", "@/store/settings.xml" } },
+          "store/settings.xml",
+          "config/settings.xml",
+          "store/settings.xml" },
+        { "link to itself",
+          { { "config/settings.xml", "settings.xml" } },
+          "store/other.txt",
+          "config/settings.xml",
+          "" },
+        { "two links to each other",
+          { { "config/settings.xml", "../hop/one.xml" }, { "hop/one.xml", "../config/settings.xml" } },
+          "store/other.txt",
+          "config/settings.xml",
+          "" },
+        { "link into a missing folder",
+          { { "config/settings.xml", "../nowhere/settings.xml" } },
+          "store/other.txt",
+          "config/settings.xml",
+          "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder temp;
+        temp.file ("config").createDirectory();
+        temp.file ("hop").createDirectory();
+        temp.writeText (c.existingFile, oldContent);
+        for (const auto& [link, destination] : c.links)
+        {
+            juce::String to (destination);
+            if (to.startsWithChar ('@'))
+                to = temp.folder.getFullPathName() + to.substring (1);
+            ASSERT_EQ (::symlink (to.toRawUTF8(), temp.file (link).getFullPathName().toRawUTF8()), 0);
+        }
+        const auto before = [&]
+        {
+            std::set<juce::String> all;
+            for (const auto* folder : { "config", "hop", "store" })
+                for (const auto& name : namesIn (temp.file (folder)))
+                    all.insert (juce::String (folder) + "/" + name);
+            return all;
+        };
+        const auto namesBefore = before();
+
+        const bool written = writeText (temp.file (c.target), "new");
+
+        // The links are still links, holding what they held.
+        for (const auto& [link, destination] : c.links)
+            EXPECT_TRUE (temp.file (link).isSymbolicLink()) << link;
+        if (juce::String (c.expectedFile).isEmpty())
+        {
+            EXPECT_FALSE (written);
+            EXPECT_EQ (before(), namesBefore);
+            continue;
+        }
+        EXPECT_TRUE (written);
+        EXPECT_EQ (temp.file (c.expectedFile).loadFileAsString(), "new");
+        EXPECT_EQ (temp.file (c.target).loadFileAsString(), "new"); // read through the link
+        auto expectedNames = namesBefore;
+        expectedNames.insert (c.expectedFile);
+        EXPECT_EQ (before(), expectedNames); // no temporary file left anywhere
+    }
+}
+
+TEST (AtomicFileWriter, AFullDiskKeepsTheOldFileAndReportsTheFailure)
+{
+    SmallFileSystem disk (256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot();
+    const auto target = disk.root().getChildFile ("catalogue.xml");
+    ASSERT_TRUE (writeText (target, oldContent));
+    ASSERT_TRUE (disk.fill (8 * 1024));
+    const auto namesBefore = namesIn (disk.root());
+
+    EXPECT_FALSE (writeText (target, std::string (64 * 1024, 'n')));
+    EXPECT_EQ (target.loadFileAsString().toStdString(), oldContent);
+    EXPECT_EQ (namesIn (disk.root()), namesBefore);
+
+    // Once there is room again the same write goes through.
+    disk.unfill();
+    EXPECT_TRUE (writeText (target, std::string (64 * 1024, 'n')));
+    EXPECT_EQ (target.getSize(), 64 * 1024);
 }
 
 TEST (AppFolders, ScopedRootsRedirectTheMakerFoldersAndRestoreThePreviousRoots)

@@ -1,6 +1,7 @@
 #include "services/AppFolders.h"
 #include "services/community/SecretStore.h"
 #include "services/community/ZarvelAuthStore.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -97,11 +98,10 @@ TEST_F (AuthStore, AFailedWriteIsReportedWhileTheRunningInstanceKeepsTheNewToken
 {
     auto store = makeStore();
     ASSERT_TRUE (store->setRefreshToken ("rt-old"));
-    ASSERT_TRUE (juce::File (secretFile ("refresh_token").getFullPathName() + ".tmp")
-                     .getChildFile ("blocker")
-                     .create()
-                     .wasOk());
-    EXPECT_FALSE (store->setRefreshToken ("rt-new"));
+    {
+        const test_support::ScopedFileSizeLimit nothingFits (0);
+        EXPECT_FALSE (store->setRefreshToken ("rt-new"));
+    }
     EXPECT_EQ (store->getRefreshToken(), "rt-new");
     EXPECT_EQ (makeStore()->getRefreshToken(), "rt-old");
 }

@@ -5,6 +5,7 @@
 #include "services/presets/TransferFunctionPresetFormat.h"
 #include "support/FullPatchFixture.h"
 #include "support/PeakMemory.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -210,12 +211,13 @@ TEST (PresetFileMetadata, LeftOverTemporaryFileIsReplacedAndAFailedWriteKeepsThe
     EXPECT_EQ (readTree (file).getChildWithName ("metadata").getProperty ("name").toString(),
                juce::String ("Heavy"));
 
-    // A folder in the way of the temporary file makes the write fail: the target stays as it was.
+    // A write the disk refuses fails: the target stays as it was.
     juce::MemoryBlock before;
     ASSERT_TRUE (readPresetFileBytes (file, before));
-    ASSERT_TRUE (temp.file ("Heavy.tfunc.tmp").createDirectory());
-    temp.file ("Heavy.tfunc.tmp/keep").create();
-    EXPECT_FALSE (rewritePresetFileMetadata (file, { "Lost", {}, {}, {}, 0, {}, -1, -1 }));
+    {
+        const test_support::ScopedFileSizeLimit nothingFits (0);
+        EXPECT_FALSE (rewritePresetFileMetadata (file, { "Lost", {}, {}, {}, 0, {}, -1, -1 }));
+    }
     juce::MemoryBlock afterFailure;
     ASSERT_TRUE (readPresetFileBytes (file, afterFailure));
     EXPECT_EQ (afterFailure, before);

@@ -2,6 +2,7 @@
 #include "services/community/MasterKeyFile.h"
 #include "services/community/SecretBlob.h"
 #include "services/community/SecretStore.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -268,11 +269,11 @@ TEST (SecretStore, AFailedWriteReturnsFalseAndKeepsTheOldSecret)
     UserRoot root;
     auto store = Service::createSecretStore();
     ASSERT_TRUE (store->store ("refresh_token", "old"));
-    // A folder where the writer's temporary file must go: the write cannot start.
-    const auto blocker = juce::File (root.blob ("refresh_token").getFullPathName() + ".tmp");
-    ASSERT_TRUE (blocker.getChildFile ("inside").create().wasOk());
-
-    EXPECT_FALSE (store->store ("refresh_token", "new"));
+    {
+        // Not one byte of the new secret can be written.
+        const test_support::ScopedFileSizeLimit nothingFits (0);
+        EXPECT_FALSE (store->store ("refresh_token", "new"));
+    }
     EXPECT_EQ (store->load ("refresh_token").value_or ("absent"), "old");
 }
 
