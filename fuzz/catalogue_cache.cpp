@@ -1,6 +1,7 @@
-// The community catalogue cache: two XML files in the user's folder, read whenever the browser starts.
-// The input is split in two: its first byte says how much of the rest is the meta file, the remainder
-// is the catalogue file. Whatever loads must save and load again to the same items.
+// The community catalogue cache: an XML file in the user's folder (with, in the older form, a meta
+// file beside it), read whenever the browser starts. The input is split in two: its first byte says
+// how much of the rest is the meta file, the remainder is the catalogue file. Whatever loads must
+// save and load again to the same items and cursor.
 #include "FuzzCheck.h"
 #include "services/AppFolders.h"
 #include "services/community/CommunityCatalogStore.h"
@@ -43,15 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                 size - 1 - metaBytes);
 
     std::vector<juce::String> slugs;
+    juce::String cursor;
     {
         Service::CommunityCatalogStore store (nullptr);
         KXD_FUZZ_CHECK (store.items.size() <= size);
         for (const auto& item : store.items)
             slugs.push_back (item.slug);
-        store.save();
+        cursor = store.lastSyncIso;
+        KXD_FUZZ_CHECK (store.save());
     }
 
     Service::CommunityCatalogStore reloaded (nullptr);
+    KXD_FUZZ_CHECK (reloaded.lastSyncIso == cursor);
     KXD_FUZZ_CHECK (reloaded.items.size() == slugs.size());
     for (std::size_t i = 0; i < slugs.size() && i < reloaded.items.size(); ++i)
         KXD_FUZZ_CHECK (reloaded.items[i].slug == slugs[i]);

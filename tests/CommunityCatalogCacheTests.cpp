@@ -1,6 +1,8 @@
 #include "services/AppFolders.h"
 #include "services/community/CommunityCatalogStore.h"
 #include "services/community/XmlNesting.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,10 @@
 using Service::AppFolders;
 using Service::BrowserItem;
 using Service::CommunityCatalogStore;
+using Service::CommunityPreset;
 using Service::PresetType;
+using test_support::ScopedFileSizeLimit;
+using test_support::SmallFileSystem;
 using test_support::TempFolder;
 
 namespace
@@ -31,6 +36,18 @@ BrowserItem onlineItem (const juce::String& slug, PresetType type, juce::StringA
     item.updatedAt = "2024-05-01 10:20:30";
     item.buildSearchText();
     return item;
+}
+
+// A change as a sync reply lists it; a long description makes the catalogue file large.
+CommunityPreset change (const juce::String& slug, const juce::String& updatedAt)
+{
+    CommunityPreset entry;
+    entry.slug = slug;
+    entry.title = "Title of " + slug;
+    entry.type = "curve";
+    entry.description = juce::String::repeatedString ("description ", 40);
+    entry.updatedAt = updatedAt;
+    return entry;
 }
 
 class CatalogCache : public ::testing::Test
@@ -105,10 +122,12 @@ TEST_F (CatalogCache, TheFilesHaveTheirDocumentedLayout)
     store.items = { onlineItem ("a1", PresetType::FullPatch, { "Bass" }, 0) };
     store.save();
 
-    const auto meta = metaFile().loadFileAsString();
-    EXPECT_TRUE (meta.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << meta;
-    EXPECT_TRUE (meta.contains ("schemaVersion=\"5\" lastSyncIso=\"\"")) << meta;
-    EXPECT_FALSE (meta.contains ("lastPopularSyncIso")) << meta;
+    // The cursor is on the catalogue's root, in the same file as the items.
+    const auto text = catalogFile().loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
+    EXPECT_TRUE (text.contains ("<CommunityCatalog schemaVersion=\"6\" lastSyncIso=\"\">")) << text;
+    EXPECT_FALSE (text.contains ("lastPopularSyncIso")) << text;
+    EXPECT_FALSE (metaFile().exists());
 
     const auto xml = juce::parseXML (catalogFile());
     ASSERT_NE (xml, nullptr);
@@ -153,12 +172,54 @@ TEST_F (CatalogCache, AMetaFileOfAnotherSchemaLeavesTheCatalogueUnread)
         EXPECT_EQ (store.lastSyncIso, row.expectedCursor);
     }
 
-    // The next save writes both files anew, with schema 5.
+    // The next save replaces the catalogue, in the current form, and the meta file goes.
     writeMeta ("schemaVersion=\"4\"");
     CommunityCatalogStore store (nullptr);
     store.save();
-    EXPECT_TRUE (metaFile().loadFileAsString().contains ("schemaVersion=\"5\""));
+    EXPECT_TRUE (catalogFile().loadFileAsString().contains ("schemaVersion=\"6\""));
     EXPECT_FALSE (catalogFile().loadFileAsString().contains ("a1"));
+    EXPECT_FALSE (metaFile().exists());
+}
+
+TEST_F (CatalogCache, OneFileHoldsTheCursorWithTheItemsAndAnOlderTwoFileCacheIsTakenOver)
+{
+    // A cache of the older form, the cursor in its own meta file, is read as it always was.
+    const auto popularMs = juce::Time::fromISO8601 ("2024-01-02T00:00:00.000Z").toMilliseconds();
+    writeMeta ("schemaVersion=\"5\" lastSyncIso=\"2024-01-01T00:00:00Z\" "
+               "lastPopularSyncIso=\"2024-01-02T00:00:00.000Z\"");
+    writeCatalog ("<preset slug=\"a1\" type=\"curve\"/>");
+    {
+        CommunityCatalogStore store (nullptr);
+        ASSERT_EQ (store.items.size(), 1u);
+        EXPECT_EQ (store.lastSyncIso, "2024-01-01T00:00:00Z");
+        EXPECT_EQ (store.lastPopularSyncMs, popularMs);
+        store.save();
+    }
+    // The save puts the cursor into the catalogue file and removes the meta file.
+    EXPECT_FALSE (metaFile().exists());
+    const auto xml = juce::parseXML (catalogFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("schemaVersion"), "6");
+    EXPECT_EQ (xml->getStringAttribute ("lastSyncIso"), "2024-01-01T00:00:00Z");
+
+    // A meta file beside the one-file form is not read: the catalogue's own cursor is the one that
+    // matches its items.
+    writeMeta ("schemaVersion=\"5\" lastSyncIso=\"2030-01-01T00:00:00Z\"");
+    {
+        CommunityCatalogStore reloaded (nullptr);
+        EXPECT_EQ (reloaded.items.size(), 1u);
+        EXPECT_EQ (reloaded.lastSyncIso, "2024-01-01T00:00:00Z");
+        EXPECT_EQ (reloaded.lastPopularSyncMs, popularMs);
+    }
+
+    // A one-file catalogue of another schema starts empty, as an older meta file of another schema
+    // does.
+    home.writeText ("config/Zarvel Instruments/community-catalog.xml",
+                    "<CommunityCatalog schemaVersion=\"7\" lastSyncIso=\"2024-01-01T00:00:00Z\">"
+                    "<preset slug=\"a1\" type=\"curve\"/></CommunityCatalog>");
+    CommunityCatalogStore other (nullptr);
+    EXPECT_TRUE (other.items.empty());
+    EXPECT_EQ (other.lastSyncIso, "");
 }
 
 TEST_F (CatalogCache, ElementsAreReadLeniently)
@@ -284,9 +345,43 @@ TEST_F (CatalogCache, AFailedWriteKeepsThePreviousFiles)
     store.save();
     const auto before = catalogFile().loadFileAsString();
 
-    // The writer's temporary file cannot be made where a folder of its name stands.
-    ASSERT_TRUE (juce::File (catalogFile().getFullPathName() + ".tmp").getChildFile ("x").create().wasOk());
+    // Not one byte may be written.
+    const ScopedFileSizeLimit nothingFits (0);
     store.items.push_back (onlineItem ("b2", PresetType::FullPatch, {}, 0));
     store.save();
     EXPECT_EQ (catalogFile().loadFileAsString(), before);
+}
+
+TEST_F (CatalogCache, OnAFullDiskTheCursorStaysWithTheCatalogueItCameWith)
+{
+    SmallFileSystem disk (1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot();
+    const AppFolders::ScopedRoots onDisk (
+        { disk.root().getChildFile ("config"), disk.root().getChildFile ("shared") });
+
+    std::vector<CommunityPreset> changes;
+    for (int i = 0; i < 300; ++i)
+        changes.push_back (change ("new-" + juce::String (i), "2024-02-01T00:00:00Z"));
+    {
+        CommunityCatalogStore store (nullptr);
+        store.applyDelta ({ change ("a1", "2024-01-01T00:00:00Z") });
+        // Room for a small file, not for the grown catalogue: a later sync's save fails.
+        ASSERT_TRUE (disk.fill (16 * 1024));
+        store.applyDelta (changes);
+        EXPECT_EQ (store.lastSyncIso, "2024-02-01T00:00:00Z"); // this run goes on with what it has
+        EXPECT_EQ (store.items.size(), 301u);
+    }
+
+    // After a restart the cursor must not have passed changes the cache never got.
+    CommunityCatalogStore restarted (nullptr);
+    EXPECT_EQ (restarted.items.size(), 1u);
+    EXPECT_EQ (restarted.lastSyncIso, "2024-01-01T00:00:00Z");
+
+    // With room again, the next sync's save stores both.
+    disk.unfill();
+    restarted.applyDelta (changes);
+    CommunityCatalogStore again (nullptr);
+    EXPECT_EQ (again.items.size(), 301u);
+    EXPECT_EQ (again.lastSyncIso, "2024-02-01T00:00:00Z");
 }

@@ -228,7 +228,7 @@ TEST_F (CatalogSync, DeltaSyncAppliesChangesSinceTheCursor)
     EXPECT_TRUE (queries[0].startsWith ("sort=newest&limit=1000&offset=0&since=")) << queries[0];
 }
 
-TEST_F (CatalogSync, EmptyDeltaKeepsTheCursorAndRewritesBothFiles)
+TEST_F (CatalogSync, EmptyDeltaKeepsTheCursorAndRewritesTheCatalogue)
 {
     seed ({ entry ("old", 5) });
     auto store = makeSyncedStore();
@@ -242,7 +242,7 @@ TEST_F (CatalogSync, EmptyDeltaKeepsTheCursorAndRewritesBothFiles)
     EXPECT_EQ (store->lastSyncIso, isoAtMinute (10));
     EXPECT_EQ (store->lastSyncMs, (juce::int64) startMs);
     EXPECT_TRUE (store->getCatalogFile().existsAsFile());
-    EXPECT_TRUE (store->getMetaFile().existsAsFile());
+    EXPECT_EQ (CommunityCatalogStore (nullptr).lastSyncIso, isoAtMinute (10)); // stored with the items
     EXPECT_EQ (catalogChanges, 1);
     EXPECT_EQ (slugsOf (store->items), juce::StringArray ("keep", "gone"));
 }

@@ -133,20 +133,26 @@ void CommunityCatalogStore::load()
     lastSyncMs = 0;
     lastPopularSyncMs = 0;
 
-    if (const auto meta = parseXmlSafely (getMetaFile()))
+    const auto catalog = parseXmlSafely (getCatalogFile());
+    const bool isCatalog = catalog != nullptr && catalog->hasTagName (catalogTag.toString());
+    if (isCatalog && catalog->hasAttribute ("schemaVersion"))
     {
-        // A file of another schema means the catalogue file is of that schema too: start empty
-        // and let the next (cold) sync replace both.
-        if (!meta->hasTagName (metaTag.toString())
-            || meta->getStringAttribute ("schemaVersion").getIntValue() != schemaVersion)
+        // The one-file form; a meta file beside it is older than it and not read.
+        if (catalog->getStringAttribute ("schemaVersion").getIntValue() != schemaVersion)
             return;
-        lastSyncIso = meta->getStringAttribute ("lastSyncIso");
-        lastSyncMs = timeFromIso (lastSyncIso);
-        lastPopularSyncMs = timeFromIso (meta->getStringAttribute ("lastPopularSyncIso"));
+        readCursor (*catalog);
+    }
+    else if (const auto meta = parseXmlSafely (getMetaFile()))
+    {
+        // A meta file of another schema means the catalogue file is of that schema too: start
+        // empty and let the next (cold) sync replace it.
+        if (!meta->hasTagName (metaTag.toString())
+            || meta->getStringAttribute ("schemaVersion").getIntValue() != twoFileSchemaVersion)
+            return;
+        readCursor (*meta);
     }
 
-    const auto catalog = parseXmlSafely (getCatalogFile());
-    if (catalog == nullptr || !catalog->hasTagName (catalogTag.toString()))
+    if (!isCatalog)
         return;
     for (const auto* child : catalog->getChildIterator())
         if (auto item = readItem ([child] (const juce::Identifier& name)
@@ -154,9 +160,20 @@ void CommunityCatalogStore::load()
             items.push_back (std::move (*item));
 }
 
-void CommunityCatalogStore::save()
+void CommunityCatalogStore::readCursor (const juce::XmlElement& element)
+{
+    lastSyncIso = element.getStringAttribute ("lastSyncIso");
+    lastSyncMs = timeFromIso (lastSyncIso);
+    lastPopularSyncMs = timeFromIso (element.getStringAttribute ("lastPopularSyncIso"));
+}
+
+bool CommunityCatalogStore::save()
 {
     juce::XmlElement catalog (catalogTag);
+    catalog.setAttribute ("schemaVersion", schemaVersion);
+    catalog.setAttribute ("lastSyncIso", lastSyncIso);
+    if (lastPopularSyncMs > 0)
+        catalog.setAttribute ("lastPopularSyncIso", juce::Time (lastPopularSyncMs).toISO8601 (true));
     // Prepended from the last item: appending walks the whole child list every time.
     for (auto it = items.rbegin(); it != items.rend(); ++it)
     {
@@ -166,14 +183,11 @@ void CommunityCatalogStore::save()
         writeItemAttributes (item, [element] (const juce::Identifier& name, const juce::String& value)
                              { element->setAttribute (name, value); });
     }
-    writeXmlAtomically (getCatalogFile(), catalog);
-
-    juce::ValueTree meta (metaTag);
-    meta.setProperty ("schemaVersion", schemaVersion, nullptr);
-    meta.setProperty ("lastSyncIso", lastSyncIso, nullptr);
-    if (lastPopularSyncMs > 0)
-        meta.setProperty ("lastPopularSyncIso", juce::Time (lastPopularSyncMs).toISO8601 (true), nullptr);
-    writeTreeAtomically (getMetaFile(), meta);
+    if (!writeXmlAtomically (getCatalogFile(), catalog))
+        return false;
+    // The older form's cursor belongs to an older catalogue.
+    getMetaFile().deleteFile();
+    return true;
 }
 
 juce::ValueTree CommunityCatalogStore::itemToTree (const BrowserItem& item)

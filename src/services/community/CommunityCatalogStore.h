@@ -21,9 +21,11 @@ namespace Service
 class ZarvelCommunityClient;
 
 // The local copy of the community catalogue, which the online browser searches instead of asking
-// the service for every query. It lives in two files in the per-user maker folder,
-// "community-catalog.xml" (the items) and "community-catalog.meta.xml" (the sync cursor), read when
-// the store is made and both rewritten whole, atomically, by every save. It keeps itself current by
+// the service for every query. It lives in "community-catalog.xml" in the per-user maker folder:
+// the items with the sync cursor on the root, read when the store is made and rewritten whole,
+// atomically, by every save, so the cursor on disk always belongs to the items beside it. (Older
+// versions kept the cursor in "community-catalog.meta.xml"; such a cache is still read, and the next
+// save takes it over.) It keeps itself current by
 // asking the service for changes (cold, delta and popular syncs, and a search fallback for queries
 // the cache cannot answer). Message thread only; replies still queued when the store is destroyed
 // are dropped.
@@ -46,7 +48,8 @@ public:
         Forced = 3        // the Retry button, or a finished upload
     };
 
-    static constexpr int schemaVersion = 5;
+    static constexpr int schemaVersion = 6;        // the cursor on the catalogue's root
+    static constexpr int twoFileSchemaVersion = 5; // the older form: the cursor in the meta file
     static constexpr juce::int64 queryChangedIntervalMs = 300000;
     static constexpr juce::int64 emptyResultsIntervalMs = 30000;
     static constexpr juce::int64 popularRefreshIntervalMs = 86400000;
@@ -66,8 +69,9 @@ public:
     CommunityCatalogStore (const CommunityCatalogStore&) = delete;
     CommunityCatalogStore& operator= (const CommunityCatalogStore&) = delete;
 
-    // Writes the catalogue file, then the meta file; a failed write leaves the previous file.
-    void save();
+    // Writes the catalogue file with the cursor; then removes an older meta file. False when the
+    // write failed: the previous file, with its cursor, stays.
+    bool save();
 
     // Starts a sync unless one is running or the reason's minimum interval since the last completed
     // sync has not passed. True when a sync was started.
@@ -106,6 +110,7 @@ public:
 
 private:
     void load();
+    void readCursor (const juce::XmlElement& element);
     juce::int64 now() const;
     void setSyncState (SyncState state);
     void dispatchSync();
