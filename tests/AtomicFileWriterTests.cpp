@@ -288,48 +288,37 @@ TEST (AtomicFileWriter, ASymbolicLinkIsWrittenThroughToTheFileItEndsAt)
     struct Case
     {
         const char* name;
-        // Links as (link path, what it holds), made in order; then the target written and the file
-        // that must then hold the new content (empty: the write must fail and create nothing).
+        // Links as (link path, what it holds), made in order; the first is the target written. Then
+        // the file that must hold the new content (empty: the write must fail and create nothing).
         std::vector<std::pair<const char*, const char*>> links;
-        const char* existingFile; // written with the old content first, when not empty
-        const char* target;
+        const char* existingFile; // written with the old content first
         const char* expectedFile;
     };
     const std::vector<Case> cases {
         { "link to a file in another folder",
           { { "config/settings.xml", "../store/settings.xml" } },
           "store/settings.xml",
-          "config/settings.xml",
           "store/settings.xml" },
         { "link to a missing file in an existing folder",
           { { "config/settings.xml", "../store/new.xml" } },
           "store/other.txt",
-          "config/settings.xml",
           "store/new.xml" },
         { "dangling chain of relative links",
           { { "config/settings.xml", "../hop/one.xml" }, { "hop/one.xml", "../store/two.xml" } },
           "store/other.txt",
-          "config/settings.xml",
           "store/two.xml" },
         { "absolute link",
           { { "config/settings.xml", "@/store/settings.xml" } },
           "store/settings.xml",
-          "config/settings.xml",
           "store/settings.xml" },
-        { "link to itself",
-          { { "config/settings.xml", "settings.xml" } },
-          "store/other.txt",
-          "config/settings.xml",
-          "" },
+        { "link to itself", { { "config/settings.xml", "settings.xml" } }, "store/other.txt", "" },
         { "two links to each other",
           { { "config/settings.xml", "../hop/one.xml" }, { "hop/one.xml", "../config/settings.xml" } },
           "store/other.txt",
-          "config/settings.xml",
           "" },
         { "link into a missing folder",
           { { "config/settings.xml", "../nowhere/settings.xml" } },
           "store/other.txt",
-          "config/settings.xml",
           "" },
     };
 
@@ -357,7 +346,8 @@ TEST (AtomicFileWriter, ASymbolicLinkIsWrittenThroughToTheFileItEndsAt)
         };
         const auto namesBefore = before();
 
-        const bool written = writeText (temp.file (c.target), "new");
+        const auto target = temp.file (c.links.front().first);
+        const bool written = writeText (target, "new");
 
         // The links are still links, holding what they held.
         for (const auto& [link, destination] : c.links)
@@ -370,7 +360,7 @@ TEST (AtomicFileWriter, ASymbolicLinkIsWrittenThroughToTheFileItEndsAt)
         }
         EXPECT_TRUE (written);
         EXPECT_EQ (temp.file (c.expectedFile).loadFileAsString(), "new");
-        EXPECT_EQ (temp.file (c.target).loadFileAsString(), "new"); // read through the link
+        EXPECT_EQ (target.loadFileAsString(), "new"); // read through the link
         auto expectedNames = namesBefore;
         expectedNames.insert (c.expectedFile);
         EXPECT_EQ (before(), expectedNames); // no temporary file left anywhere
