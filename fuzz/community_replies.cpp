@@ -2,6 +2,7 @@
 // start and poll, profile) and of its time stamps: every byte of a reply comes from the network.
 #include "FuzzCheck.h"
 #include "services/community/CommunityReplies.h"
+#include "services/community/ServiceAddress.h"
 #include "services/community/Utf8Text.h"
 
 #include <cstdint>
@@ -19,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto start = Service::parseDeviceStartReply (reply);
     KXD_FUZZ_CHECK (start.intervalSeconds >= 2);
-    KXD_FUZZ_CHECK (start.error.isEmpty());
+    // Either a page the address rule allows, or the refusal with no code handed on.
+    KXD_FUZZ_CHECK (start.error.isEmpty() || start.error == Service::invalidVerificationAddressError);
+    KXD_FUZZ_CHECK (start.error.isNotEmpty()
+                    || Service::checkServiceAddress (start.verificationUrl).isEmpty());
+    KXD_FUZZ_CHECK (start.error.isEmpty()
+                    || (start.deviceCode + start.userCode + start.verificationUrl).isEmpty());
 
     const auto poll = Service::parseDevicePollReply (reply);
     KXD_FUZZ_CHECK (poll.status == Service::DeviceAuthPollResult::Status::Approved

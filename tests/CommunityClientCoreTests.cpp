@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using Service::CommunityListResult;
+using Service::ProfileResult;
 using Service::ZarvelCommunityClient;
 using test_support::Deliveries;
 
@@ -77,6 +78,35 @@ TEST_F (CommunityClientCore, DestructionDuringASlowReplyReturnsPromptlyAndDelive
     test_support::pumpMessages (300);
     EXPECT_TRUE (deliveries.results.empty());
     EXPECT_EQ (service->requests().size(), 1);
+}
+
+TEST_F (CommunityClientCore, NothingTheClientPostedRunsAfterItIsGone)
+{
+    // An owner whose callback refers to itself, as the editor's does; both go together.
+    struct Owner
+    {
+        std::unique_ptr<ZarvelCommunityClient> client = makeClient();
+        int expiries = 0;
+    };
+    auto owner = std::make_unique<Owner>();
+    int callbacksRun = 0;
+    owner->client->onSessionExpired = [ownerPointer = owner.get(), &callbacksRun] (juce::String)
+    {
+        ++ownerPointer->expiries;
+        ++callbacksRun;
+    };
+    owner->client->setSession ({}, "unknown-refresh-token", 0);
+    Deliveries<ProfileResult> profile;
+    Deliveries<CommunityListResult> listing;
+    owner->client->fetchProfile (profile.completion()); // refresh turned down: expiry and result posted
+    owner->client->listPresets ({}, listing.completion());
+    // The listing runs after the profile job has posted everything; no message has been pumped.
+    ASSERT_TRUE (test_support::waitFor ([&] { return service->requests().size() == 2; }, 30000));
+
+    owner.reset();
+    test_support::pumpMessages (300);
+    EXPECT_EQ (callbacksRun, 0);
+    EXPECT_TRUE (profile.results.empty());
 }
 
 TEST_F (CommunityClientCore, IdleDestructionDoesNotWaitOutTheWorkersSleep)

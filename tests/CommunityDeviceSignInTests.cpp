@@ -107,11 +107,13 @@ TEST_F (CommunityDeviceSignIn, ThePollingIntervalIsAtLeastTwoSeconds)
     {
         const char* body;
         int expectedInterval;
+        const char* error;
     } rows[] = {
-        { R"({"deviceCode": "d", "intervalSeconds": 1})", 2 },
-        { R"({"deviceCode": "d"})", 2 },
-        { R"({"deviceCode": "d", "intervalSeconds": 10})", 10 },
-        { R"("not an object")", 5 },
+        { R"({"deviceCode": "d", "verificationUrl": "https://x.test/v", "intervalSeconds": 1})", 2, "" },
+        { R"({"deviceCode": "d", "verificationUrl": "https://x.test/v"})", 2, "" },
+        { R"({"deviceCode": "d", "verificationUrl": "https://x.test/v", "intervalSeconds": 10})", 10, "" },
+        // No page to send the user to: the start cannot go on.
+        { R"("not an object")", 5, "Invalid verification address" },
     };
     for (const auto& row : rows)
     {
@@ -119,9 +121,72 @@ TEST_F (CommunityDeviceSignIn, ThePollingIntervalIsAtLeastTwoSeconds)
         service->script (juce::String (R"({"method": "POST", "path": "/api/auth/device", "body": )")
                          + row.body + "}");
         const auto result = start ("name");
-        EXPECT_EQ (result.error, "");
+        EXPECT_EQ (result.error, row.error);
         EXPECT_EQ (result.httpStatus, 200);
         EXPECT_EQ (result.intervalSeconds, row.expectedInterval);
+    }
+}
+
+// The sign-in dialog opens the verification address in the user's browser.
+TEST_F (CommunityDeviceSignIn, OnlyAVerificationAddressThatPassesTheAddressRuleIsHandedOn)
+{
+    const struct
+    {
+        juce::var address; // void: the reply has none
+        bool accepted;
+    } rows[] = {
+        { "https://community.zarvel-instruments.com/verify", true },
+        { "HTTPS://community.zarvel-instruments.com:8443/device?lang=en", true },
+        { "http://127.0.0.1:8080/verify", true }, // plain http only to this computer
+        { "http://community.zarvel-instruments.com/verify", false },
+        { "file:///etc/passwd", false },
+        { "javascript:alert(1)", false },
+        { "smb://fileserver/share/verify.exe", false },
+        { "ftp://community.zarvel-instruments.com/verify", false },
+        { "", false },
+        { juce::var(), false },
+        { 42, false },
+        { "/verify", false },
+        { "//evil.example/verify", false },
+        { "https://user:secret@community.zarvel-instruments.com/verify", false },
+        { "https://community.zarvel-instruments.com@evil.example/verify", false },
+        { " https://community.zarvel-instruments.com/verify", false },
+        { "https://community.zarvel-instruments.com/verify page", false },
+        { "https://community.zarvel-instruments.com/verify\n", false },
+        { "https://community.zarvel-instruments.com/verify\" && calc", false },
+    };
+    for (const auto& row : rows)
+    {
+        const auto address = row.address.toString();
+        SCOPED_TRACE (address);
+        auto body = std::make_unique<juce::DynamicObject>();
+        body->setProperty ("deviceCode", "device-1");
+        body->setProperty ("userCode", "KXD-0001");
+        if (!row.address.isVoid())
+            body->setProperty ("verificationUrl", row.address);
+        body->setProperty ("expiresIn", 600);
+        auto script = std::make_unique<juce::DynamicObject>();
+        script->setProperty ("method", "POST");
+        script->setProperty ("path", "/api/auth/device");
+        script->setProperty ("body", juce::var (body.release()));
+        service->script (juce::JSON::toString (juce::var (script.release()), true));
+
+        const auto result = start ("name");
+        EXPECT_EQ (result.httpStatus, 200);
+        if (row.accepted)
+        {
+            EXPECT_EQ (result.error, "");
+            EXPECT_EQ (result.verificationUrl, address);
+            EXPECT_EQ (result.deviceCode, "device-1");
+            EXPECT_EQ (result.userCode, "KXD-0001");
+        }
+        else
+        {
+            EXPECT_EQ (result.error, "Invalid verification address");
+            EXPECT_EQ (result.verificationUrl, "");
+            EXPECT_EQ (result.deviceCode, ""); // nothing to poll with either
+            EXPECT_EQ (result.userCode, "");
+        }
     }
 }
 

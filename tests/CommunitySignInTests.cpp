@@ -44,7 +44,7 @@ protected:
     {
         client =
             std::make_unique<ZarvelCommunityClient> (std::make_unique<Service::JuceHttpTransport>(), clock);
-        client->onRefreshTokenRotated = [this] (juce::String token)
+        client->onRefreshTokenRotated = [this] (juce::String previous, juce::String token)
         {
             const std::lock_guard<std::mutex> guard (rotationLock);
             rotatedTokens.add (token);
@@ -53,9 +53,12 @@ protected:
                                      : juce::String ("message thread"));
             // What the server had seen when the new token was handed over.
             requestsSeenAtRotation.add (service->requests().size());
+            rotatedFrom.add (previous);
+            return true;
         };
-        client->onSessionExpired = [this]
+        client->onSessionExpired = [this] (juce::String refused)
         {
+            refusedTokens.add (refused);
             EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
             ++sessionExpiredCount;
         };
@@ -79,7 +82,7 @@ protected:
     test_support::FakeClock clock;
     std::unique_ptr<ZarvelCommunityClient> client;
     std::mutex rotationLock;
-    juce::StringArray rotatedTokens, rotationThreads;
+    juce::StringArray rotatedTokens, rotatedFrom, rotationThreads, refusedTokens;
     juce::Array<int> requestsSeenAtRotation;
     std::vector<int> waits;
     int sessionExpiredCount = 0;
@@ -98,6 +101,7 @@ TEST_F (CommunitySignIn, ARestoredSessionRefreshesFirstAndHandsOverTheRotatedTok
     EXPECT_EQ (lines[0], "POST /api/auth/refresh");
     ASSERT_EQ (rotatedTokens.size(), 1);
     EXPECT_TRUE (rotatedTokens[0].startsWith ("refresh-"));
+    EXPECT_EQ (rotatedFrom[0], "r1");
     EXPECT_EQ (rotationThreads[0], "ZarvelCommunityClient");
     EXPECT_EQ (requestsSeenAtRotation[0], 1); // only the refresh: /api/me came after the hand-over
     EXPECT_TRUE (lines[1].startsWith ("GET /api/me access-")) << lines[1];
@@ -159,7 +163,8 @@ TEST_F (CommunitySignIn, A401AfterARefreshEndsTheSignInOnce)
     EXPECT_EQ (lines[1], "POST /api/auth/refresh");
     EXPECT_TRUE (lines[2].startsWith ("GET /api/me access-")) << lines[2];
     ASSERT_EQ (rotatedTokens.size(), 1);
-    EXPECT_EQ (requestsSeenAtRotation[0], 2); // handed over before the retry was sent
+    EXPECT_EQ (requestsSeenAtRotation[0], 2);                        // handed over before the retry was sent
+    EXPECT_EQ (refusedTokens.joinIntoString (" "), rotatedTokens[0]); // the token the sign-in ended with
 
     // The tokens are gone: the next call does not reach the service.
     EXPECT_EQ (fetchProfile().error, "Not signed in");
@@ -207,6 +212,7 @@ TEST_F (CommunitySignIn, ARefreshTurnedDownOrIncompleteEndsTheSignIn)
         EXPECT_EQ (profile.error, "session_expired");
         EXPECT_FALSE (client->isSessionActive());
         EXPECT_TRUE (test_support::pumpUntil ([&] { return sessionExpiredCount == 1; }));
+        EXPECT_EQ (refusedTokens[refusedTokens.size() - 1], "r1");
         EXPECT_TRUE (rotatedTokens.isEmpty());
         EXPECT_EQ (fetchProfile().error, "Not signed in");
     }

@@ -42,7 +42,7 @@ protected:
             waitedMs += ms;
             return false;
         };
-        client->onSessionExpired = [this] { ++sessionExpiredCount; };
+        client->onSessionExpired = [this] (juce::String) { ++sessionExpiredCount; };
     }
 
     CommunityUploadResult upload (const juce::MemoryBlock& payload = payloadBytes(),

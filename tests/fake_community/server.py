@@ -16,6 +16,10 @@ control endpoints under /__test/:
                              "contentLength": n (announced instead of the true length; the
                              connection closes after the body), "delayMs",
                              "count" (default 1; 0 means for ever)}
+                             or a held request: {"method", "path", "hold": name} keeps the request
+                             waiting until /__test/release names it, then the protocol answers it
+                             (from the state as it is then)
+  POST /__test/release       {"hold": name} lets the requests held under that name go on
   POST /__test/expire-token  {"accessToken": t} expires that access token, {} every one
   GET  /__test/requests      {"requests": [{"method", "path", "query", "headers": [[k, v]...], "body",
                              "parts" (multipart bodies only): [{"name", "filename", "contentType",
@@ -68,6 +72,12 @@ class State:
         self.requests = []
         self.uploads = {}  # slug -> {"filename", "data"}
         self.counter = 0
+        for event in getattr(self, "holds", {}).values():
+            event.set()  # nothing stays held across a reset
+        self.holds = {}  # hold name -> threading.Event
+
+    def hold_event(self, name):
+        return self.holds.setdefault(name, threading.Event())
 
     def next_id(self):
         self.counter += 1
@@ -85,8 +95,10 @@ STATE = State()
 
 
 class Reply:
-    def __init__(self, status=200, body=None, headers=None, raw=None, delay_ms=0, content_length=None):
+    def __init__(self, status=200, body=None, headers=None, raw=None, delay_ms=0, content_length=None,
+                 hold=None):
         self.status = status
+        self.hold = hold  # an Event to wait for before the protocol answers, instead of this reply
         self.headers = headers or {}
         self.delay_ms = delay_ms
         self.content_length = content_length
@@ -281,6 +293,12 @@ def control_script(request, query, body):
     return Reply(200, {"ok": True})
 
 
+def control_release(request, query, body):
+    name = body.get("hold", "") if isinstance(body, dict) else ""
+    STATE.hold_event(name).set()
+    return Reply(200, {"ok": True})
+
+
 def control_expire_token(request, query, body):
     token = body.get("accessToken") if isinstance(body, dict) else None
     for name, entry in STATE.access_tokens.items():
@@ -307,6 +325,7 @@ CONTROL_ROUTES = {
     ("POST", "/__test/reset"): control_reset,
     ("POST", "/__test/seed"): control_seed,
     ("POST", "/__test/script"): control_script,
+    ("POST", "/__test/release"): control_release,
     ("POST", "/__test/expire-token"): control_expire_token,
     ("GET", "/__test/requests"): control_requests,
 }
@@ -320,6 +339,8 @@ def take_script(method, path, query):
             count = script.get("count", 1)
             if count and script["used"] >= count:
                 STATE.scripts.remove(script)
+            if "hold" in script:
+                return Reply(hold=STATE.hold_event(script["hold"]))
             raw = None
             if "bodySize" in script:
                 raw = b"x" * int(script["bodySize"])
@@ -346,6 +367,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_DELETE(self):
         self.dispatch("DELETE")
+
+    def answer(self, method, path, query, body):
+        """The protocol's reply; the caller holds STATE.lock."""
+        if method == "GET" and path.startswith("/api/download/"):
+            return handle_download(self, query, body, path[len("/api/download/"):])
+        handler = ROUTES.get((method, path))
+        return handler(self, query, body) if handler else error(404, "not_found")
 
     def dispatch(self, method):
         # The request target as sent (http.server folds a leading "//" into "/"), split by hand
@@ -376,11 +404,13 @@ class Handler(BaseHTTPRequestHandler):
                     record["body"] = ""  # binary: the parts carry it, in base64
                 STATE.requests.append(record)
                 reply = take_script(method, path, query_string)
-                if reply is None and method == "GET" and path.startswith("/api/download/"):
-                    reply = handle_download(self, query, body, path[len("/api/download/"):])
                 if reply is None:
-                    handler = ROUTES.get(key)
-                    reply = handler(self, query, body) if handler else error(404, "not_found")
+                    reply = self.answer(method, path, query, body)
+
+        if reply.hold is not None:
+            reply.hold.wait(60)
+            with STATE.lock:
+                reply = self.answer(method, path, query, body)
 
         if reply.delay_ms:
             time.sleep(reply.delay_ms / 1000.0)

@@ -103,6 +103,11 @@ void FakeCommunityService::expireToken (const juce::String& accessToken)
                                    : "{\"accessToken\": " + juce::JSON::toString (accessToken) + "}");
 }
 
+void FakeCommunityService::release (const juce::String& holdName)
+{
+    control ("POST", "/__test/release", "{\"hold\": " + juce::JSON::toString (holdName) + "}");
+}
+
 juce::Array<juce::var> FakeCommunityService::requests()
 {
     const auto reply = control ("GET", "/__test/requests");

@@ -29,6 +29,8 @@ public:
     void seed (const juce::String& json);
     void script (const juce::String& json);
     void expireToken (const juce::String& accessToken = {});
+    // Lets the requests held by a script with "hold": name go on.
+    void release (const juce::String& holdName);
     // The requests the server received outside its control endpoints, oldest first: objects with
     // "method", "path", "query", "headers" ([name, value] pairs in the order sent) and "body".
     juce::Array<juce::var> requests();

@@ -1,5 +1,7 @@
 #include "services/community/CommunityReplies.h"
 
+#include "services/community/ServiceAddress.h"
+
 #include <limits>
 
 namespace Service
@@ -168,6 +170,8 @@ CommunityListResult parseCataloguePage (const HttpResponse& response)
     return result;
 }
 
+const char* const invalidVerificationAddressError = "Invalid verification address";
+
 DeviceAuthStartResult parseDeviceStartReply (const HttpResponse& response)
 {
     DeviceAuthStartResult result;
@@ -192,6 +196,13 @@ DeviceAuthStartResult parseDeviceStartReply (const HttpResponse& response)
         result.verificationUrl = textOf (json, "verificationUrl");
         result.expiresIn = intOf (json, "expiresIn");
         result.intervalSeconds = std::max (2, intOf (json, "intervalSeconds"));
+    }
+    if (checkServiceAddress (result.verificationUrl).isNotEmpty())
+    {
+        result.deviceCode.clear();
+        result.userCode.clear();
+        result.verificationUrl.clear();
+        result.error = invalidVerificationAddressError;
     }
     return result;
 }

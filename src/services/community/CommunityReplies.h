@@ -31,7 +31,11 @@ CommunityPreset parseCommunityPreset (const juce::var& value);
 // One catalogue page reply (transport errors and unsuccessful statuses included).
 CommunityListResult parseCataloguePage (const HttpResponse& response);
 
+// A successful start whose verification page breaks the address rule (checkServiceAddress) fails
+// with invalidVerificationAddressError and hands on none of the codes: the sign-in dialog opens the
+// page in the user's browser.
 DeviceAuthStartResult parseDeviceStartReply (const HttpResponse& response);
+extern const char* const invalidVerificationAddressError;
 DeviceAuthPollResult parseDevicePollReply (const HttpResponse& response);
 
 // A profile reply after the authenticated-request wrapper; a 401 is "rate_limited" while the

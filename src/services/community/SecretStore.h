@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,11 @@ public:
     virtual std::optional<juce::String> load (const juce::String& key) = 0;
     // True when nothing is left under the key.
     virtual bool remove (const juce::String& key) = 0;
+
+    // Runs `section` as one step for every store over the same secrets, in this process or another:
+    // no other store runs a section meanwhile. For a read and a change that another instance must
+    // not come between; the store's own operations may be called inside.
+    virtual void runExclusively (const std::function<void()>& section) { section(); }
 };
 
 // The platform's secret store for the current user, under the per-user folder of `AppFolders` as

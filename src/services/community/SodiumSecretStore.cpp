@@ -5,8 +5,10 @@
 
 #include <sodium.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,7 +103,32 @@ public:
         return file.deleteFile();
     }
 
+    void runExclusively (const std::function<void()>& section) override
+    {
+        // flock belongs to the open file, not to the process: two stores in one process exclude
+        // each other as two processes do. Without the lock file (a folder that cannot be made) the
+        // section still runs; its own operations then fail as they would anyway.
+        struct LockFile
+        {
+            int fd = -1;
+            ~LockFile()
+            {
+                if (fd >= 0)
+                    ::close (fd); // releases the lock
+            }
+        } lockFile;
+        if (MasterKeyFile::prepareFolder (folder))
+            lockFile.fd = ::open (folder.getChildFile (lockFileName).getFullPathName().toRawUTF8(),
+                                  O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, blobFileMode);
+        if (lockFile.fd >= 0)
+            while (::flock (lockFile.fd, LOCK_EX) != 0 && errno == EINTR)
+            {
+            }
+        section();
+    }
+
 private:
+    static constexpr const char* lockFileName = ".lock";
     const juce::File folder;
     std::mutex lock; // one operation at a time: they share the key file and the writer's ".tmp"
 };

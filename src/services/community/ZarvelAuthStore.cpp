@@ -39,7 +39,7 @@ ZarvelAuthStore::ZarvelAuthStore (std::unique_ptr<SecretStore> secretStoreToUse)
     migrateInstallationId();
 
     if (secretStore != nullptr)
-        refreshToken = secretStore->load (refreshTokenKey).value_or (juce::String());
+        refreshToken = tokenOnDisk = secretStore->load (refreshTokenKey).value_or (juce::String());
 }
 
 void ZarvelAuthStore::migrateInstallationId()
@@ -77,38 +77,103 @@ juce::String ZarvelAuthStore::getInstallationId()
     return id;
 }
 
-bool ZarvelAuthStore::setRefreshToken (const juce::String& token)
+void ZarvelAuthStore::exclusively (const std::function<void()>& section)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    if (secretStore == nullptr)
-        return false;
-    // The cache follows even when the write fails: the running instance stays signed in.
-    refreshToken = token;
-    return token.isNotEmpty() ? secretStore->store (refreshTokenKey, token)
-                              : secretStore->remove (refreshTokenKey);
+    if (secretStore != nullptr)
+        secretStore->runExclusively (section);
+    else
+        section();
 }
 
-juce::String ZarvelAuthStore::getRefreshToken() const
+juce::String ZarvelAuthStore::currentToken()
 {
-    const std::lock_guard<std::mutex> guard (lock);
+    if (secretStore == nullptr)
+        return refreshToken;
+    // Unchanged since this store last saw it: the cache holds the newer value when a write failed.
+    if (auto stored = secretStore->load (refreshTokenKey).value_or (juce::String()); stored != tokenOnDisk)
+        refreshToken = tokenOnDisk = std::move (stored);
     return refreshToken;
 }
 
-bool ZarvelAuthStore::hasRefreshToken() const
+bool ZarvelAuthStore::writeToken (const juce::String& token)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    return refreshToken.isNotEmpty();
+    // The cache follows even when the write fails: the running instance stays signed in.
+    refreshToken = token;
+    const bool written = token.isNotEmpty() ? secretStore->store (refreshTokenKey, token)
+                                            : secretStore->remove (refreshTokenKey);
+    if (written)
+        tokenOnDisk = token;
+    return written;
+}
+
+void ZarvelAuthStore::forgetHandle()
+{
+    settings->removeValue (userHandleKey);
+    settings->saveIfNeeded();
+}
+
+bool ZarvelAuthStore::setRefreshToken (const juce::String& token)
+{
+    bool written = false;
+    exclusively ([&] { written = secretStore != nullptr && writeToken (token); });
+    return written;
+}
+
+juce::String ZarvelAuthStore::getRefreshToken()
+{
+    juce::String token;
+    exclusively ([&] { token = currentToken(); });
+    return token;
+}
+
+bool ZarvelAuthStore::hasRefreshToken()
+{
+    return getRefreshToken().isNotEmpty();
+}
+
+bool ZarvelAuthStore::replaceRefreshToken (const juce::String& previous, const juce::String& rotated)
+{
+    bool kept = false;
+    exclusively (
+        [&]
+        {
+            kept = secretStore != nullptr && previous.isNotEmpty() && currentToken() == previous;
+            if (kept)
+                writeToken (rotated);
+        });
+    return kept;
 }
 
 void ZarvelAuthStore::signOut()
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        if (secretStore != nullptr)
-            secretStore->remove (refreshTokenKey);
-        refreshToken.clear();
-    }
-    settings->removeValue (userHandleKey);
-    settings->saveIfNeeded();
+    exclusively (
+        [&]
+        {
+            if (secretStore != nullptr)
+                writeToken ({});
+            else
+                refreshToken.clear();
+        });
+    forgetHandle();
+}
+
+juce::String ZarvelAuthStore::signOutAfterRefusedRefresh (const juce::String& refused)
+{
+    juce::String kept;
+    exclusively (
+        [&]
+        {
+            // Another instance renewed the sign-in after this one read the token that failed.
+            if (const auto current = currentToken(); current.isNotEmpty() && current != refused)
+                kept = current;
+            else if (secretStore != nullptr)
+                writeToken ({});
+            else
+                refreshToken.clear();
+        });
+    if (kept.isEmpty())
+        forgetHandle();
+    return kept;
 }
 } // namespace Service

@@ -111,6 +111,7 @@ ZarvelCommunityClient::ZarvelCommunityClient (std::unique_ptr<HttpTransport> tra
 
 ZarvelCommunityClient::~ZarvelCommunityClient()
 {
+    alive->store (false);
     // Never stopThread with a time-out: JUCE 7 kills a thread that outlasts it, perhaps inside
     // curl. The exchange in progress is cancelled instead, and the job runs to its end quickly
     // (every later send fails at once), checking isStopping between its steps.
@@ -152,20 +153,33 @@ bool ZarvelCommunityClient::interruptibleSleep (int milliseconds)
     }
 }
 
+void ZarvelCommunityClient::post (std::function<void()> call)
+{
+    // What a call refers to (its owner, the owner's views) may go with the client, so a call still
+    // waiting when the client is destroyed never runs; a job cut short by the destructor posts
+    // nothing at all, like the jobs still queued.
+    if (isStopping())
+        return;
+    juce::MessageManager::callAsync (
+        [isAlive = alive, call = std::move (call)]
+        {
+            if (isAlive->load())
+                call();
+        });
+}
+
 template <typename Result>
 void ZarvelCommunityClient::deliver (const std::function<void (Result)>& completion, Result result)
 {
-    // A job cut short by the destructor delivers nothing, like the jobs still queued.
-    if (!completion || isStopping())
-        return;
-    juce::MessageManager::callAsync ([completion, result = std::move (result)]() mutable
-                                     { completion (std::move (result)); });
+    if (completion)
+        post ([completion, result = std::move (result)]() mutable { completion (std::move (result)); });
 }
 
 //==============================================================================
 void ZarvelCommunityClient::setSession (juce::String newAccessToken, juce::String newRefreshToken,
                                         int expiresInSeconds)
 {
+    ++sessionGeneration;
     sessionActive = newAccessToken.isNotEmpty() || newRefreshToken.isNotEmpty();
     enqueue (
         [this, newAccessToken, newRefreshToken, expiresInSeconds]
@@ -178,6 +192,7 @@ void ZarvelCommunityClient::setSession (juce::String newAccessToken, juce::Strin
 
 void ZarvelCommunityClient::clearSession()
 {
+    ++sessionGeneration;
     sessionActive = false;
     enqueue (
         [this]
@@ -188,14 +203,14 @@ void ZarvelCommunityClient::clearSession()
         });
 }
 
-void ZarvelCommunityClient::dropSession()
+void ZarvelCommunityClient::dropSession (juce::String refusedRefreshToken)
 {
     accessToken.clear();
     refreshToken.clear();
     accessExpiryMs = 0.0;
     sessionActive = false;
-    if (onSessionExpired && !isStopping())
-        juce::MessageManager::callAsync ([callback = onSessionExpired] { callback(); });
+    if (onSessionExpired)
+        post ([callback = onSessionExpired, refusedRefreshToken] { callback (refusedRefreshToken); });
 }
 
 std::optional<HttpResponse> ZarvelCommunityClient::sendWithRateLimitRetry (const HttpRequest& request)
@@ -215,45 +230,87 @@ std::optional<HttpResponse> ZarvelCommunityClient::sendWithRateLimitRetry (const
     }
 }
 
-ZarvelCommunityClient::RefreshOutcome
-ZarvelCommunityClient::refreshAccessTokenSync (HttpResponse& offlineReply)
+ZarvelCommunityClient::RefreshAttempt ZarvelCommunityClient::refreshWith (const juce::String& token,
+                                                                          std::uint32_t generation,
+                                                                          HttpResponse& offlineReply)
 {
-    if (refreshToken.isEmpty())
-        return RefreshOutcome::Failed;
-
     const auto reply = sendWithRateLimitRetry (
-        jsonPost (baseUrl + "/api/auth/refresh", toJson ({ { "refreshToken", refreshToken } })));
+        jsonPost (baseUrl + "/api/auth/refresh", toJson ({ { "refreshToken", token } })));
     if (!reply.has_value())
-        return RefreshOutcome::Failed;
+        return RefreshAttempt::Failed;
 
     // No reply at all says nothing about the sign-in: keep it, so that a moment without network
     // does not make the owner delete the stored refresh token.
     if (reply->error.isNotEmpty() || reply->statusCode == 0)
     {
         offlineReply = *reply;
-        return RefreshOutcome::Offline;
+        return RefreshAttempt::Offline;
     }
+    if (reply->statusCode == 429)
+        return RefreshAttempt::Failed;
 
-    if (isSuccessStatus (reply->statusCode))
+    const auto json = isSuccessStatus (reply->statusCode) ? parseJsonSafely (reply->body) : juce::var();
+    const auto newAccessToken = json.getProperty ("accessToken", {}).toString();
+    const auto newRefreshToken = json.getProperty ("refreshToken", {}).toString();
+    if (newAccessToken.isEmpty() || newRefreshToken.isEmpty())
+        return RefreshAttempt::TurnedDown;
+
+    // The user signed out (or in again) while the refresh was on its way: its successor must not
+    // sign anyone in. The owner's check closes the gap between this test and the hand-over.
+    if (sessionGeneration.load() != generation)
+        return RefreshAttempt::Dropped;
+    if (onRefreshTokenRotated && !onRefreshTokenRotated (token, newRefreshToken))
+        return sessionGeneration.load() != generation ? RefreshAttempt::Dropped
+                                                      : RefreshAttempt::RotationRefused;
+
+    accessToken = newAccessToken;
+    refreshToken = newRefreshToken;
+    const auto expiresIn = static_cast<int> (json.getProperty ("accessExpiresIn", {}));
+    accessExpiryMs = clock.nowMs() + std::max (expiresIn, 0) * 1000.0;
+    sessionActive = true;
+    return RefreshAttempt::Refreshed;
+}
+
+ZarvelCommunityClient::RefreshOutcome
+ZarvelCommunityClient::refreshAccessTokenSync (HttpResponse& offlineReply)
+{
+    if (refreshToken.isEmpty())
+        return RefreshOutcome::Failed;
+
+    const auto generation = sessionGeneration.load();
+    // Instances that share one sign-in each hold a client: the token kept now may be newer than
+    // this client's own, which another instance may have used up.
+    auto token = onRefreshTokenNeeded ? onRefreshTokenNeeded() : refreshToken;
+    auto attempt = token.isEmpty() ? RefreshAttempt::TurnedDown // signed out by another instance
+                                   : refreshWith (token, generation, offlineReply);
+
+    // Turned down: another instance may have used the token up, and kept its successor, after
+    // this one read it. Once more with the token kept now.
+    if (attempt == RefreshAttempt::TurnedDown && onRefreshTokenNeeded && token.isNotEmpty()
+        && sessionGeneration.load() == generation)
     {
-        const auto json = parseJsonSafely (reply->body);
-        const auto newAccessToken = json.getProperty ("accessToken", {}).toString();
-        const auto newRefreshToken = json.getProperty ("refreshToken", {}).toString();
-        if (newAccessToken.isNotEmpty() && newRefreshToken.isNotEmpty())
+        if (const auto kept = onRefreshTokenNeeded(); kept.isNotEmpty() && kept != token)
         {
-            if (onRefreshTokenRotated)
-                onRefreshTokenRotated (newRefreshToken);
-            accessToken = newAccessToken;
-            refreshToken = newRefreshToken;
-            const auto expiresIn = static_cast<int> (json.getProperty ("accessExpiresIn", {}));
-            accessExpiryMs = clock.nowMs() + std::max (expiresIn, 0) * 1000.0;
-            sessionActive = true;
-            return RefreshOutcome::Refreshed;
+            token = kept;
+            attempt = refreshWith (token, generation, offlineReply);
         }
     }
 
-    if (reply->statusCode != 429)
-        dropSession();
+    switch (attempt)
+    {
+        case RefreshAttempt::Refreshed:
+            return RefreshOutcome::Refreshed;
+        case RefreshAttempt::Offline:
+            return RefreshOutcome::Offline;
+        case RefreshAttempt::TurnedDown:
+        case RefreshAttempt::RotationRefused:
+            if (sessionGeneration.load() == generation)
+                dropSession (token.isNotEmpty() ? token : refreshToken);
+            return RefreshOutcome::Failed;
+        case RefreshAttempt::Dropped:
+        case RefreshAttempt::Failed:
+            break;
+    }
     return RefreshOutcome::Failed;
 }
 
@@ -289,7 +346,7 @@ HttpResponse ZarvelCommunityClient::performAuthedWithRetry (
 
     reply = request (accessToken);
     if (reply.statusCode == 401)
-        dropSession();
+        dropSession (refreshToken);
     return reply;
 }
 

@@ -13,6 +13,7 @@
 #include "services/community/StreamCanceller.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +25,9 @@ namespace Service
 // a job that one worker thread, "ZarvelCommunityClient", runs in call order, and delivers its
 // result to the completion exactly once, on the message thread. Destroying the client drops the
 // queued jobs (their completions are never called), cancels the exchange in progress and waits for
-// the worker to end without killing it; a job cut short that way delivers nothing either.
+// the worker to end without killing it; a job cut short that way delivers nothing either, and
+// nothing the client posted (results, onSessionExpired) runs once its destructor has begun. Destroy
+// it on the message thread.
 class ZarvelCommunityClient
 {
 public:
@@ -52,10 +55,16 @@ public:
     ZarvelCommunityClient& operator= (const ZarvelCommunityClient&) = delete;
 
     // Set by the owner before the first call that uses them, and not changed afterwards.
-    // Called on the worker thread with each new refresh token, before the client stores it.
-    std::function<void (juce::String)> onRefreshTokenRotated;
-    // Posted to the message thread whenever the client drops the sign-in.
-    std::function<void()> onSessionExpired;
+    // Called on the worker thread before each refresh: the refresh token kept for this sign-in now
+    // (another instance sharing it may have rotated it). Without it the client's own token is used.
+    std::function<juce::String()> onRefreshTokenNeeded;
+    // Called on the worker thread with the refresh token just used and its successor, before the
+    // client takes the new pair; returns false when the owner did not keep the successor (signed
+    // out meanwhile), and the rotation is then dropped.
+    std::function<bool (juce::String previous, juce::String rotated)> onRefreshTokenRotated;
+    // Posted to the message thread whenever the client drops the sign-in, with the refresh token that
+    // was turned down (the client's last one when a request was refused after a refresh).
+    std::function<void (juce::String refusedRefreshToken)> onSessionExpired;
     juce::String installationId; // sent with the device sign-in start when not empty
     // Back-off before retrying a refresh answered 429; at most 60 s are waited in all.
     std::vector<int> retryDelaysMs { 1000, 2000, 4000, 8000, 16000, 30000 };
@@ -97,21 +106,34 @@ private:
     enum class RefreshOutcome
     {
         Refreshed,
-        Failed, // no refresh token, turned down, rate-limited or interrupted
+        Failed, // no refresh token, turned down, rate-limited, interrupted or dropped
         Offline // no reply: the tokens and the sign-in stay
+    };
+    enum class RefreshAttempt
+    {
+        Refreshed,
+        TurnedDown,      // the service refused the token, or its reply lacked one
+        RotationRefused, // the owner did not keep the new token: the sign-in changed meanwhile
+        Dropped,         // the owner signed out or in again since the refresh began
+        Failed,          // rate-limited or interrupted: nothing changes
+        Offline
     };
 
     void enqueue (std::function<void()> job);
     bool isStopping() const;
     bool interruptibleSleep (int milliseconds);
+    // Posts `call` to the message thread, to run only while the client exists.
+    void post (std::function<void()> call);
     template <typename Result>
     void deliver (const std::function<void (Result)>& completion, Result result);
 
     CommunityListResult fetchPresetPage (const ListQuery& query);
     RefreshOutcome refreshAccessTokenSync (HttpResponse& offlineReply);
+    RefreshAttempt refreshWith (const juce::String& token, std::uint32_t generation,
+                                HttpResponse& offlineReply);
     HttpResponse performAuthedWithRetry (const std::function<HttpResponse (const juce::String&)>& request);
     std::optional<HttpResponse> sendWithRateLimitRetry (const HttpRequest& request);
-    void dropSession();
+    void dropSession (juce::String refusedRefreshToken); // by value: it may be refreshToken itself
 
     std::unique_ptr<HttpTransport> transport;
     StreamCanceller transferCanceller; // the download and upload streams, which bypass the transport
@@ -125,5 +147,10 @@ private:
     double accessExpiryMs = 0.0; // on `clock`; 0 when no expiry is known
 
     std::atomic<bool> sessionActive { false };
+    // Advanced by setSession and clearSession: a refresh that began under an older sign-in keeps
+    // nothing of its reply.
+    std::atomic<std::uint32_t> sessionGeneration { 0 };
+    // Cleared when the destructor begins; every posted call checks it on the message thread.
+    const std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 };
 } // namespace Service
