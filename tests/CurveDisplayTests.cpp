@@ -90,12 +90,18 @@ protected:
 
     std::uint64_t displayVersion() const { return engine.getDisplayVersion()->load(); }
 
-    // Edits a lane and waits until the dispatcher has published the new curve.
+    std::vector<double> displayCurve() const
+    {
+        return { engine.getDisplayTable(), engine.getDisplayTable() + curvePoints };
+    }
+
+    // Edits a lane and waits until the dispatcher has published the edited curve (a dispatch may
+    // first publish the renderer's previous copy).
     void editLaneAndWaitForTheDisplayCurve (double amplitude)
     {
-        const auto before = displayVersion();
+        const auto before = displayCurve();
         engine.getLaneMixer().setLaneAmplitude (1, amplitude);
-        ASSERT_TRUE (test_support::pumpUntil ([&] { return displayVersion() > before; }, 10000));
+        ASSERT_TRUE (test_support::pumpUntil ([&] { return displayCurve() != before; }, 10000));
     }
 
     // Screen point of a normalised curve point on the linear plot.
@@ -360,6 +366,14 @@ TEST_F (CurveDisplayTest, TheLivePathIsRebuiltOnlyForANewCurveOrAfterTheSumCurve
     const auto edited = test_support::renderComponent (display);
     EXPECT_EQ (display.getLivePathBuildCount(), 2);
     EXPECT_FALSE (test_support::sameImages (first, edited)) << "the new curve is drawn";
+    {
+        // Nothing of the previous curve is left in the reused image.
+        WaveformVisualizer fresh;
+        fresh.setStyle (display.getStyle());
+        fresh.setSize (400, 200);
+        fresh.setLiveCurveSource (engine.getDisplayTable(), engine.getDisplayVersion(), curvePoints);
+        EXPECT_TRUE (test_support::sameImages (test_support::renderComponent (fresh), edited));
+    }
 
     display.setShowSumCurve (false);
     test_support::renderComponent (display);
@@ -590,10 +604,13 @@ TEST_F (CurveDisplayTest, OnAWindowALaneEditReachesTheScreenThroughPacedRepaints
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto repaintsBefore = repaintTimes.size();
+    const auto before = displayCurve();
     engine.getLaneMixer().setLaneAmplitude (1, 0.6);
     ASSERT_TRUE (test_support::pumpUntil (
-        [&]
-        { return displayVersion() > 1 && drawn (displayVersion()) && repaintTimes.size() > repaintsBefore; },
+        [&] {
+            return displayCurve() != before && drawn (displayVersion())
+                   && repaintTimes.size() > repaintsBefore;
+        },
         10000));
     RecordProperty ("editToScreenMs",
                     juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1).toStdString());

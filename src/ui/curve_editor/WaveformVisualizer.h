@@ -141,6 +141,7 @@ private:
     void paintLanePreview (juce::Graphics&);
     void paintLoopRegion (juce::Graphics&);
     void paintSumCurve (juce::Graphics&, float pixelScale);
+    void renderSumCurveCache (float scale);
     void paintSignalRangeHighlight (juce::Graphics&) const;
     void paintHover (juce::Graphics&) const;
     void paintMarquee (juce::Graphics&) const;
@@ -192,6 +193,9 @@ private:
     juce::Path sumPath, lanePath, loopRegionPath;
     bool loopRegionPathValid = false;
     ImageCache backgroundCache, sumCurveCache;
+    // Where the cached sum curve has ink, in strips (component coordinates): only these are blitted
+    // and cleared again.
+    juce::RectangleList<int> sumCurveInk;
     double lastPaintMs = 0.0;
     double frameDelta = 1.0 / 60.0;
     bool paintPending = false;
