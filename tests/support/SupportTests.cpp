@@ -139,6 +139,7 @@ TEST (FakeClock, MovesOnlyWhenAdvanced)
 #include "support/Display.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
+#include "support/PeerEvents.h"
 
 namespace
 {
@@ -166,6 +167,11 @@ public:
     }
     void mouseUp (const juce::MouseEvent&) override { events.add ("up"); }
     void mouseDoubleClick (const juce::MouseEvent&) override { events.add ("double"); }
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        events.add ("key " + key.getTextDescription());
+        return key.getKeyCode() != juce::KeyPress::escapeKey;
+    }
 
     juce::StringArray events;
     int lastDrag = 0;
@@ -239,4 +245,40 @@ TEST (DesktopWindow, PaintsOnARealDisplay)
     test_support::ScopedDesktopWindow window (probe);
     ASSERT_NE (probe.getPeer(), nullptr);
     EXPECT_TRUE (test_support::pumpUntil ([&] { return probe.paints > 0; }, 5000));
+}
+
+TEST (PeerEvents, GoThroughTheFrameworksDispatchWithTheirOwnTimes)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    ProbeComponent probe;
+    probe.setBounds (240, 620, 120, 60); // away from where other tests open their windows and menus
+    test_support::ScopedDesktopWindow window (probe);
+    test_support::PeerEvents events (probe);
+    juce::Array<juce::Time> times;
+    struct TimeRecorder : juce::MouseListener
+    {
+        juce::Array<juce::Time>& times;
+        explicit TimeRecorder (juce::Array<juce::Time>& t)
+            : times (t)
+        {
+        }
+        void mouseDown (const juce::MouseEvent& e) override { times.add (e.eventTime); }
+    } recorder (times);
+    probe.addMouseListener (&recorder, false);
+
+    events.move ({ 10.0f, 10.0f });
+    events.doubleClick ({ 10.0f, 10.0f });
+    events.move ({ 300.0f, 10.0f }); // off the window
+    probe.removeMouseListener (&recorder);
+    // Enter and exit come from the framework's own hit testing; the clicks are counted by it.
+    const auto start = probe.events.indexOf ("enter");
+    ASSERT_GE (start, 0);
+    EXPECT_EQ (probe.events.joinIntoString (",", start, 7), "enter,down 1,up,down 2,up,double,exit");
+    ASSERT_EQ (times.size(), 2);
+    EXPECT_EQ (times[0].toMilliseconds(), test_support::PeerEvents::firstEventTimeMs + 10);
+
+    // Keys go to the focused component, here the window itself, which reports whether it used them.
+    EXPECT_TRUE (events.key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (events.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (probe.events.contains ("key ctrl + A"));
 }

@@ -1,0 +1,73 @@
+#include "ui/curve_editor/WaveformVisualizer.h"
+#include "ui/kit/Styles.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// One repaint of an 800 x 400 themed curve display at a device scale (argument: 1 or 2): the live
+// 16384-point curve, a 1024-point lane preview and the snap grid, glow off. "cached" repaints with an
+// unchanged curve (background and curve blitted from their images, the lane preview stroked);
+// "newCurve" publishes a new curve version every frame, as while the user draws.
+// Goals: every entry under 4 ms (a full repaint fits a 60 Hz frame with room for the editor), and a
+// cached repaint at most half of a newCurve one.
+void paintCurveDisplay (benchmark::State& state, bool newCurve)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (float) state.range (0);
+
+    std::vector<double> curve (16384);
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        curve[i] = std::tanh (3.0 * (2.0 * (double) i / (double) (curve.size() - 1) - 1.0));
+    std::atomic<std::uint64_t> version { 1 };
+    std::vector<float> lane (1024);
+    for (std::size_t i = 0; i < lane.size(); ++i)
+        lane[i] = 0.5f + 0.45f * std::sin (6.0f * (float) i / (float) (lane.size() - 1));
+
+    ui_core::WaveformVisualizer display;
+    auto style = ui_core::styles::visualizer();
+    style.glowEnabled = false;
+    display.setStyle (style);
+    display.setBounds (0, 0, 800, 400);
+    display.setLiveCurveSource (curve.data(), &version, (int) curve.size());
+    display.setLanePreview (lane);
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (800 * scale), juce::roundToInt (400 * scale),
+                       true);
+    for (auto _ : state)
+    {
+        if (newCurve)
+            version.fetch_add (1);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        display.paint (g);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pathBuilds"] = display.getLivePathBuildCount();
+    state.counters["backgroundRenders"] = display.getBackgroundRenderCount();
+}
+
+void BM_CurveDisplayPaint_cached (benchmark::State& state)
+{
+    paintCurveDisplay (state, false);
+}
+void BM_CurveDisplayPaint_newCurve (benchmark::State& state)
+{
+    paintCurveDisplay (state, true);
+}
+BENCHMARK (BM_CurveDisplayPaint_cached)
+    ->Name ("BM_CurveDisplayPaint/cached")
+    ->Arg (1)
+    ->Arg (2)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_CurveDisplayPaint_newCurve)
+    ->Name ("BM_CurveDisplayPaint/newCurve")
+    ->Arg (1)
+    ->Arg (2)
+    ->Unit (benchmark::kMicrosecond);
+} // namespace

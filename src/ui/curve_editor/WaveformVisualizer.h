@@ -1,0 +1,210 @@
+#pragma once
+
+#include "dsp/MillisecondClock.h"
+#include "ui/kit/styles/VisualizerStyle.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ui_core
+{
+// The curve display: draws the transfer function y = f(x) (the live sum curve, a hysteresis loop or
+// fixed values), the selected lane's preview, the input's signal range and the editing tools' brush
+// circle and marquee. It never edits the curve model: every mouse event goes out by name through
+// onMouseEvent and its owners write state back through the setters.
+//
+// Repaints are paced: setters that change what is drawn only request a paint, which the next vertical
+// blank serves at most once per 16 ms. The background and the live sum curve (without glow) are drawn
+// from images cached at the device pixel scale.
+class WaveformVisualizer : public juce::Component
+{
+public:
+    explicit WaveformVisualizer (
+        const dsp_core::MillisecondClock& clock = dsp_core::SystemMillisecondClock::instance());
+    ~WaveformVisualizer() override;
+
+    // Fired by the bias dot: pressed, dragged to a new bias in [-1, 1], released, double-clicked.
+    std::function<void()> onBiasDragStarted;
+    std::function<void (double)> onBiasChanged;
+    std::function<void()> onBiasDragEnded;
+    std::function<void()> onBiasReset;
+    // Fired by a draggable anchor handle, with its normalised position.
+    std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragStarted;
+    std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragged;
+    std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragEnded;
+    // Every mouse event on the display, unchanged, with its name: "mouseMove", "mouseExit",
+    // "mouseDown", "mouseDrag", "mouseUp" or "mouseDoubleClick".
+    std::function<void (const juce::MouseEvent&, const juce::String& eventName)> onMouseEvent;
+    // The drawn curves or the style changed, so the glow's extent may have changed.
+    std::function<void()> onGlowBoundsChanged;
+    // After every paced repaint.
+    std::function<void()> onRepainted;
+
+    // Setup and style. Does nothing when the record equals the current one.
+    void setStyle (const VisualizerStyle& newStyle);
+    const VisualizerStyle& getStyle() const noexcept { return style; }
+
+    // Sum-curve sources: exactly one is drawn, the live curve first, then the loop, else the values.
+    // The live source is the display dispatcher's curve and its counter (not owned); a changed
+    // counter means new data, read without a lock on the message thread.
+    void setLiveCurveSource (const double* data, const std::atomic<std::uint64_t>* version, int count);
+    // Hysteresis loop points, x and y in [-1, 1], drawn as an open polyline in their order.
+    void setLoopPoints (const std::vector<juce::Point<double>>& points);
+    // Fixed curve values from points in [-1, 1]^2: only the y coordinates are kept, spread evenly in x.
+    void setCurvePoints (const std::vector<juce::Point<double>>& points);
+    void setShowSumCurve (bool shouldShow);
+    void markDisplayDataChanged();
+
+    // The selected lane's preview, values in [0, 1] spread evenly in x; empty hides it.
+    void setLanePreview (std::vector<float> values);
+
+    // Bias: the value is clamped to [-1, 1]; it shows once the indicator is enabled.
+    void enableBiasIndicator();
+    void setBiasValue (double value);
+    void setBiasDragging (bool isDragging);
+    double getBiasValue() const noexcept { return biasValue; }
+
+    // The input's signal range in curve units; clamped to [-1, 1] only when drawn.
+    void setSignalRange (double low, double high);
+    void setSignalRangeVisible (bool shouldShow);
+
+    // Tool visuals: hover position normalised to [0, 1]; brush radius and marquee in pixels.
+    void setHoverCrosshair (double x, double y);
+    void hideHoverCrosshair();
+    void setBrushCircleVisible (bool shouldShow);
+    void setBrushCircleRadius (int radiusPixels);
+    void setMarquee (juce::Rectangle<float> bounds);
+    void clearMarquee();
+
+    // Snap grid step in normalised units (0 or less draws no lines); the strength multiplies the
+    // snap lines' alphas.
+    void setSnapGridStep (double step);
+    void setSnapGridStrength (float strength);
+
+    // Asks for a repaint at a later vertical blank; any number of requests before it coalesce.
+    void requestPaint();
+    // One vertical blank: repaints when a paint is pending and 16 ms have passed since the last
+    // paced repaint. The attachment calls it once per display refresh while the display is on a
+    // window.
+    void handleVerticalBlank();
+    bool isPaintPending() const noexcept { return paintPending; }
+
+    // Curve units of a point on screen; not clamped, 0 for a plot without width (height).
+    double screenToCurveX (double pixelX) const;
+    double screenToCurveY (double pixelY) const;
+
+    juce::Rectangle<float> getContentBounds() const noexcept { return contentBounds; }
+    juce::Rectangle<float> getPlotBounds() const noexcept { return plotBounds; }
+
+    // The last paint's time step in seconds.
+    double getFrameDelta() const noexcept { return frameDelta; }
+    // How often the live curve's path and the background image were built.
+    int getLivePathBuildCount() const noexcept { return livePathBuildCount; }
+    int getBackgroundRenderCount() const noexcept { return backgroundRenderCount; }
+    // The live curve version the sum path was last built from; -1 before the first.
+    std::int64_t getDrawnLiveVersion() const noexcept { return lastLiveVersion; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+private:
+    struct ImageCache
+    {
+        juce::Image image;
+        float scale = 1.0f;
+        bool valid = false;
+    };
+
+    void updateLayout();
+    void invalidateCaches();
+    void fireGlowBoundsChanged();
+    juce::Point<float> toScreen (double u, double v) const;
+    float rangeToScreenX (double curveValue) const;
+
+    // Painting steps, in paint order.
+    void advanceFrameClock();
+    void paintBackground (juce::Graphics&, float pixelScale);
+    void renderBackground (float pixelScale);
+    void paintGridAndBorder (juce::Graphics&) const;
+    void paintSnapGrid (juce::Graphics&) const;
+    void paintLanePreview (juce::Graphics&);
+    void paintLoopRegion (juce::Graphics&);
+    void paintSumCurve (juce::Graphics&, float pixelScale);
+    void renderSumCurveCache (float scale);
+    void paintSignalRangeHighlight (juce::Graphics&) const;
+    void paintHover (juce::Graphics&) const;
+    void paintMarquee (juce::Graphics&) const;
+
+    // Path building.
+    void updateLivePath();
+    void buildValuePath (juce::Path&, const std::vector<float>& values) const;
+    void buildLoopPath (juce::Path&, std::size_t minimumPoints) const;
+
+    const dsp_core::MillisecondClock& clock;
+    VisualizerStyle style;
+
+    // Live source.
+    const double* liveData = nullptr;
+    const std::atomic<std::uint64_t>* liveVersion = nullptr;
+    int liveCount = 0;
+    int livePointCount = 1024;
+    std::int64_t lastLiveVersion = -1;
+    bool liveMode = false;
+    // Loop points and curve values.
+    std::vector<juce::Point<double>> loopPoints;
+    bool loopMode = false;
+    std::vector<float> curveValues;
+    bool sumCurveShown = true;
+
+    std::vector<float> lanePreviewValues;
+    bool lanePreviewShown = false;
+
+    juce::Rectangle<float> contentBounds, plotBounds;
+
+    double biasValue = 0.0;
+    bool biasIndicatorEnabled = false;
+    bool biasDragging = false;
+
+    bool signalRangeVisible = false;
+    double signalRangeLow = 0.0, signalRangeHigh = 0.0;
+
+    bool hoverVisible = false;
+    double hoverX = 0.0, hoverY = 0.0;
+    bool brushCircleVisible = false;
+    int brushCircleRadius = 0;
+    juce::Rectangle<float> marqueeBounds;
+    bool marqueeVisible = false;
+
+    double snapGridStep = 0.1;
+    float snapGridStrength = 1.0f;
+
+    // Painting state.
+    juce::Path sumPath, lanePath, loopRegionPath;
+    bool loopRegionPathValid = false;
+    ImageCache backgroundCache, sumCurveCache;
+    // Where the cached sum curve has ink, in strips (component coordinates): only these are blitted
+    // and cleared again.
+    juce::RectangleList<int> sumCurveInk;
+    double lastPaintMs = 0.0;
+    double frameDelta = 1.0 / 60.0;
+    bool paintPending = false;
+    double lastRepaintMs = 0.0;
+    juce::VBlankAttachment vblank;
+
+    int livePathBuildCount = 0;
+    int backgroundRenderCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformVisualizer)
+};
+} // namespace ui_core
