@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -196,6 +197,47 @@ TEST (ProcessorConstruction, FactoryImpulseResponsesBehindSymbolicLinksAreListed
                                                   }))
             << "the instance was never built";
         EXPECT_EQ (*loaded, factory.getChildFile ("a.wav"));
+    }
+}
+
+// An instance looks only as far into the factory folder as the first file needs; what it loads is
+// still the first file of the whole list.
+TEST (ProcessorConstruction, TheInstanceLoadsTheFirstFactoryResponseOfTheList)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray wavs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "a folder sorting before the files", { "b.wav", "a/x.wav" }, "a/x.wav" },
+        { "folders without responses come first", { "b.wav", "c/a.wav", "a/notes.txt" }, "b.wav" },
+        { "digit runs by value", { "cab10.wav", "cab9/x.wav" }, "cab9/x.wav" },
+        { "folders equal but for case", { "A/z.wav", "a/b.wav" }, "a/b.wav" },
+        { "a FIFO is no response", { "0.wav|fifo", "1.wav" }, "1.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        test_support::ScopedHome home;
+        const auto factory = home.factoryImpulseResponses();
+        for (const auto& entry : c.wavs)
+        {
+            const auto file = factory.getChildFile (entry.upToFirstOccurrenceOf ("|", false, false));
+            file.getParentDirectory().createDirectory();
+            if (entry.endsWith ("|fifo"))
+                ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+            else if (entry.endsWith (".wav"))
+                writeSilentWav (file);
+            else
+                file.replaceWithText ("not audio");
+        }
+        const auto files = PluginAudioProcessor::findImpulseResponseFiles (factory);
+        ASSERT_FALSE (files.isEmpty());
+        EXPECT_EQ (files.getFirst(), factory.getChildFile (c.expected));
+        PluginAudioProcessor processor;
+        EXPECT_EQ (processor.getImpulseResponseFile(), factory.getChildFile (c.expected));
     }
 }
 
