@@ -134,14 +134,15 @@ struct Chain
         slot1->setHistoryTarget (&history1);
         slot2->setHistoryTarget (&history2);
 
+        pushParameters();
+        built.root->prepareToPlay (kRate, kBlock, kChannels);
+        // Set once prepared, the path is read at once: a path pending at preparation is read on the
+        // stages' loading threads, and the first blocks measured would run without the response.
         if (tone == Tone::ImpulseResponse)
         {
             tonePre->setImpulseResponsePath (impulseResponseFile().getFullPathName());
             tonePost->setImpulseResponsePath (impulseResponseFile().getFullPathName());
         }
-
-        pushParameters();
-        built.root->prepareToPlay (kRate, kBlock, kChannels);
         built.oversampling->setFactorIndex (factorIndex);
         built.dryWetMix->getDryWrapper().setFactorIndex (factorIndex);
         built.dryWetMix->updateDryDelay();

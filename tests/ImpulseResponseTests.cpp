@@ -1,5 +1,6 @@
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
 #include "dsp/pipeline/ToneStage.h"
+#include "support/BoundedCall.h"
 #include "support/MessagePump.h"
 #include "support/RealtimeGuard.h"
 #include "support/TempFolder.h"
@@ -11,6 +12,10 @@
 #include <limits>
 #include <numbers>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dsp_core::audio_pipeline;
 using test_support::TempFolder;
@@ -160,6 +165,44 @@ TEST (ImpulseResponseStrategy, UnreadableFilesFailAndKeepTheCurrentResponse)
     EXPECT_TRUE (settlesToGain (ir, 0.125 * kEighteenDecibels));
 }
 
+// Only regular files are read: a FIFO never answers until a writer comes, a device may give bytes
+// for ever, and neither may hold the thread that asked. Each is refused at once; a link to a regular
+// file still loads.
+TEST (ImpulseResponseStrategy, OnlyRegularFilesAreRead)
+{
+    TempFolder temp ("kxd-ir-test");
+    const auto fifo = temp.file ("fifo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = temp.file ("zero.wav");
+    ASSERT_EQ (::symlink ("/dev/zero", device.getFullPathName().toRawUTF8()), 0);
+    const auto folder = temp.file ("folder.wav");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto good = writeWav (temp, "cab.wav", impulseOf (4096), 48000);
+    const auto linked = temp.file ("linked.wav");
+    ASSERT_EQ (::symlink (good.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
+
+    const auto releaseFifo = [fifo]
+    {
+        if (const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close (fd);
+    };
+    auto ir = std::make_shared<ImpulseResponseStrategy>();
+    ir->prepareToPlay (48000, 512, 2);
+    for (const auto& bad : { fifo, device, folder })
+    {
+        SCOPED_TRACE (bad.getFileName());
+        auto loaded = std::make_shared<std::atomic<bool>> (true);
+        EXPECT_TRUE (test_support::returnsWithin (
+            std::chrono::seconds (30), [ir, bad, loaded] { *loaded = ir->loadImpulseResponse (bad); },
+            bad == fifo ? std::function<void()> (releaseFifo) : std::function<void()>()))
+            << "the reader waited on it";
+        EXPECT_FALSE (loaded->load());
+        EXPECT_FALSE (ir->isLoaded());
+    }
+    EXPECT_TRUE (ir->loadImpulseResponse (linked));
+    EXPECT_TRUE (ir->isLoaded());
+}
+
 namespace
 {
 // A mono 32-bit float WAV file of 32 frames (0.5, then zeros), 172 bytes long, whose data chunk
@@ -303,8 +346,9 @@ TEST (ToneStageImpulseResponse, PathBeforePrepareIsLoadedByPrepare)
     EXPECT_FALSE (ir.isLoaded());
     EXPECT_EQ (ir.getPendingPath(), file.getFullPathName());
 
+    // Preparing does not wait for the file: it is read on the loading thread.
     stage.prepareToPlay (48000, 512, 2);
-    EXPECT_TRUE (ir.isLoaded());
+    ASSERT_TRUE (test_support::waitFor ([&] { return ir.isLoaded(); }));
     EXPECT_TRUE (ir.getPendingPath().isEmpty());
 
     EXPECT_FALSE (stage.setImpulseResponsePath (temp.folder.getChildFile ("missing.wav").getFullPathName()));

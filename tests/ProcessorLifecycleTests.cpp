@@ -10,10 +10,14 @@
 #include "services/community/ZarvelAuthStore.h"
 #include "services/presets/PresetManager.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
+#include "support/BoundedCall.h"
 #include "support/ScopedHome.h"
 #include "support/WavFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -127,6 +131,114 @@ TEST (ProcessorConstruction, FactoryImpulseResponsesAreListedInNaturalOrderAndTh
 
     EXPECT_TRUE (processor.loadImpulseResponseFile (juce::File()));
     EXPECT_EQ (processor.getImpulseResponseFile(), juce::File());
+}
+
+// Symbolic links in the factory folder: every file is listed once, and neither the list nor an
+// instance (whose construction a host's plug-in scan waits for) walks round a loop. Two links back
+// into the tree made the walk double with every level, for ever.
+TEST (ProcessorConstruction, FactoryImpulseResponsesBehindSymbolicLinksAreListedOnce)
+{
+    struct Link
+    {
+        const char* at;     // inside the factory folder
+        const char* target; // "@" stands for the factory folder, "^" for a folder outside it
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Link> links;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        { "a link back to the folder", { { "loop", "@" } }, { "a.wav", "sub/b.wav" } },
+        { "two links back into the tree", { { "loop", "@" }, { "sub/up", ".." } }, { "a.wav", "sub/b.wav" } },
+        { "a link to a file outside",
+          { { "outside.wav", "^/real.wav" } },
+          { "a.wav", "outside.wav", "sub/b.wav" } },
+        // The same folder under two names is one folder: listed once, under its first path.
+        { "a link to a sibling folder", { { "sub2", "@/sub" } }, { "a.wav", "sub/b.wav" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        test_support::ScopedHome home;
+        test_support::TempFolder outside;
+        const auto factory = home.factoryImpulseResponses();
+        writeSilentWav (factory.getChildFile ("a.wav"));
+        writeSilentWav (factory.getChildFile ("sub/b.wav"));
+        writeSilentWav (outside.file ("real.wav"));
+        for (const auto& link : c.links)
+        {
+            const auto target = juce::String (link.target)
+                                    .replace ("@", factory.getFullPathName())
+                                    .replace ("^", outside.folder.getFullPathName());
+            ASSERT_EQ (
+                ::symlink (target.toRawUTF8(), factory.getChildFile (link.at).getFullPathName().toRawUTF8()),
+                0);
+        }
+
+        auto listed = std::make_shared<juce::StringArray>();
+        ASSERT_TRUE (test_support::returnsWithin (
+            std::chrono::seconds (60),
+            [factory, listed]
+            {
+                for (const auto& file : PluginAudioProcessor::findImpulseResponseFiles (factory))
+                    listed->add (file.getRelativePathFrom (factory));
+            }))
+            << "the list never came back";
+        EXPECT_EQ (listed->joinIntoString (" "), c.expected.joinIntoString (" "));
+
+        auto loaded = std::make_shared<juce::File>();
+        ASSERT_TRUE (test_support::returnsWithin (std::chrono::seconds (60),
+                                                  [loaded]
+                                                  {
+                                                      PluginAudioProcessor processor;
+                                                      *loaded = processor.getImpulseResponseFile();
+                                                  }))
+            << "the instance was never built";
+        EXPECT_EQ (*loaded, factory.getChildFile ("a.wav"));
+    }
+}
+
+// An instance looks only as far into the factory folder as the first file needs; what it loads is
+// still the first file of the whole list.
+TEST (ProcessorConstruction, TheInstanceLoadsTheFirstFactoryResponseOfTheList)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray wavs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "a folder sorting before the files", { "b.wav", "a/x.wav" }, "a/x.wav" },
+        { "folders without responses come first", { "b.wav", "c/a.wav", "a/notes.txt" }, "b.wav" },
+        { "digit runs by value", { "cab10.wav", "cab9/x.wav" }, "cab9/x.wav" },
+        { "folders equal but for case", { "A/z.wav", "a/b.wav" }, "a/b.wav" },
+        { "a FIFO is no response", { "0.wav|fifo", "1.wav" }, "1.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        test_support::ScopedHome home;
+        const auto factory = home.factoryImpulseResponses();
+        for (const auto& entry : c.wavs)
+        {
+            const auto file = factory.getChildFile (entry.upToFirstOccurrenceOf ("|", false, false));
+            file.getParentDirectory().createDirectory();
+            if (entry.endsWith ("|fifo"))
+                ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+            else if (entry.endsWith (".wav"))
+                writeSilentWav (file);
+            else
+                file.replaceWithText ("not audio");
+        }
+        const auto files = PluginAudioProcessor::findImpulseResponseFiles (factory);
+        ASSERT_FALSE (files.isEmpty());
+        EXPECT_EQ (files.getFirst(), factory.getChildFile (c.expected));
+        PluginAudioProcessor processor;
+        EXPECT_EQ (processor.getImpulseResponseFile(), factory.getChildFile (c.expected));
+    }
 }
 
 TEST (ProcessorConstruction, TheControllerAndBothPresetLibrariesServeThisInstance)

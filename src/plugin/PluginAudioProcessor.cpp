@@ -4,6 +4,7 @@
 #include "dsp/EventDrivenRenderer.h"
 #include "dsp/pipeline/ToneStage.h"
 #include "editing/CurveEditorController.h"
+#include "plugin/ImpulseResponseFiles.h"
 #include "plugin/PlaceholderEditor.h"
 #include "plugin/PresetMetadata.h"
 #include "plugin/UndoCoordinator.h"
@@ -127,9 +128,11 @@ void PluginAudioProcessor::setupUndoCoordinatorAfterController()
 //==============================================================================
 void PluginAudioProcessor::loadFactoryImpulseResponse()
 {
-    const auto files = findImpulseResponseFiles();
-    if (!files.isEmpty())
-        loadImpulseResponseFile (files.getFirst());
+    // A host's plug-in scan builds instances: only as much of the folder is walked as the first file
+    // needs. Before preparation this only records the path.
+    if (const auto first = plugin_core::firstImpulseResponseFile (getImpulseResponseFolder());
+        first != juce::File())
+        loadImpulseResponseFile (first);
 }
 
 void PluginAudioProcessor::applyLockedOversampling()
@@ -217,22 +220,7 @@ juce::Array<juce::File> PluginAudioProcessor::findImpulseResponseFiles()
 
 juce::Array<juce::File> PluginAudioProcessor::findImpulseResponseFiles (const juce::File& folder)
 {
-    juce::Array<juce::File> files;
-    if (!folder.isDirectory())
-        return files;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
-    {
-        // The framework's wildcard is case-sensitive on Linux; ".WAV" files count too.
-        const auto file = entry.getFile();
-        if (file.hasFileExtension ("wav"))
-            files.add (file);
-    }
-
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareNatural (b.getFullPathName()) < 0; });
-    return files;
+    return plugin_core::listImpulseResponseFiles (folder);
 }
 
 bool PluginAudioProcessor::loadImpulseResponseFile (const juce::File& file)

@@ -128,7 +128,8 @@ public:
 
     // The factory impulse responses: the all-users maker folder's "Impulse Responses".
     static juce::File getImpulseResponseFolder();
-    // Every "*.wav" in the folder and its sub-folders, in natural order of the full paths.
+    // Every "*.wav" in the folder and its sub-folders, in natural order of the full paths, each
+    // folder walked once however many links lead to it (see `plugin_core::listImpulseResponseFiles`).
     static juce::Array<juce::File> findImpulseResponseFiles();
     static juce::Array<juce::File> findImpulseResponseFiles (const juce::File& folder);
 

@@ -165,11 +165,13 @@ void PluginAudioProcessor::applySettingsTree (const juce::ValueTree& tree,
     pluginPresetPath = readText (tree, "pluginPresetPath");
     irPath = readText (tree, "irPath");
 
-    // A response file that is gone keeps the stored path and loads nothing.
-    if (juce::File::isAbsolutePath (irPath) && juce::File (irPath).existsAsFile())
+    // The host waits for the restore, and the path may name a FIFO, a device or a file on a hung
+    // mount: the stages read it on their loading thread. A file that is gone (or not a regular file)
+    // keeps the stored path and loads nothing.
+    if (juce::File::isAbsolutePath (irPath))
         for (auto* stage : { stages.tonePre, stages.tonePost })
             if (stage != nullptr)
-                stage->setImpulseResponsePath (irPath);
+                stage->requestImpulseResponsePath (irPath);
 
     // The locked oversampling preference is for new instances only: a saved project keeps its own.
     applySoundSettings (tree, parameterTree, OversamplingLock::ignore);

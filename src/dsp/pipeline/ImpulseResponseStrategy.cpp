@@ -1,6 +1,7 @@
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
 
 #include "dsp/pipeline/PipelineLimits.h"
+#include "dsp/pipeline/RegularFileInputStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,15 +83,20 @@ juce::int64 ImpulseResponseStrategy::readableLength (const juce::AudioFormatRead
     return std::max (juce::int64 { 0 }, length);
 }
 
-bool ImpulseResponseStrategy::loadImpulseResponse (const juce::File& file)
+std::optional<ImpulseResponseStrategy::Response>
+ImpulseResponseStrategy::readResponse (const juce::File& file)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    auto stream = RegularFileInputStream::open (file);
+    if (stream == nullptr)
+        return std::nullopt;
+    const auto fileBytes = stream->getTotalLength();
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (std::move (stream)));
     if (reader == nullptr || !std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
-        return false;
+        return std::nullopt;
 
-    const auto length = (int) readableLength (*reader, file.getSize());
+    const auto length = (int) readableLength (*reader, fileBytes);
     if (length <= 0)
-        return false;
+        return std::nullopt;
     const int fileChannels = std::max (1, (int) reader->numChannels);
 
     try
@@ -99,31 +105,79 @@ bool ImpulseResponseStrategy::loadImpulseResponse (const juce::File& file)
         analysis.clear();
         reader->read (analysis.getArrayOfWritePointers(), analysis.getNumChannels(), 0,
                       analysis.getNumSamples());
-        const double gain = computeCompensationGain (analysis, reader->sampleRate);
 
         // The convolution takes at most a stereo response; it is read once here rather than
         // handing the file over, so that what is analysed is what is convolved.
-        juce::AudioBuffer<float> response (std::min (2, fileChannels), length);
-        response.clear();
-        reader->read (response.getArrayOfWritePointers(), response.getNumChannels(), 0, length);
-        postResponse (std::move (response), reader->sampleRate);
-
-        wetGainTarget.store (gain, std::memory_order_relaxed);
+        Response response { juce::AudioBuffer<float> (std::min (2, fileChannels), length), reader->sampleRate,
+                            computeCompensationGain (analysis, reader->sampleRate) };
+        response.samples.clear();
+        reader->read (response.samples.getArrayOfWritePointers(), response.samples.getNumChannels(), 0,
+                      length);
+        return response;
     }
     catch (const std::bad_alloc&)
     {
-        return false; // the response applied so far stays
+        return std::nullopt; // the response applied so far stays
     }
+}
 
+bool ImpulseResponseStrategy::commitResponse (Response&& response, std::optional<std::uint64_t> ticket)
+{
+    const std::scoped_lock guard (requestLock);
+    if (ticket.has_value() && *ticket != requests)
+        return false;
+    ++requests; // a load still being read is older than this response
+    postResponse (std::move (response.samples), response.rate);
+    wetGainTarget.store (response.compensation, std::memory_order_relaxed);
     pendingPath = {};
     loaded.store (true, std::memory_order_release);
     return true;
 }
 
+bool ImpulseResponseStrategy::loadImpulseResponse (const juce::File& file)
+{
+    auto response = readResponse (file);
+    return response.has_value() && commitResponse (std::move (*response), std::nullopt);
+}
+
+void ImpulseResponseStrategy::loadImpulseResponseInBackground (const juce::File& file)
+{
+    std::uint64_t ticket = 0;
+    {
+        const std::scoped_lock guard (requestLock);
+        ticket = ++requests;
+    }
+    loader.post (
+        [this, file, ticket]
+        {
+            {
+                const std::scoped_lock guard (requestLock);
+                if (ticket != requests)
+                    return; // something later was asked for before this started
+            }
+            if (auto response = readResponse (file))
+                commitResponse (std::move (*response), ticket);
+        });
+}
+
+void ImpulseResponseStrategy::setPendingPath (const juce::String& path)
+{
+    const std::scoped_lock guard (requestLock);
+    ++requests;
+    pendingPath = path;
+}
+
+juce::String ImpulseResponseStrategy::getPendingPath() const
+{
+    const std::scoped_lock guard (requestLock);
+    return pendingPath;
+}
+
 void ImpulseResponseStrategy::postResponse (juce::AudioBuffer<float>&& response, double responseRate)
 {
-    // The audio thread holds the slot only while it moves the buffer out, so this wait is short.
-    // A response not yet taken is replaced (and freed here, never on the audio thread).
+    // Called under the request lock, so one writer at a time. The audio thread holds the slot only
+    // while it moves the buffer out, so this wait is short. A response not yet taken is replaced
+    // (and freed here, never on the audio thread).
     for (;;)
     {
         int state = mailbox.load (std::memory_order_acquire);
@@ -152,6 +206,8 @@ void ImpulseResponseStrategy::takePostedResponse()
 
 void ImpulseResponseStrategy::unloadImpulseResponse()
 {
+    const std::scoped_lock guard (requestLock);
+    ++requests;
     pendingPath = {};
     loaded.store (false, std::memory_order_release);
     wetGainTarget.store (1.0, std::memory_order_relaxed);
@@ -190,8 +246,9 @@ void ImpulseResponseStrategy::prepareToPlay (double newSampleRate, int newBlockS
     dryDelay.setDelay ((double) engineLatency);
 
     prepared = true;
-    if (pendingPath.isNotEmpty())
-        loadImpulseResponse (juce::File (pendingPath));
+    // The host waits for this call: the file is read on the loading thread.
+    if (const auto pending = getPendingPath(); pending.isNotEmpty())
+        loadImpulseResponseInBackground (juce::File (pending));
 }
 
 void ImpulseResponseStrategy::reset()

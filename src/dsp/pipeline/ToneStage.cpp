@@ -85,6 +85,18 @@ bool ToneStage::setImpulseResponsePath (const juce::String& path)
     return impulseResponse.loadImpulseResponse (juce::File (path));
 }
 
+void ToneStage::requestImpulseResponsePath (const juce::String& path)
+{
+    if (path.isEmpty())
+        impulseResponse.unloadImpulseResponse();
+    else if (!juce::File::isAbsolutePath (path))
+        return;
+    else if (!impulseResponse.isPrepared())
+        impulseResponse.setPendingPath (path);
+    else
+        impulseResponse.loadImpulseResponseInBackground (juce::File (path));
+}
+
 void ToneStage::prepareToPlay (double newSampleRate, int blockSize, int numChannels)
 {
     forEachStrategy ([&] (ToneFilterStrategy& s)

@@ -32,6 +32,11 @@ public:
     // prepareToPlay; an empty path stops applying any response. Returns false when the file
     // cannot be read, in which case the previous response stays in use.
     bool setImpulseResponsePath (const juce::String& path);
+    // The same without reading on the calling thread, for paths from a host's state, which may name
+    // a FIFO, a device or a file on a hung network mount: the file is read on the impulse-response
+    // loading thread (after the next prepareToPlay when the stage is not prepared), and one that
+    // cannot be read leaves the previous response in use.
+    void requestImpulseResponsePath (const juce::String& path);
 
     int getType() const { return type; }
 
