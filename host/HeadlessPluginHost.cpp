@@ -20,7 +20,21 @@ std::unique_ptr<HeadlessPluginHost> HeadlessPluginHost::load (const juce::File& 
         return nullptr;
     }
 
-    host->description = *types.getFirst();
+    return load (*types.getFirst(), error, initialSampleRate, initialBlockSize);
+#endif
+}
+
+std::unique_ptr<HeadlessPluginHost> HeadlessPluginHost::load (const juce::PluginDescription& found,
+                                                              juce::String& error, double initialSampleRate,
+                                                              int initialBlockSize)
+{
+#if !JUCE_PLUGINHOST_VST3
+    juce::ignoreUnused (found, initialSampleRate, initialBlockSize);
+    error = "This build cannot host VST3 plug-ins";
+    return nullptr;
+#else
+    std::unique_ptr<HeadlessPluginHost> host (new HeadlessPluginHost());
+    host->description = found;
     host->plugin = host->format.createInstanceFromDescription (host->description, initialSampleRate,
                                                                initialBlockSize, error);
     if (host->plugin == nullptr)

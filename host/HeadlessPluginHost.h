@@ -18,6 +18,10 @@ public:
     static std::unique_ptr<HeadlessPluginHost> load (const juce::File& bundle, juce::String& error,
                                                      double initialSampleRate = 44100.0,
                                                      int initialBlockSize = 512);
+    // Another instance of a plug-in already found, without scanning its bundle again.
+    static std::unique_ptr<HeadlessPluginHost> load (const juce::PluginDescription& found,
+                                                     juce::String& error, double initialSampleRate = 44100.0,
+                                                     int initialBlockSize = 512);
     ~HeadlessPluginHost();
 
     HeadlessPluginHost (const HeadlessPluginHost&) = delete;

@@ -308,6 +308,34 @@ TEST_F (CurvePresetLoad, InitialisingTheInitialStateOrAfterAKnobChangeRecordsNot
     EXPECT_EQ (processor.getPluginPresetPath(), juce::String ("/presets/Before.kxdpreset"));
 }
 
+TEST_F (CurvePresetLoad, ALaneMadeAfterAnUndoneInitialisationKeepsEverySlotOnItsOwnLane)
+{
+    using plugin_core::AutomationSlot;
+    auto& controller = processor.getController();
+    controller.addLane (0);
+    controller.removeLane (2);
+    processor.initializePresetWithUndo();
+    ASSERT_TRUE (undoManager().undo());
+
+    // The lane with id 10 sits at index 1; its amount slot must stay with it when a copy of lane 0
+    // pushes it to index 2.
+    auto* followed = processor.getAutomationSlot (AutomationSlot::amount, 0);
+    for (int i = 0; i < AutomationSlot::slotsPerKind; ++i)
+        if (auto* slot = processor.getAutomationSlot (AutomationSlot::amount, i);
+            slot->getBoundLane() == &lanes().lanes[1])
+            followed = slot;
+    ASSERT_EQ (followed->getBoundLane(), &lanes().lanes[1]);
+    ASSERT_EQ (followed->getLaneId(), 10);
+
+    controller.addLane (0);
+    std::vector<int> ids;
+    for (int i = 0; i < lanes().numLanes.load(); ++i)
+        ids.push_back (lanes().lanes[(size_t) i].laneId);
+    EXPECT_EQ (ids, (std::vector<int> { 0, 11, 10, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    EXPECT_EQ (followed->getBoundLane(), &lanes().lanes[2]);
+    EXPECT_EQ (followed->getName (100), "Lane 02 Amount");
+}
+
 TEST_F (CurvePresetLoad, SavingACurveStoresTheMixOfTheCurrentMode)
 {
     auto& mixer = lanes();

@@ -501,6 +501,25 @@ TEST (LaneOperations, InitialisationJoinsTheTransactionItsCallerHasOpen)
     EXPECT_FALSE (rig.controller.canUndo());
 }
 
+// Initialising sets the id counter back to ten; the undo brings back as many lanes as it found, so
+// no lane is added, and the counter must still move past the ids the undo brought back.
+TEST (LaneOperations, ALaneMadeAfterAnUndoneInitialisationGetsAnIdNoLaneHas)
+{
+    Rig rig;
+    rig.controller.addLane (0);
+    rig.controller.removeLane (2);
+    const std::vector<int> beforeInit { 0, 10, 2, 3, 4, 5, 6, 7, 8, 9 };
+    ASSERT_EQ (rig.laneIds(), beforeInit);
+
+    rig.undoManager.beginNewTransaction ("Initialize Preset");
+    rig.controller.initializePreset();
+    rig.controller.undo();
+    ASSERT_EQ (rig.laneIds(), beforeInit);
+
+    rig.controller.addLane (0);
+    EXPECT_EQ (rig.laneIds(), (std::vector<int> { 0, 11, 10, 2, 3, 4, 5, 6, 7, 8, 9 }));
+}
+
 // Every operation on "the selected lane" does nothing while none is selected, or while the
 // selection points past the lanes (the lane model can shrink under it, e.g. when a preset loads).
 TEST (LaneOperations, SelectedLaneOperationsWithoutAValidSelectionDoNothing)

@@ -1,8 +1,13 @@
 #include "HeadlessPluginHost.h"
+#include "plugin/UntrustedValueTreeReader.h"
 #include "support/MessagePump.h"
 #include "support/ScopedHome.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace
 {
@@ -193,6 +198,131 @@ TEST_F (PluginThroughHost, BlocksInBothPrecisionsComeOutFiniteAtEveryLockedFacto
         EXPECT_TRUE (std::isfinite (doublePeak));
         EXPECT_GT (doublePeak, 0.01);
         host->release();
+    }
+}
+
+namespace
+{
+// The host's state holds ours in base64 under "IComponent": four trees, then the framework's own
+// data. Gives it with the bindings tree changed by `edit`.
+juce::MemoryBlock withChangedBindings (const juce::MemoryBlock& hostState,
+                                       const std::function<void (juce::ValueTree&)>& edit)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock ours;
+    if (component == nullptr || !ours.fromBase64Encoding (component->getAllSubText()))
+        return {};
+
+    juce::MemoryOutputStream out;
+    const auto* next = static_cast<const char*> (ours.getData());
+    size_t remaining = ours.getSize();
+    for (int tree = 0; tree < 4; ++tree)
+    {
+        size_t used = 0;
+        auto read = plugin_preset::readUntrustedValueTree (next, remaining, used);
+        if (!read.isValid())
+            return {};
+        if (tree == 3)
+            edit (read);
+        read.writeToStream (out);
+        next += used;
+        remaining -= used;
+    }
+    out.write (next, remaining);
+    component->deleteAllTextElements();
+    component->addTextElement (out.getMemoryBlock().toBase64Encoding());
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    return changed;
+}
+} // namespace
+
+// A validator restores on a thread of its own and reads every parameter as soon as the call
+// returns; the lanes behind the slots come back later on the plug-in's message thread, and must
+// not change what the host read.
+TEST_F (PluginThroughHost, AStateRestoredFromAnotherThreadReadsBackAtOnceEveryTime)
+{
+    constexpr int firstSlot = 86, firstMorphSlot = firstSlot + 300;
+    juce::MemoryBlock saved;
+    std::vector<float> values;
+    juce::PluginDescription description;
+    {
+        auto host = load();
+        ASSERT_NE (host, nullptr);
+        description = host->getDescription();
+        const auto& parameters = host->getPlugin().getParameters();
+        parameters[0]->setValue (0.3f); // input gain
+        // The four slots of each default lane: amount, both modulation depths, morph depth.
+        for (int lane = 0; lane < 10; ++lane)
+            for (int kind = 0; kind < 4; ++kind)
+                parameters[firstSlot + 100 * kind + lane]->setValue (0.05f
+                                                                     + 0.02f * (float) (lane + 10 * kind));
+        host->prepare (48000.0, 512, false);
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        host->process (block);
+        for (auto* parameter : parameters)
+            values.push_back (parameter->getValue());
+
+        // Morph-depth slot 50 follows lane 9 as well: its new name tells when the plug-in's
+        // message thread has bound the slots (the instance must outlive that work).
+        saved = withChangedBindings (host->getState(),
+                                     [] (juce::ValueTree& bindings)
+                                     {
+                                         juce::ValueTree extra ("Slot");
+                                         extra.setProperty ("index", 50, nullptr);
+                                         extra.setProperty ("laneId", 9, nullptr);
+                                         extra.setProperty ("kind", 3, nullptr);
+                                         bindings.appendChild (extra, nullptr);
+                                     });
+        ASSERT_FALSE (saved.isEmpty());
+        values[firstMorphSlot + 50] = values[firstMorphSlot + 9];
+    }
+
+    // Keeps the plug-in's shared message thread running between the instances.
+    juce::String keeperError;
+    const auto keeper = HeadlessPluginHost::load (description, keeperError);
+    ASSERT_NE (keeper, nullptr) << keeperError;
+
+    for (int run = 0; run < 50; ++run)
+    {
+        SCOPED_TRACE ("run " + juce::String (run));
+        juce::String error;
+        auto host = HeadlessPluginHost::load (description, error);
+        ASSERT_NE (host, nullptr) << error;
+        const auto& parameters = host->getPlugin().getParameters();
+        ASSERT_EQ (parameters.size(), (int) values.size());
+        ASSERT_NE (parameters[firstSlot + 305]->getValue(), values[firstSlot + 305])
+            << "a fresh instance differs";
+
+        std::vector<float> read;
+        std::atomic<bool> done { false };
+        std::thread restorer (
+            [&]
+            {
+                host->setState (saved);
+                for (auto* parameter : parameters)
+                    read.push_back (parameter->getValue());
+                done = true;
+            });
+        // The host's own restore holds its message loop's lock, so that loop keeps running here.
+        EXPECT_TRUE (test_support::pumpUntil ([&] { return done.load(); }, 30000));
+        restorer.join();
+
+        ASSERT_EQ (read.size(), values.size());
+        int differing = 0;
+        for (size_t index = 0; index < read.size(); ++index)
+            if (std::abs (read[index] - values[index]) > 1e-5f && differing++ < 5)
+                ADD_FAILURE() << index << " " << parameters[(int) index]->getName (100) << " read "
+                              << read[index] << ", saved " << values[index];
+        EXPECT_EQ (differing, 0);
+
+        // Once the lanes are in, the values are still the ones read.
+        EXPECT_TRUE (test_support::pumpUntil (
+            [&] { return parameters[firstMorphSlot + 50]->getName (100) == "Lane 09 Morph Depth"; }, 30000));
+        for (size_t index = 0; index < values.size(); ++index)
+            EXPECT_NEAR (parameters[(int) index]->getValue(), values[index], 1e-5f) << index;
     }
 }
 

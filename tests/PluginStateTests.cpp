@@ -417,3 +417,148 @@ TEST_F (PluginState, AnInstanceDestroyedWithARestorePendingIsLeftAlone)
     // reports any use of it).
     ASSERT_TRUE (test_support::pumpUntil ([&] { return restoredCalls == 1; }));
 }
+
+namespace
+{
+std::vector<float> slotValuesOf (PluginAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (int kind = 0; kind < AutomationSlot::numKinds; ++kind)
+        for (int i = 0; i < AutomationSlot::slotsPerKind; ++i)
+            values.push_back (
+                processor.getAutomationSlot (static_cast<AutomationSlot::Kind> (kind), i)->getValue());
+    return values;
+}
+
+// Every value a slot tells its listeners (the host among them), in order.
+struct SlotChangeLog : juce::AudioProcessorParameter::Listener
+{
+    explicit SlotChangeLog (PluginAudioProcessor& p)
+        : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+    ~SlotChangeLog() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+    void parameterValueChanged (int index, float value) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        changes.emplace_back (index, value);
+    }
+    void parameterGestureChanged (int, bool) override { }
+
+    PluginAudioProcessor& processor;
+    std::mutex mutex;
+    std::vector<std::pair<int, float>> changes;
+};
+} // namespace
+
+TEST_F (PluginState, ARestoreFromAnotherThreadGivesEverySlotItsRestoredValueAtOnceAndKeepsIt)
+{
+    PluginAudioProcessor source;
+    changeEverything (source);
+    for (int kind = 0; kind < AutomationSlot::numKinds; ++kind)
+        for (int i = 0; i < AutomationSlot::slotsPerKind; ++i)
+            if (auto* slot = source.getAutomationSlot (static_cast<AutomationSlot::Kind> (kind), i);
+                slot->isBound())
+                slot->setValue (0.05f + 0.01f * (float) i + 0.2f * (float) kind);
+    const auto saved = stateOf (source);
+    const auto expected = slotValuesOf (source);
+    ASSERT_NE (slotValuesOf (processor), expected);
+
+    SlotChangeLog log (processor);
+    std::vector<float> readAtOnce;
+    std::thread host (
+        [&]
+        {
+            restore (processor, saved);
+            readAtOnce = slotValuesOf (processor);
+        });
+    host.join();
+    EXPECT_EQ (readAtOnce, expected);
+    EXPECT_EQ (lanesOf (lanes (processor)).upToFirstOccurrenceOf ("\n", false, false), "10/10")
+        << "the lanes are still the old ones";
+
+    ASSERT_TRUE (
+        test_support::pumpUntil ([&] { return lanesOf (lanes (processor)) == lanesOf (lanes (source)); }));
+    EXPECT_EQ (slotValuesOf (processor), expected);
+    const auto firstSlot = PluginAudioProcessor::numHostParameters;
+    for (const auto& [index, value] : log.changes)
+    {
+        if (index >= firstSlot)
+        {
+            EXPECT_EQ (value, expected[(size_t) (index - firstSlot)]) << "slot " << index - firstSlot;
+        }
+    }
+
+    // Host automation follows the lanes the slots are bound to now.
+    auto* moved = processor.getAutomationSlot (AutomationSlot::amount, 50);
+    moved->setValue (0.75f);
+    EXPECT_DOUBLE_EQ (lanes (processor).lanes[3].amplitude.load(), 0.75);
+}
+
+TEST_F (PluginState, AHostWriteBetweenARestoreAndItsLanesIsKept)
+{
+    PluginAudioProcessor source;
+    changeEverything (source);
+    const auto saved = stateOf (source);
+
+    std::thread host (
+        [&]
+        {
+            restore (processor, saved);
+            processor.getAutomationSlot (AutomationSlot::amount, 50)->setValue (0.9f);
+            processor.getAutomationSlot (AutomationSlot::morphDepth, 2)->setValue (0.25f);
+        });
+    host.join();
+    EXPECT_FLOAT_EQ (processor.getAutomationSlot (AutomationSlot::amount, 50)->getValue(), 0.9f);
+
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return lanes (processor).numLanes.load() == 9; }));
+    EXPECT_FLOAT_EQ (processor.getAutomationSlot (AutomationSlot::amount, 50)->getValue(), 0.9f);
+    EXPECT_DOUBLE_EQ (lanes (processor).lanes[3].amplitude.load(), 0.9f);
+    EXPECT_FLOAT_EQ (processor.getAutomationSlot (AutomationSlot::morphDepth, 2)->getValue(), 0.25f);
+    EXPECT_DOUBLE_EQ (lanes (processor).lanes[1].blendDepth.load(), -0.5); // lane id 2, after the removal
+}
+
+TEST_F (PluginState, ARestoreOvertakenByALaterOneLeavesTheLaterState)
+{
+    PluginAudioProcessor earlier;
+    changeEverything (earlier);
+    const auto earlierState = stateOf (earlier);
+    PluginAudioProcessor later;
+    lanes (later).setLaneAmplitude (5, 0.6);
+    const auto laterState = stateOf (later);
+
+    struct Case
+    {
+        const char* name;
+        bool laterFromAnotherThread;
+    };
+    for (const auto& c : { Case { "later on the message thread", false }, Case { "later posted too", true } })
+    {
+        SCOPED_TRACE (c.name);
+        std::thread host ([&] { restore (processor, earlierState); });
+        host.join();
+        if (c.laterFromAnotherThread)
+        {
+            std::thread again ([&] { restore (processor, laterState); });
+            again.join();
+        }
+        else
+        {
+            restore (processor, laterState);
+        }
+        EXPECT_EQ (slotValuesOf (processor), slotValuesOf (later));
+
+        // Both posted calls have run once a call posted after them has.
+        bool reached = false;
+        juce::MessageManager::callAsync ([&reached] { reached = true; });
+        ASSERT_TRUE (test_support::pumpUntil ([&reached] { return reached; }));
+        EXPECT_EQ (lanesOf (lanes (processor)), lanesOf (lanes (later)));
+        EXPECT_EQ (slotValuesOf (processor), slotValuesOf (later));
+    }
+}

@@ -359,6 +359,15 @@ int LaneMixer::takeLaneId (int newIndex, int recordsInUse)
     }
 }
 
+void LaneMixer::raiseNextLaneId (int atLeast)
+{
+    std::int64_t next = std::max (nextLaneId, atLeast);
+    const int count = std::clamp ((int) numLanes, 0, kMaxLanes);
+    for (int j = 0; j < count; ++j)
+        next = std::max<std::int64_t> (next, (std::int64_t) lanes[(size_t) j].laneId + 1);
+    nextLaneId = (int) std::min<std::int64_t> (next, std::numeric_limits<int>::max());
+}
+
 bool LaneMixer::removeLane (int laneIndex)
 {
     const int count = numLanes;

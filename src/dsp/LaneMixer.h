@@ -149,6 +149,10 @@ public:
     // Returns false for a bad index or when it is the last lane.
     bool removeLane (int laneIndex);
 
+    // Raises the id counter above every id in use and to at least `atLeast`, so that the next lane
+    // made gets an id no lane has. Restores that set lane ids themselves call it.
+    void raiseNextLaneId (int atLeast);
+
     // The default set (harmonics 1, 3, ..., 19) without notification, and its notifying form.
     void initializeDefaultLanes();
     void resetToDefaultLanes();

@@ -273,10 +273,6 @@ void LaneMixer::repairLaneIds()
 {
     const int count = std::clamp ((int) numLanes, 0, kMaxLanes);
     std::set<int> used;
-    std::int64_t largest = -1;
-    for (int j = 0; j < count; ++j)
-        largest = std::max<std::int64_t> (largest, lanes[(size_t) j].laneId);
-
     for (int j = 0; j < count; ++j)
     {
         auto& lane = lanes[(size_t) j];
@@ -288,10 +284,8 @@ void LaneMixer::repairLaneIds()
                 ++fresh;
             lane.laneId = fresh;
             used.insert (fresh);
-            largest = std::max<std::int64_t> (largest, fresh);
         }
     }
-    if (nextLaneId <= largest)
-        nextLaneId = (int) std::min<std::int64_t> (largest + 1, std::numeric_limits<int>::max());
+    raiseNextLaneId (nextLaneId);
 }
 } // namespace dsp_core

@@ -104,6 +104,9 @@ void CurveEditorController::restoreSnapshot (const Snapshot& snapshot, plugin_co
         restoreLegacyLanes (snapshot);
     else
         restoreOldestLanes (snapshot);
+    // A restore that keeps the lane count adds no lane, so nothing else moves the counter past the
+    // ids it brought back (initialising, for one, set it back to ten).
+    model.raiseNextLaneId (snapshot.nextLaneId);
 
     gridSettings->gridSize = snapshot.gridSize;
     gridSettings->snapToGrid = snapshot.snapToGrid;

@@ -1,5 +1,6 @@
 #include "plugin/AutomationSlot.h"
 
+#include <bit>
 #include <cmath>
 
 namespace plugin_core
@@ -10,6 +11,24 @@ constexpr const char* idPrefixes[AutomationSlot::numKinds] = { "auto_slot_", "au
                                                                "auto_mod2_slot_", "auto_morph_slot_" };
 constexpr const char* nameSuffixes[AutomationSlot::numKinds] = { " Amount", " Mod 1 Depth", " Mod 2 Depth",
                                                                  " Morph Depth" };
+
+// The lane field a slot kind follows, for a lane record or a read-only one.
+template <typename Record>
+auto& fieldOf (Record& record, AutomationSlot::Kind kind)
+{
+    switch (kind)
+    {
+        case AutomationSlot::modulation1:
+            return record.modulationDepth[0];
+        case AutomationSlot::modulation2:
+            return record.modulationDepth[1];
+        case AutomationSlot::morphDepth:
+            return record.blendDepth;
+        case AutomationSlot::amount:
+        default:
+            return record.amplitude;
+    }
+}
 
 float rangeStartFor (AutomationSlot::Kind kind)
 {
@@ -82,18 +101,12 @@ void AutomationSlot::echoToHost (double plainValue)
 //==================================================================================================
 dsp_core::AtomicValue<double>& AutomationSlot::laneField (dsp_core::LaneMixer::Lane& record) const
 {
-    switch (kind)
-    {
-        case modulation1:
-            return record.modulationDepth[0];
-        case modulation2:
-            return record.modulationDepth[1];
-        case morphDepth:
-            return record.blendDepth;
-        case amount:
-        default:
-            return record.amplitude;
-    }
+    return fieldOf (record, kind);
+}
+
+double AutomationSlot::laneValue (const dsp_core::LaneMixer::Lane& record) const
+{
+    return fieldOf (record, kind).load();
 }
 
 float AutomationSlot::toNormalised (double plainValue) const
@@ -105,11 +118,19 @@ float AutomationSlot::toNormalised (double plainValue) const
     return range.convertTo0to1 (juce::jlimit (range.start, range.end, static_cast<float> (plainValue)));
 }
 
-float AutomationSlot::getValue() const
+float AutomationSlot::valueOfBinding() const
 {
     if (auto* record = lane.load (std::memory_order_acquire))
-        return toNormalised (laneField (*record).load());
+        return toNormalised (laneValue (*record));
     return toNormalised (storedValue.load (std::memory_order_relaxed));
+}
+
+float AutomationSlot::getValue() const
+{
+    const auto word = held.load (std::memory_order_acquire);
+    if ((word & heldFlag) != 0)
+        return toNormalised (std::bit_cast<float> (static_cast<std::uint32_t> (word)));
+    return valueOfBinding();
 }
 
 void AutomationSlot::setValue (float newValue)
@@ -118,6 +139,47 @@ void AutomationSlot::setValue (float newValue)
         return;
 
     const float plain = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, newValue));
+    // While a restore's lanes are on their way the write replaces the held value, and the release
+    // takes it into the restored lane: the lane the slot follows now is about to be replaced.
+    auto word = held.load (std::memory_order_acquire);
+    while ((word & heldFlag) != 0)
+        if (held.compare_exchange_weak (word, heldFlag | std::bit_cast<std::uint32_t> (plain),
+                                        std::memory_order_acq_rel, std::memory_order_acquire))
+            return;
+    store (plain);
+}
+
+void AutomationSlot::holdValueOf (const dsp_core::LaneMixer::Lane* restoredLane)
+{
+    float plain = 0.0f; // a bound slot that will be bound to none is unbound, which stores 0
+    if (restoredLane != nullptr)
+        plain = static_cast<float> (laneValue (*restoredLane));
+    else if (!isBound())
+        plain = storedValue.load (std::memory_order_relaxed);
+    held.store (heldFlag | std::bit_cast<std::uint32_t> (plain), std::memory_order_release);
+}
+
+void AutomationSlot::releaseHeldValue()
+{
+    auto word = held.load (std::memory_order_acquire);
+    while ((word & heldFlag) != 0)
+    {
+        const float plain = std::bit_cast<float> (static_cast<std::uint32_t> (word));
+        if (valueOfBinding() != toNormalised (plain))
+            store (plain);
+        // A host write since the load changed the word: the loop stores that one too.
+        if (held.compare_exchange_weak (word, 0, std::memory_order_acq_rel, std::memory_order_acquire))
+            return;
+    }
+}
+
+void AutomationSlot::dropHeldValue()
+{
+    held.store (0, std::memory_order_release);
+}
+
+void AutomationSlot::store (float plain)
+{
     auto* record = lane.load (std::memory_order_acquire);
     if (record == nullptr)
     {

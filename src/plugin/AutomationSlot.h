@@ -70,6 +70,21 @@ public:
     void echoToHost (double plainValue);
 
     //==============================================================================================
+    // A restore from a thread other than the message thread reaches the lanes and bindings later,
+    // on the message thread; meanwhile the slot reports the value it will have then: that of the
+    // lane it will be bound to (read from the restored trees), or its unbound value when it will
+    // be bound to none. Host writes in between change the held value, which the release then
+    // writes into the lane. Any thread may hold; release and drop run on the message thread.
+
+    void holdValueOf (const dsp_core::LaneMixer::Lane* restoredLane);
+    // After the restore has bound the slot: a held value the lane does not have yet (a host write
+    // made meanwhile) goes into the lane, and the slot reads its lane again.
+    void releaseHeldValue();
+    // A later restore made on the message thread replaces the one the value was held for.
+    void dropHeldValue();
+    bool isHoldingValue() const { return (held.load (std::memory_order_acquire) & heldFlag) != 0; }
+
+    //==============================================================================================
     float getValue() const override;
     // Out-of-range values are clamped; a NaN is ignored.
     void setValue (float newValue) override;
@@ -84,7 +99,12 @@ public:
 
 private:
     dsp_core::AtomicValue<double>& laneField (dsp_core::LaneMixer::Lane& record) const;
+    double laneValue (const dsp_core::LaneMixer::Lane& record) const;
     float toNormalised (double plainValue) const;
+    // The value as the host reads it, held or not.
+    float valueOfBinding() const;
+    // A plain value into the bound lane (counters advanced, renderer woken) or, unbound, the slot.
+    void store (float plainValue);
 
     const int laneIndex;
     const Kind kind;
@@ -98,8 +118,13 @@ private:
     juce::String boundName;
     std::atomic<float> storedValue { 0.0f };
     std::atomic<bool> suppressHostWrite { false };
+    // heldFlag with the held plain value's float bits below it, or 0: one word, so that a host
+    // write and the release agree on which value the lane gets.
+    static constexpr std::uint64_t heldFlag = std::uint64_t { 1 } << 32;
+    std::atomic<std::uint64_t> held { 0 };
 
-    static_assert (std::atomic<float>::is_always_lock_free && std::atomic<void*>::is_always_lock_free,
+    static_assert (std::atomic<float>::is_always_lock_free && std::atomic<void*>::is_always_lock_free
+                       && std::atomic<std::uint64_t>::is_always_lock_free,
                    "host writes must not lock");
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutomationSlot)

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -253,14 +254,26 @@ public:
     std::unique_lock<std::mutex> lockRendering();
 
     // The second half of a restore (message thread): lanes (or the older layered form), selection,
-    // curve preset path and slot bindings, then the editor is told.
+    // curve preset path and slot bindings, then the editor is told. A posted restore ends the slots'
+    // held values (host writes made meanwhile go into the lanes); one made on the message thread
+    // drops the values held for an earlier restore it replaces.
+    enum class HeldSlotValues
+    {
+        release,
+        drop
+    };
     void applyRestoredState (const juce::ValueTree& laneTree, bool isLaneMixerTree,
-                             const juce::ValueTree& mappings);
+                             const juce::ValueTree& mappings, HeldSlotValues heldValues);
     // One "Slot" child {"index", "laneId", "kind" unless amount} per bound slot, in slot order.
     static void writeAutomationMappings (juce::ValueTree& mappings, const AutomationSlotArray& slots);
-    // Binds slots from an "AutomationMappings" tree by lane id; an entry naming no slot or no lane
-    // in use is dropped. The host re-reads the names afterwards.
+    // Binds every slot as the "AutomationMappings" tree says, by lane id (an entry naming no slot or
+    // no lane in use is dropped), then gives every lane left without a slot of a kind the lowest free
+    // one. The host re-reads the names afterwards.
     void restoreAutomationMappings (const juce::ValueTree& mappings);
+    // Off the message thread: reads the lanes of the restored tree into a model of its own and
+    // makes every slot hold the value it will have once restoreAutomationMappings has bound it there.
+    void holdRestoredSlotValues (const juce::ValueTree& laneTree, bool isLaneMixerTree,
+                                 const juce::ValueTree& mappings);
     void unbindAutomationSlots (AutomationSlotArray& slots);
     // Every slot's value in slot order, kind after kind.
     std::vector<float> automationSlotValues() const;
@@ -269,6 +282,9 @@ public:
     void announceChangedAutomationSlots (const std::vector<float>& before);
     // A "LayeredTransferFunction" tree of older versions into the lane model.
     void importLegacyTransferFunction (const juce::ValueTree& tree);
+    // The lane tree of a state into a lane model: its own form, or the older layered one.
+    void readLaneTree (dsp_core::LaneMixer& target, const juce::ValueTree& laneTree,
+                       bool isLaneMixerTree) const;
 
     // Replaces the parameter state with a complete copy of `state`: entries it lacks, and values
     // that are not finite numbers, take the parameters' current values (the framework would leave
@@ -487,6 +503,8 @@ private:
     std::unique_ptr<Service::ZarvelAuthStore> authStore;
     std::unique_ptr<transfer_function_editor::Controllers::CurveEditorController> controller;
     dsp_core::AtomicValue<int> editingMode { 1 }; // Harmonic (the editor's tool)
+    // Counts the restores that reach the lanes; a posted one that a later restore overtook is dropped.
+    std::atomic<std::uint64_t> laneRestoreGeneration { 0 };
 
     dsp_core::audio_pipeline::AudioPipeline pipeline;
     Stages stages;

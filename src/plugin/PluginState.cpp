@@ -2,6 +2,7 @@
 
 #include "dsp/pipeline/ToneStage.h"
 #include "editing/CurveEditorController.h"
+#include "plugin/RestoredSlotBindings.h"
 #include "plugin/UntrustedValueTreeReader.h"
 
 #include <cmath>
@@ -38,6 +39,26 @@ bool readBool (const juce::ValueTree& tree, const juce::Identifier& name, bool f
 juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name)
 {
     return plugin_preset::untrustedText (tree.getProperty (name));
+}
+
+std::vector<plugin_core::StoredSlotBinding> readStoredSlotBindings (const juce::ValueTree& mappings)
+{
+    std::vector<plugin_core::StoredSlotBinding> bindings;
+    if (!mappings.hasType ("AutomationMappings"))
+        return bindings;
+    // The child type is not checked: older writers are not known to have used another.
+    for (const auto& entry : mappings)
+        bindings.push_back (
+            { readInt (entry, "index", -1), readInt (entry, "laneId", 0), readInt (entry, "kind", 0) });
+    return bindings;
+}
+
+std::vector<int> laneIdsOf (const dsp_core::LaneMixer& lanes)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < lanes.numLanes.load(); ++i)
+        ids.push_back (lanes.lanes[(size_t) i].laneId);
+    return ids;
 }
 
 // Reads the trees one after another; once one cannot be read, the rest of the chunk cannot be
@@ -143,17 +164,49 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        applyRestoredState (laneTree, isLaneMixerTree, mappings);
+        ++laneRestoreGeneration;
+        applyRestoredState (laneTree, isLaneMixerTree, mappings, HeldSlotValues::drop);
         return;
     }
-    // A processor gone before the message thread gets here is left alone.
+
+    // The host may read every parameter as soon as this returns (a validator does): the slots
+    // report the values of the restored lanes from now on, not those of the lanes still in place.
+    holdRestoredSlotValues (laneTree, isLaneMixerTree, mappings);
+    const auto generation = ++laneRestoreGeneration;
+    // A processor gone before the message thread gets here is left alone, and so is a restore that
+    // a later one has overtaken: its lanes would replace the later state's.
     juce::WeakReference<PluginAudioProcessor> self (this);
     juce::MessageManager::callAsync (
-        [self, laneTree, isLaneMixerTree, mappings]
+        [self, laneTree, isLaneMixerTree, mappings, generation]
         {
-            if (auto* processor = self.get())
-                processor->applyRestoredState (laneTree, isLaneMixerTree, mappings);
+            if (auto* processor = self.get();
+                processor != nullptr && processor->laneRestoreGeneration == generation)
+                processor->applyRestoredState (laneTree, isLaneMixerTree, mappings, HeldSlotValues::release);
         });
+}
+
+void PluginAudioProcessor::holdRestoredSlotValues (const juce::ValueTree& laneTree, bool isLaneMixerTree,
+                                                   const juce::ValueTree& mappings)
+{
+    // A third tree of another kind leaves the lanes as they are; which values they hold then is the
+    // message thread's to read.
+    if (!isLaneMixerTree && !laneTree.hasType ("LayeredTransferFunction"))
+        return;
+
+    // Read as the restore will read it, so that the lanes it brings hold exactly these values.
+    auto restored = std::make_unique<dsp_core::LaneMixer>();
+    readLaneTree (*restored, laneTree, isLaneMixerTree);
+    const auto plan =
+        plugin_core::planRestoredSlotBindings (laneIdsOf (*restored), readStoredSlotBindings (mappings));
+    for (int k = 0; k < AutomationSlot::numKinds; ++k)
+    {
+        auto& slots = slotsOfKind (static_cast<AutomationSlot::Kind> (k));
+        for (size_t i = 0; i < slots.size(); ++i)
+        {
+            const int lane = plan[(size_t) k][i];
+            slots[i]->holdValueOf (lane >= 0 ? &restored->lanes[(size_t) lane] : nullptr);
+        }
+    }
 }
 
 void PluginAudioProcessor::applySettingsTree (const juce::ValueTree& tree,
@@ -209,7 +262,7 @@ double PluginAudioProcessor::currentMorph() const
 
 //==================================================================================================
 void PluginAudioProcessor::applyRestoredState (const juce::ValueTree& laneTree, bool isLaneMixerTree,
-                                               const juce::ValueTree& mappings)
+                                               const juce::ValueTree& mappings, HeldSlotValues heldValues)
 {
     const auto slotValuesBefore = automationSlotValues();
     auto& lanes = transferFunction.getLaneMixer();
@@ -217,10 +270,7 @@ void PluginAudioProcessor::applyRestoredState (const juce::ValueTree& laneTree, 
 
     {
         const auto renderLock = lockRendering();
-        if (isLaneMixerTree)
-            lanes.fromValueTree (laneTree);
-        else
-            importLegacyTransferFunction (laneTree);
+        readLaneTree (lanes, laneTree, isLaneMixerTree);
         lanes.refreshMorphDependentLanes (morph);
     }
     transferFunction.renderNow();
@@ -232,14 +282,16 @@ void PluginAudioProcessor::applyRestoredState (const juce::ValueTree& laneTree, 
         controller->setSelectedLane (lastSelectedLane.load());
     }
 
-    for (int k = 0; k < AutomationSlot::numKinds; ++k)
-        unbindAutomationSlots (slotsOfKind (static_cast<AutomationSlot::Kind> (k)));
     restoreAutomationMappings (mappings);
     for (int k = 0; k < AutomationSlot::numKinds; ++k)
-    {
-        const auto kind = static_cast<AutomationSlot::Kind> (k);
-        bindFreeAutomationSlots (slotsOfKind (kind), kind);
-    }
+        for (auto* slot : slotsOfKind (static_cast<AutomationSlot::Kind> (k)))
+        {
+            if (heldValues == HeldSlotValues::release)
+                slot->releaseHeldValue();
+            else
+                slot->dropHeldValue();
+        }
+    // Nothing to tell after a posted restore: the slots held these values from the start.
     announceChangedAutomationSlots (slotValuesBefore);
 
     notifyStateRestored();
@@ -277,28 +329,22 @@ void PluginAudioProcessor::unbindAutomationSlots (AutomationSlotArray& slots)
 
 void PluginAudioProcessor::restoreAutomationMappings (const juce::ValueTree& mappings)
 {
+    const auto plan = plugin_core::planRestoredSlotBindings (laneIdsOf (transferFunction.getLaneMixer()),
+                                                             readStoredSlotBindings (mappings));
+    for (int k = 0; k < AutomationSlot::numKinds; ++k)
+    {
+        const auto kind = static_cast<AutomationSlot::Kind> (k);
+        auto& slots = slotsOfKind (kind);
+        for (size_t i = 0; i < slots.size(); ++i)
+        {
+            if (const int lane = plan[(size_t) k][i]; lane >= 0)
+                bindSlot (*slots[i], lane, kind);
+            else if (slots[i]->isBound())
+                slots[i]->unbind();
+        }
+    }
     if (!mappings.hasType ("AutomationMappings"))
         return;
-
-    const auto& lanes = transferFunction.getLaneMixer();
-    for (const auto& entry : mappings)
-    {
-        const int index = readInt (entry, "index", -1);
-        const int laneId = readInt (entry, "laneId", 0);
-        int kind = readInt (entry, "kind", 0);
-        if (index < 0 || index >= AutomationSlot::slotsPerKind)
-            continue;
-        int laneIndex = -1;
-        for (int i = 0; i < lanes.numLanes.load() && laneIndex < 0; ++i)
-            if (lanes.lanes[(size_t) i].laneId == laneId)
-                laneIndex = i;
-        if (laneIndex < 0)
-            continue;
-        if (kind < 0 || kind >= AutomationSlot::numKinds)
-            kind = AutomationSlot::amount;
-        const auto slotKind = static_cast<AutomationSlot::Kind> (kind);
-        bindSlot (*slotsOfKind (slotKind)[(size_t) index], laneIndex, slotKind);
-    }
 
     // The host re-reads the slot names; posted, and dropped when the processor is gone by then.
     juce::WeakReference<PluginAudioProcessor> self (this);
@@ -312,6 +358,17 @@ void PluginAudioProcessor::restoreAutomationMappings (const juce::ValueTree& map
 
 void PluginAudioProcessor::importLegacyTransferFunction (const juce::ValueTree& tree)
 {
-    const bool oddSymmetry = readBool (tree, "oddSymmetryEnabled", false);
-    transferFunction.getLaneMixer().importLegacyLayeredState (tree, editingMode.load() == 1, oddSymmetry);
+    readLaneTree (transferFunction.getLaneMixer(), tree, false);
+}
+
+void PluginAudioProcessor::readLaneTree (dsp_core::LaneMixer& target, const juce::ValueTree& laneTree,
+                                         bool isLaneMixerTree) const
+{
+    if (isLaneMixerTree)
+    {
+        target.fromValueTree (laneTree);
+        return;
+    }
+    const bool oddSymmetry = readBool (laneTree, "oddSymmetryEnabled", false);
+    target.importLegacyLayeredState (laneTree, editingMode.load() == 1, oddSymmetry);
 }
