@@ -1,5 +1,6 @@
 #include "services/AppFolders.h"
 #include "services/AtomicFileWriter.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
@@ -19,6 +20,7 @@
 
 using Service::AppFolders;
 namespace AtomicFileWriter = Service::AtomicFileWriter;
+using test_support::ReadOnlyFolder;
 using test_support::ScopedFileSizeLimit;
 using test_support::SmallFileSystem;
 using test_support::TempFolder;
@@ -41,46 +43,6 @@ int permissionBits (const juce::File& file)
         return -1;
     return (int) (info.st_mode & 07777);
 }
-
-// Makes a folder read-only for this process, the superuser included: by its permissions, and for the
-// superuser, whom permissions do not stop, with the file system's immutable flag.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder (const juce::File& folder)
-        : path (folder.getFullPathName())
-    {
-        folder.setReadOnly (true, false);
-        if (::geteuid() != 0)
-            active = true;
-        else
-            active = setImmutable (true);
-    }
-    ~ReadOnlyFolder()
-    {
-        if (::geteuid() == 0 && active)
-            setImmutable (false);
-        juce::File (path).setReadOnly (false, false);
-    }
-    bool isActive() const { return active; }
-
-private:
-    bool setImmutable (bool on) const
-    {
-        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ok && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close (fd);
-        return ok;
-    }
-
-    juce::String path;
-    bool active = false;
-};
 
 // The names in a folder, hidden ones too: a write must leave nothing of its own behind.
 std::set<juce::String> namesIn (const juce::File& folder)
