@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 using Service::CommunityDownloadResult;
 using Service::CommunityErrorKind;
@@ -436,17 +434,8 @@ TEST_F (CommunityDownload, DestroyingTheClientEndsADownloadInProgress)
     client->downloadPreset ("slow", temp.folder, "tfunc", [&] (CommunityDownloadResult) { ++delivered; });
     ASSERT_TRUE (test_support::waitFor ([&] { return service->requests().size() == 1; }, 30000));
 
-    std::atomic<bool> destroyed { false };
-    std::thread destroyer (
-        [&]
-        {
-            client.reset();
-            destroyed = true;
-        });
     // Far less than the server's delay: the stream was cancelled, not waited out.
-    const bool endedEarly = test_support::waitFor ([&] { return destroyed.load(); }, 30000);
-    destroyer.join();
-    EXPECT_TRUE (endedEarly);
+    EXPECT_TRUE (test_support::destroyedPromptly (client));
     test_support::pumpMessages (50);
     EXPECT_EQ (delivered, 0);
     EXPECT_EQ (filesIn (temp.folder).size(), 0);

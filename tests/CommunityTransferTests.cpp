@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 using Service::CommunityDownloadResult;
 using Service::CommunityErrorKind;
 using Service::CommunityFetchResult;
@@ -182,17 +179,8 @@ TEST_F (CommunityTransfers, DestructionDuringATrickleEndsPromptlyAndDeliversNoth
     Deliveries<CommunityFetchResult> queued;
     client->fetchPresetBytes ("queued", queued.completion());
 
-    std::atomic<bool> destroyed { false };
-    std::thread destroyer (
-        [&]
-        {
-            client.reset();
-            destroyed = true;
-        });
     // Far less than the trickle's seven minutes: the stream was cancelled, not waited out.
-    const bool endedEarly = test_support::waitFor ([&] { return destroyed.load(); }, 30000);
-    destroyer.join();
-    EXPECT_TRUE (endedEarly);
+    EXPECT_TRUE (test_support::destroyedPromptly (client));
     test_support::pumpMessages (100);
     EXPECT_TRUE (download.results.empty());
     EXPECT_TRUE (queued.results.empty());

@@ -562,7 +562,8 @@ ZarvelCommunityClient::uploadPreset (juce::MemoryBlock payload, juce::String fil
             const auto reply = lease->granted ? sendUpload (transfer, lease->accessToken, payload, fileName,
                                                             title, description, tags, type)
                                               : lease->failure;
-            if (transfer.endedEarly())
+            // An upload the service took is reported as such, whatever came after.
+            if (transfer.endedEarly() && !isSuccessStatus (reply.statusCode))
                 return deliver (completion, endedEarlyResult<CommunityUploadResult> (transfer));
             deliver (completion, toUploadResult (reply, sessionActive.load()));
         });

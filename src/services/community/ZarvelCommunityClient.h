@@ -99,8 +99,8 @@ public:
                              juce::String description, juce::String tags, juce::String type,
                              std::function<void (CommunityUploadResult)> completion);
     // Ends a queued or running transfer: its completion gets the error "Cancelled" with the kind
-    // Cancelled (a download whose file is already written reports it as usual). Any thread; an id
-    // whose transfer is over is ignored.
+    // Cancelled (a download whose file is already written, or an upload the service has taken,
+    // reports that as usual). Any thread; an id whose transfer is over is ignored.
     void cancelTransfer (TransferId id);
 
     // True while the owner considers the user signed in; any thread.
