@@ -34,7 +34,7 @@ void BM_ParseCataloguePage (benchmark::State& state)
     const auto reply = catalogueReply (static_cast<int> (state.range (0)));
     for (auto _ : state)
     {
-        auto result = Service::parseCataloguePage (reply);
+        auto result = Service::parseCataloguePage (reply, static_cast<int> (state.range (0))).result;
         benchmark::DoNotOptimize (result.presets.data());
         if (result.presets.size() != static_cast<size_t> (state.range (0)))
             state.SkipWithError ("the page did not parse");

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     reply.statusCode = 200;
     reply.body = Service::decodeUtf8Lossy (data, size);
 
-    const auto page = Service::parseCataloguePage (reply);
+    const auto page = Service::parseCataloguePage (reply, 1000).result;
     KXD_FUZZ_CHECK (page.error.isEmpty() || page.presets.empty());
     KXD_FUZZ_CHECK (page.error.isEmpty() || page.error == "Malformed response");
     KXD_FUZZ_CHECK ((int) page.presets.size() <= (int) size);
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     // The same bytes as an error reply, and as a time stamp.
     reply.statusCode = 500;
-    KXD_FUZZ_CHECK (Service::parseCataloguePage (reply).error.isNotEmpty());
+    KXD_FUZZ_CHECK (Service::parseCataloguePage (reply, 1000).result.error.isNotEmpty());
     Service::parseIsoTimestamp (reply.body.substring (0, 64));
     return 0;
 }

@@ -1,12 +1,15 @@
 #include "services/community/DownloadFileName.h"
+#include "services/community/DownloadTarget.h"
 #include "services/community/JuceHttpTransport.h"
 #include "services/community/ZarvelCommunityClient.h"
+#include "services/presets/PresetFileMetadata.h"
+#include "services/presets/TransferFunctionPresetFormat.h"
 #include "support/FakeCommunityFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <cmath>
+#include <functional>
 
 using Service::CommunityDownloadResult;
 using Service::CommunityErrorKind;
@@ -43,6 +46,33 @@ juce::String downloadScript (const juce::String& slug, int status, const juce::S
 juce::String base64Of (const juce::String& text)
 {
     return juce::Base64::toBase64 (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+// A transfer-function preset whose curve is the constant `level`, as the service sends it (no slug).
+juce::MemoryBlock presetBytes (double level)
+{
+    return Service::encodeTransferFunctionPreset (std::vector<double> (16384, level), "ada").data;
+}
+
+juce::String base64Of (const juce::MemoryBlock& bytes)
+{
+    return juce::Base64::toBase64 (bytes.getData(), bytes.getSize());
+}
+
+// The constant level of a preset file's curve; NaN when it does not decode.
+double levelOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+        return std::nan ("");
+    const auto decoded =
+        Service::decodeTransferFunctionPreset (bytes.getData(), (int) bytes.getSize(), 16384);
+    return decoded.ok ? decoded.table[0] : std::nan ("");
+}
+
+juce::String slugOf (const juce::File& file)
+{
+    return Service::readTransferFunctionBrowserMetadata (file).remoteSlug;
 }
 
 juce::StringPairArray header (const juce::String& name, const juce::String& value)
@@ -231,13 +261,120 @@ TEST_F (CommunityDownload, ABodyPastTheClientsLimitIsRefusedWhileReading)
 
 TEST_F (CommunityDownload, TheSameSlugDownloadedTwiceReplacesTheFile)
 {
+    service->script (downloadScript ("abc123", 200, base64Of (presetBytes (0.25))));
+    service->script (downloadScript ("abc123", 200, base64Of (presetBytes (0.5))));
+    const auto first = download ("abc123", temp.folder);
+    EXPECT_EQ (slugOf (first.file), "abc123"); // stamped, so that the next download knows it
+    const auto second = download ("abc123", temp.folder);
+    EXPECT_EQ (first.file, second.file);
+    EXPECT_EQ (levelOf (second.file), 0.5);
+    EXPECT_EQ (slugOf (second.file), "abc123");
+    EXPECT_EQ (filesIn (temp.folder), juce::StringArray ("abc123.tfunc"));
+}
+
+TEST_F (CommunityDownload, AServerNameTakenByAnythingButTheSamePresetGivesAFreeName)
+{
+    const auto stamped = [] (const juce::File& file, double level, const juce::String& slug)
+    {
+        const auto bytes = presetBytes (level);
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        if (slug.isNotEmpty())
+        {
+            EXPECT_TRUE (Service::stampPresetRemoteMetadata (file, slug, {}, {}, {}, {}));
+        }
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void (const juce::File& folder)> arrange;
+        const char* expectedFile;
+    } rows[] = {
+        { "nothing there", [] (const juce::File&) {}, "Warm Tape.tfunc" },
+        { "the same preset",
+          [&] (const juce::File& f) { stamped (f.getChildFile ("Warm Tape.tfunc"), 0.125, "warm"); },
+          "Warm Tape.tfunc" },
+        { "another preset",
+          [&] (const juce::File& f) { stamped (f.getChildFile ("Warm Tape.tfunc"), 0.125, "cold"); },
+          "Warm Tape 2.tfunc" },
+        { "a preset without a slug",
+          [&] (const juce::File& f) { stamped (f.getChildFile ("Warm Tape.tfunc"), 0.125, {}); },
+          "Warm Tape 2.tfunc" },
+        { "a file that is no preset",
+          [] (const juce::File& f)
+          { f.getChildFile ("Warm Tape.tfunc").replaceWithText ("the user's notes"); },
+          "Warm Tape 2.tfunc" },
+        { "a folder", [] (const juce::File& f) { f.getChildFile ("Warm Tape.tfunc/inside").create(); },
+          "Warm Tape 2.tfunc" },
+        { "a link to the same preset elsewhere",
+          [&] (const juce::File& f)
+          {
+              const auto elsewhere = f.getSiblingFile ("elsewhere.tfunc");
+              stamped (elsewhere, 0.125, "warm");
+              f.createDirectory();
+              EXPECT_TRUE (elsewhere.createSymbolicLink (f.getChildFile ("Warm Tape.tfunc"), false));
+          },
+          "Warm Tape 2.tfunc" },
+        { "another preset first, then the same one",
+          [&] (const juce::File& f)
+          {
+              stamped (f.getChildFile ("Warm Tape.tfunc"), 0.125, "cold");
+              stamped (f.getChildFile ("Warm Tape 2.tfunc"), 0.125, "warm");
+          },
+          "Warm Tape 2.tfunc" },
+        { "the next names taken as well",
+          [&] (const juce::File& f)
+          {
+              stamped (f.getChildFile ("Warm Tape.tfunc"), 0.125, "cold");
+              f.getChildFile ("Warm Tape 2.tfunc").replaceWithText ("x");
+              stamped (f.getChildFile ("Warm Tape 3.tfunc"), 0.125, {});
+          },
+          "Warm Tape 4.tfunc" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const TempFolder root { "kxd-download-name" };
+        const auto folder = root.file ("Downloads");
+        folder.createDirectory();
+        row.arrange (folder);
+        juce::StringArray before;
+        for (const auto& name : filesIn (folder))
+            if (name != row.expectedFile)
+                before.add (name + "=" + juce::String (folder.getChildFile (name).getSize()));
+
+        service->script (
+            downloadScript ("warm", 200, base64Of (presetBytes (0.75)),
+                            header ("Content-Disposition", "attachment; filename=\"Warm Tape.tfunc\"")));
+        const auto result = download ("warm", folder);
+        EXPECT_EQ (result.error, "");
+        EXPECT_EQ (result.file, folder.getChildFile (row.expectedFile));
+        EXPECT_FALSE (result.file.isSymbolicLink());
+        EXPECT_EQ (levelOf (result.file), 0.75);
+        EXPECT_EQ (slugOf (result.file), "warm");
+
+        // Everything else in the folder is as it was; a link's target too.
+        juce::StringArray after;
+        for (const auto& name : filesIn (folder))
+            if (name != row.expectedFile)
+                after.add (name + "=" + juce::String (folder.getChildFile (name).getSize()));
+        EXPECT_EQ (after, before);
+        if (const auto elsewhere = folder.getSiblingFile ("elsewhere.tfunc"); elsewhere.existsAsFile())
+        {
+            EXPECT_EQ (levelOf (elsewhere), 0.125);
+        }
+    }
+}
+
+TEST_F (CommunityDownload, BytesThatCannotCarryASlugAreSavedButNeverReplaced)
+{
     service->script (downloadScript ("abc123", 200, base64Of ("first")));
     service->script (downloadScript ("abc123", 200, base64Of ("second")));
     const auto first = download ("abc123", temp.folder);
     const auto second = download ("abc123", temp.folder);
-    EXPECT_EQ (first.file, second.file);
+    EXPECT_EQ (first.file.loadFileAsString(), "first");
+    EXPECT_EQ (second.file, temp.file ("abc123 2.tfunc"));
     EXPECT_EQ (second.file.loadFileAsString(), "second");
-    EXPECT_EQ (filesIn (temp.folder), juce::StringArray ("abc123.tfunc"));
 }
 
 TEST_F (CommunityDownload, ATargetFolderThatCannotBeMadeIsReportedWithoutARequest)
@@ -250,15 +387,18 @@ TEST_F (CommunityDownload, ATargetFolderThatCannotBeMadeIsReportedWithoutAReques
     EXPECT_EQ (service->requests().size(), 0);
 }
 
-TEST_F (CommunityDownload, ANameTakenByAFolderCannotBeWritten)
+TEST_F (CommunityDownload, WhenNoFreeNameIsLeftNothingIsWritten)
 {
-    ASSERT_TRUE (temp.file ("abc123.tfunc").getChildFile ("inside").create().wasOk());
+    temp.writeText ("abc123.tfunc", "x");
+    for (int i = 2; i <= Service::maxDownloadNameCandidates; ++i)
+        temp.writeText ("abc123 " + juce::String (i) + ".tfunc", "x");
     service->script (downloadScript ("abc123", 200, base64Of ("x")));
     const auto result = download ("abc123", temp.folder);
     EXPECT_EQ (result.error, "Could not write file to disk");
     EXPECT_EQ (result.errorKind, CommunityErrorKind::Other);
     EXPECT_EQ (result.httpStatus, 200);
-    EXPECT_TRUE (temp.file ("abc123.tfunc").getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (result.file, juce::File());
+    EXPECT_EQ (filesIn (temp.folder).size(), Service::maxDownloadNameCandidates);
 }
 
 TEST_F (CommunityDownload, PreviewBytesArriveExactlyAndNothingIsSaved)
@@ -294,17 +434,8 @@ TEST_F (CommunityDownload, DestroyingTheClientEndsADownloadInProgress)
     client->downloadPreset ("slow", temp.folder, "tfunc", [&] (CommunityDownloadResult) { ++delivered; });
     ASSERT_TRUE (test_support::waitFor ([&] { return service->requests().size() == 1; }, 30000));
 
-    std::atomic<bool> destroyed { false };
-    std::thread destroyer (
-        [&]
-        {
-            client.reset();
-            destroyed = true;
-        });
     // Far less than the server's delay: the stream was cancelled, not waited out.
-    const bool endedEarly = test_support::waitFor ([&] { return destroyed.load(); }, 30000);
-    destroyer.join();
-    EXPECT_TRUE (endedEarly);
+    EXPECT_TRUE (test_support::destroyedPromptly (client));
     test_support::pumpMessages (50);
     EXPECT_EQ (delivered, 0);
     EXPECT_EQ (filesIn (temp.folder).size(), 0);

@@ -2,6 +2,7 @@
 #include "services/community/JuceHttpTransport.h"
 #include "services/community/ZarvelCommunityClient.h"
 #include "support/FakeCommunityFixture.h"
+#include "support/PeakResident.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,98 @@ TEST_F (CommunityListing, PaginationEndsAfterAHundredFullPages)
     EXPECT_EQ (service->requests().size(), 100);
 }
 
+TEST_F (CommunityListing, PagesOfEmptyEntriesAreRefusedWithoutFillingMemory)
+{
+    // Four pages of 2 MiB, about 700,000 "{}" entries each: kept as entries, they took gigabytes.
+    service->script (R"({"method": "GET", "path": "/api/community/presets", "count": 4,
+                         "repeat": {"head": "{\"presets\": [", "item": "{}", "joiner": ",", "tail": "]}",
+                                    "times": 699000}})");
+    ZarvelCommunityClient::ListQuery query;
+    query.limit = 1000;
+
+    test_support::resetPeakResident();
+    const auto before = test_support::peakResidentBytes();
+    const auto result = list (query, true);
+    const auto growth = test_support::peakResidentBytes() - before;
+
+    EXPECT_EQ (result.error, "Malformed response");
+    EXPECT_EQ (result.errorKind, CommunityErrorKind::Other);
+    EXPECT_TRUE (result.presets.empty());
+    EXPECT_EQ (service->requests().size(), 1);
+    // Generous: the one page's text and its parsed JSON, under a sanitizer too.
+    EXPECT_LT (growth, juce::int64 (384) * 1024 * 1024) << "peak grew by " << growth << " bytes";
+}
+
+TEST_F (CommunityListing, APageHoldsAtMostTheEntriesAskedForAndOnlyThoseWithASlug)
+{
+    const auto page = [] (const char* entries)
+    {
+        return juce::String (R"({"method": "GET", "path": "/api/community/presets", "body": {"presets": [)")
+               + entries + "]}}";
+    };
+    const char* mixed = R"({"slug": "a"}, {}, {"title": "no slug"}, {"slug": ""}, 7, {"slug": "b"})";
+    const struct
+    {
+        const char* name;
+        juce::String script;
+        int limit;
+        juce::StringArray slugs;
+        const char* error;
+    } rows[] = {
+        { "slugless entries are dropped", page (mixed), 6, { "a", "b" }, "" },
+        { "more entries than asked for", page (mixed), 5, {}, "Malformed response" },
+        { "more than asked, all slugless", page ("{}, {}, {}"), 2, {}, "Malformed response" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        service->reset();
+        service->script (row.script);
+        ZarvelCommunityClient::ListQuery query;
+        query.limit = row.limit;
+        const auto result = list (query);
+        juce::StringArray slugs;
+        for (const auto& preset : result.presets)
+            slugs.add (preset.slug);
+        EXPECT_EQ (slugs, row.slugs);
+        EXPECT_EQ (result.error, row.error);
+    }
+
+    // A full page stays full when some of its entries are dropped: the next page starts after all of them.
+    service->reset();
+    service->script (R"({"method": "GET", "path": "/api/community/presets", "queryContains": "offset=0",
+                         "body": {"presets": [{"slug": "a"}, {}, {"slug": "b"}]}})");
+    service->script (R"({"method": "GET", "path": "/api/community/presets", "queryContains": "offset=3",
+                         "body": {"presets": [{"slug": "c"}]}})");
+    ZarvelCommunityClient::ListQuery query;
+    query.limit = 3;
+    const auto result = list (query, true);
+    EXPECT_EQ (result.error, "");
+    ASSERT_EQ (result.presets.size(), 3u);
+    EXPECT_EQ (result.presets[2].slug, "c");
+    EXPECT_EQ (queriesOf (service->requests()),
+               juce::StringArray ({ "sort=newest&limit=3&offset=0", "sort=newest&limit=3&offset=3" }));
+}
+
+TEST_F (CommunityListing, AListingPastTheTotalCapEndsWithAnError)
+{
+    // The default leaves room for a whole cold sync: the popular 500 and 100 pages of 1000.
+    EXPECT_EQ (client->maxListingEntries, 500 + ZarvelCommunityClient::maxPagesPerListing * 1000);
+
+    seedPresets (12);
+    client->maxListingEntries = 7;
+    ZarvelCommunityClient::ListQuery query;
+    query.limit = 3;
+    const auto result = list (query, true);
+    EXPECT_EQ (result.error, "Listing too large");
+    EXPECT_EQ (result.errorKind, CommunityErrorKind::Other);
+    EXPECT_TRUE (result.presets.empty());
+    EXPECT_EQ (service->requests().size(), 3);
+
+    client->maxListingEntries = 12;
+    EXPECT_EQ (list (query, true).presets.size(), 12u);
+}
+
 TEST (CommunityPresetEntry, MissingOrOddValuesFallBackToTheirDefaults)
 {
     const struct
@@ -271,7 +364,7 @@ TEST (CommunityReplyJson, DeeplyNestedRepliesAreRefusedWithoutParsing)
     Service::HttpResponse reply;
     reply.statusCode = 200;
     reply.body = "{\"presets\": " + nested + "}";
-    EXPECT_EQ (Service::parseCataloguePage (reply).error, "Malformed response");
+    EXPECT_EQ (Service::parseCataloguePage (reply, 1000).result.error, "Malformed response");
 
     // Brackets inside strings do not count; nesting up to the limit is read.
     const auto atLimit = juce::String::repeatedString ("[", Service::maxJsonDepth)

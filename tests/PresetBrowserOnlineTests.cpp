@@ -311,9 +311,13 @@ TEST_F (OnlineBrowser, RepliesAfterTheBrowserIsGoneAreDropped)
     communitySource.reset();
     store.reset();
 
+    // Transfers and other calls have a queue each: a call behind each one marks the end of both.
     test_support::Deliveries<CommunityListResult> sentinel;
+    test_support::Deliveries<CommunityFetchResult> transferSentinel;
     client->listPresets ({}, sentinel.completion());
+    client->fetchPresetBytes ("sentinel", transferSentinel.completion());
     ASSERT_TRUE (sentinel.waitForCount (1, 60000));
+    ASSERT_TRUE (transferSentinel.waitForCount (1, 60000));
     EXPECT_TRUE (calls.empty()) << juce::StringArray (calls.data(), (int) calls.size()).joinIntoString (", ");
     EXPECT_TRUE (readTransferFunctionBrowserMetadata (mine).remoteSlug.startsWith ("up-"));
 }

@@ -15,6 +15,10 @@ control endpoints under /__test/:
                              "body": text or JSON, "bodySize": n (body of n "x"s), "bodyBase64": b,
                              "contentLength": n (announced instead of the true length; the
                              connection closes after the body), "delayMs",
+                             "repeat": {"head", "item", "joiner", "tail", "times"} (a body of `times`
+                             items, e.g. a listing page of thousands of entries),
+                             "trickle": {"bytes": n, "everyMs": m} (the body sent n bytes at a time,
+                             m ms apart, until done or the client goes away),
                              "count" (default 1; 0 means for ever)}
                              or a held request: {"method", "path", "hold": name} keeps the request
                              waiting until /__test/release names it, then the protocol answers it
@@ -96,12 +100,13 @@ STATE = State()
 
 class Reply:
     def __init__(self, status=200, body=None, headers=None, raw=None, delay_ms=0, content_length=None,
-                 hold=None):
+                 hold=None, trickle=None):
         self.status = status
         self.hold = hold  # an Event to wait for before the protocol answers, instead of this reply
         self.headers = headers or {}
         self.delay_ms = delay_ms
         self.content_length = content_length
+        self.trickle = trickle
         if raw is not None:
             self.raw = raw
         elif body is None:
@@ -346,9 +351,13 @@ def take_script(method, path, query):
                 raw = b"x" * int(script["bodySize"])
             elif "bodyBase64" in script:
                 raw = base64.b64decode(script["bodyBase64"])
+            elif "repeat" in script:
+                repeat = script["repeat"]
+                items = repeat.get("joiner", "").join([repeat.get("item", "")] * int(repeat.get("times", 0)))
+                raw = (repeat.get("head", "") + items + repeat.get("tail", "")).encode("utf-8")
             return Reply(script.get("status", 200), None if raw is not None else script.get("body"),
                          dict(script.get("headers", {})), raw=raw, delay_ms=script.get("delayMs", 0),
-                         content_length=script.get("contentLength"))
+                         content_length=script.get("contentLength"), trickle=script.get("trickle"))
     return None
 
 
@@ -421,11 +430,24 @@ class Handler(BaseHTTPRequestHandler):
             length = reply.content_length if reply.content_length is not None else len(reply.raw)
             self.send_header("Content-Length", str(length))
             self.end_headers()
-            self.wfile.write(reply.raw)
+            if reply.trickle:
+                self.write_slowly(reply.raw, int(reply.trickle.get("bytes", 1)),
+                                  int(reply.trickle.get("everyMs", 1000)))
+            else:
+                self.wfile.write(reply.raw)
             if reply.content_length is not None:
                 self.close_connection = True
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client stopped reading, as clients with a size limit do
+
+
+    def write_slowly(self, raw, piece, every_ms):
+        self.wfile.flush()
+        for start in range(0, len(raw), max(1, piece)):
+            if start > 0:
+                time.sleep(every_ms / 1000.0)
+            self.wfile.write(raw[start:start + max(1, piece)])
+            self.wfile.flush()
 
 
 class Server(ThreadingHTTPServer):

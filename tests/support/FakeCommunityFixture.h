@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace test_support
@@ -41,6 +43,24 @@ protected:
     static inline std::unique_ptr<TempFolder> folder;
     static inline std::unique_ptr<FakeCommunityService> service;
 };
+
+// Destroys `object` on a thread of its own and tells whether that ended within `timeoutMs`: far
+// less than a slow exchange would take, when the destructor cancels it rather than waits it out.
+// The calling thread delivers no messages meanwhile.
+template <typename Object>
+bool destroyedPromptly (std::unique_ptr<Object>& object, int timeoutMs = 30000)
+{
+    std::atomic<bool> destroyed { false };
+    std::thread destroyer (
+        [&]
+        {
+            object.reset();
+            destroyed = true;
+        });
+    const bool endedEarly = waitFor ([&] { return destroyed.load(); }, timeoutMs);
+    destroyer.join();
+    return endedEarly;
+}
 
 // Collects the results delivered to completions on the message thread.
 template <typename Result>

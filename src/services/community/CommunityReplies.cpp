@@ -2,6 +2,7 @@
 
 #include "services/community/ServiceAddress.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Service
@@ -134,9 +135,10 @@ CommunityPreset parseCommunityPreset (const juce::var& value)
     return preset;
 }
 
-CommunityListResult parseCataloguePage (const HttpResponse& response)
+CataloguePage parseCataloguePage (const HttpResponse& response, int askedLimit)
 {
-    CommunityListResult result;
+    CataloguePage page;
+    auto& result = page.result;
     result.httpStatus = response.statusCode;
 
     if (response.error.isNotEmpty())
@@ -144,30 +146,32 @@ CommunityListResult parseCataloguePage (const HttpResponse& response)
         result.httpStatus = 0;
         result.error = response.error;
         result.errorKind = CommunityErrorKind::Network;
-        return result;
+        return page;
     }
     if (!isSuccessStatus (response.statusCode))
     {
         result.error = replyErrorText (response);
         result.errorKind = errorKindForStatus (response.statusCode);
-        return result;
+        return page;
     }
 
     const auto json = parseJsonSafely (response.body);
     const auto* entries = json.isObject() ? json.getProperty ("presets", {}).getArray() : nullptr;
-    if (entries == nullptr)
+    if (entries == nullptr || entries->size() > std::max (askedLimit, 0))
     {
         result.error = "Malformed response";
         result.errorKind = CommunityErrorKind::Other;
-        return result;
+        return page;
     }
 
+    page.entriesInReply = entries->size();
     result.presets.reserve (static_cast<size_t> (entries->size()));
     for (const auto& entry : *entries)
-        result.presets.push_back (parseCommunityPreset (entry));
+        if (entry.isObject() && textOf (entry, "slug").isNotEmpty())
+            result.presets.push_back (parseCommunityPreset (entry));
     if (json.hasProperty ("limit"))
         result.limit = intOf (json, "limit");
-    return result;
+    return page;
 }
 
 const char* const invalidVerificationAddressError = "Invalid verification address";

@@ -28,8 +28,17 @@ juce::String replyErrorText (const HttpResponse& response);
 // One catalogue entry; a value that is not an object gives the default entry.
 CommunityPreset parseCommunityPreset (const juce::var& value);
 
-// One catalogue page reply (transport errors and unsuccessful statuses included).
-CommunityListResult parseCataloguePage (const HttpResponse& response);
+// One catalogue page as read: its entries that have a slug, and how many entries the reply held.
+struct CataloguePage
+{
+    CommunityListResult result;
+    int entriesInReply = 0; // those dropped for lacking a slug included; 0 on error
+};
+
+// One catalogue page reply (transport errors and unsuccessful statuses included). A reply with
+// more entries than `askedLimit` is malformed; entries without a slug (which nothing can use) are
+// dropped as they are read, so that a page of empty entries costs no memory beyond its text.
+CataloguePage parseCataloguePage (const HttpResponse& response, int askedLimit);
 
 // A successful start whose verification page breaks the address rule (checkServiceAddress) fails
 // with invalidVerificationAddressError and hands on none of the codes: the sign-in dialog opens the

@@ -9,6 +9,9 @@ namespace Service
 namespace
 {
 constexpr int connectionTimeoutMs = 20000;
+// The stream's read returns only once it has filled what it was asked for: small reads let the
+// progress reach the rate floor while a slow body arrives (and cost little on a fast one).
+constexpr int readPieceBytes = 4096;
 
 DownloadedPreset failure (const juce::String& error, CommunityErrorKind kind, int status = 0)
 {
@@ -43,9 +46,10 @@ juce::String escapeSlug (const juce::String& slug)
 } // namespace
 
 DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::String& slug,
-                                     const juce::String& extension, StreamCanceller& canceller,
+                                     const juce::String& extension, TransferControl& transfer,
                                      juce::int64 maxBytes)
 {
+    auto& canceller = transfer.getCanceller();
     const auto address = baseUrl + "/api/download/" + escapeSlug (slug);
     if (const auto refusal = checkServiceAddress (address); refusal.isNotEmpty())
         return failure (refusal, CommunityErrorKind::Network);
@@ -79,7 +83,7 @@ DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::St
         juce::MemoryOutputStream out (bytes, false);
         if (announced > 0)
             out.preallocate ((size_t) announced);
-        char buffer[65536];
+        char buffer[readPieceBytes];
         for (;;)
         {
             const auto numRead = stream.read (buffer, (int) sizeof (buffer));
@@ -89,6 +93,8 @@ DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::St
             if ((juce::int64) total > maxBytes)
                 return failure ("Download too large", CommunityErrorKind::Other, status);
             out.write (buffer, (size_t) numRead);
+            if (!transfer.noteProgress ((juce::int64) total))
+                return networkFailure();
         }
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/community/CommunityErrorKind.h"
-#include "services/community/StreamCanceller.h"
+#include "services/community/TransferControl.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,11 +21,13 @@ struct DownloadedPreset
 constexpr juce::int64 maxPresetDownloadBytes = 64 * 1024 * 1024;
 
 // Fetches the file with a GET on its own web stream (connection time-out 20000 ms, no token, no
-// redirects), registered with `canceller` so that the owner can end it from another thread.
-// Failures: no connection or a transfer cut short (a stream error, or fewer bytes than the reply
-// announced) is "Network error"; a non-2xx status is "HTTP <status>"; an empty body and a body
-// larger than `maxBytes` are errors of kind Other. No partial data is ever handed back.
+// redirects), registered with the transfer's canceller so that it can be ended from another thread,
+// and reporting its progress to the transfer's rate floor. Failures: no connection or a transfer
+// cut short (a stream error, or fewer bytes than the reply announced) is "Network error" (the
+// control then tells whether it was cancelled or too slow); a non-2xx status is "HTTP <status>";
+// an empty body and a body larger than `maxBytes` are errors of kind Other. No partial data is
+// ever handed back.
 DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::String& slug,
-                                     const juce::String& extension, StreamCanceller& canceller,
+                                     const juce::String& extension, TransferControl& transfer,
                                      juce::int64 maxBytes = maxPresetDownloadBytes);
 } // namespace Service

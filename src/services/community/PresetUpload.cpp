@@ -17,6 +17,24 @@ HttpResponse failure (const juce::String& error)
     return response;
 }
 
+// Reports the bytes sent to the transfer's rate floor; stopping the upload when it says so.
+class UploadProgress final : public juce::WebInputStream::Listener
+{
+public:
+    explicit UploadProgress (TransferControl& transferToReport)
+        : transfer (transferToReport)
+    {
+    }
+
+    bool postDataSendProgress (juce::WebInputStream&, int bytesSent, int) override
+    {
+        return transfer.noteProgress (bytesSent);
+    }
+
+private:
+    TransferControl& transfer;
+};
+
 // The file name goes into a part header between double quotes: a quote or a line break in it
 // would end the header early and let the name write headers of its own.
 juce::String multipartSafeFileName (const juce::String& fileName)
@@ -60,8 +78,9 @@ HttpResponse buildUploadRequest (const juce::String& baseUrl, const juce::Memory
                                  const juce::String& fileName, const juce::String& title,
                                  const juce::String& description, const juce::String& tags,
                                  const juce::String& type, const juce::String& accessToken,
-                                 StreamCanceller& canceller)
+                                 TransferControl& transfer)
 {
+    auto& canceller = transfer.getCanceller();
     const auto address = baseUrl + "/api/upload";
     if (const auto refusal = checkServiceAddress (address); refusal.isNotEmpty())
         return failure (refusal);
@@ -78,6 +97,7 @@ HttpResponse buildUploadRequest (const juce::String& baseUrl, const juce::Memory
             .withParameter ("type", type)
             .withDataToUpload ("file", multipartSafeFileName (fileName), payload, "application/octet-stream");
 
+    UploadProgress progress { transfer }; // outlives the stream that points at it
     juce::WebInputStream stream (url, true);
     stream.withExtraHeaders ("Authorization: Bearer " + accessToken)
         .withConnectionTimeout (connectionTimeoutMs)
@@ -86,7 +106,7 @@ HttpResponse buildUploadRequest (const juce::String& baseUrl, const juce::Memory
         return failure ("Network error");
     const StreamCanceller::ScopedDetach detachOnExit { canceller };
 
-    if (!stream.connect (nullptr))
+    if (!stream.connect (&progress))
         return failure ("Network error");
     return readJsonReply (stream, canceller);
 }

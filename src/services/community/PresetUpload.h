@@ -2,7 +2,7 @@
 
 #include "services/community/CommunityUploadResult.h"
 #include "services/community/HttpTransport.h"
-#include "services/community/StreamCanceller.h"
+#include "services/community/TransferControl.h"
 
 namespace Service
 {
@@ -14,13 +14,15 @@ juce::String tagsToJsonArray (const juce::String& tags);
 // "tags" (from tagsToJsonArray) and "type", then the file part "file" (the payload, named
 // `fileName`, as application/octet-stream), with "Authorization: Bearer <accessToken>" (sent even
 // when the token is empty), a connection time-out of 30000 ms and no redirects, on its own web
-// stream registered with `canceller`. Reports like the JSON transport: status 0 and "Network
-// error" without a reply, else the status and at most HttpResponse::maxBodyBytes of the body.
+// stream registered with the transfer's canceller and reporting the bytes sent to its rate floor.
+// Reports like the JSON transport: status 0 and "Network error" without a reply (the control then
+// tells whether it was cancelled or too slow), else the status and at most
+// HttpResponse::maxBodyBytes of the body.
 HttpResponse buildUploadRequest (const juce::String& baseUrl, const juce::MemoryBlock& payload,
                                  const juce::String& fileName, const juce::String& title,
                                  const juce::String& description, const juce::String& tags,
                                  const juce::String& type, const juce::String& accessToken,
-                                 StreamCanceller& canceller);
+                                 TransferControl& transfer);
 
 // The upload's reply after the authenticated-request wrapper; a 401 is "rate_limited" while the
 // sign-in is still active (the refresh was turned down for now), else "session_expired".

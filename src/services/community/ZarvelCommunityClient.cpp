@@ -1,58 +1,12 @@
 #include "services/community/ZarvelCommunityClient.h"
 
-#include "services/AtomicFileWriter.h"
-#include "services/community/CommunityReplies.h"
+#include "services/community/DownloadTarget.h"
 #include "services/community/PresetUpload.h"
 
 #include <juce_events/juce_events.h>
 
-#include <deque>
-#include <mutex>
-
 namespace Service
 {
-class ZarvelCommunityClient::Worker final : public juce::Thread
-{
-public:
-    Worker()
-        : juce::Thread ("ZarvelCommunityClient")
-    {
-    }
-
-    void enqueue (std::function<void()> job)
-    {
-        {
-            const std::lock_guard<std::mutex> guard (queueLock);
-            queue.push_back (std::move (job));
-        }
-        notify();
-    }
-
-    void run() override
-    {
-        while (!threadShouldExit())
-        {
-            std::function<void()> job;
-            {
-                const std::lock_guard<std::mutex> guard (queueLock);
-                if (!queue.empty())
-                {
-                    job = std::move (queue.front());
-                    queue.pop_front();
-                }
-            }
-            if (job)
-                job();
-            else
-                wait (1000);
-        }
-    }
-
-private:
-    std::mutex queueLock;
-    std::deque<std::function<void()>> queue; // oldest first
-};
-
 namespace
 {
 constexpr int jsonCallTimeoutMs = 10000;
@@ -99,7 +53,8 @@ juce::String listPath (const ZarvelCommunityClient::ListQuery& query)
 ZarvelCommunityClient::ZarvelCommunityClient (std::unique_ptr<HttpTransport> transportToUse,
                                               const dsp_core::MillisecondClock& clockToUse)
     : transport (std::move (transportToUse))
-    , worker (std::make_unique<Worker>())
+    , worker (std::make_unique<JobWorker> ("ZarvelCommunityClient"))
+    , transfers (std::make_unique<TransferQueue>())
     , clock (clockToUse)
 {
     if (const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ZARVEL_BASE_URL", {});
@@ -113,11 +68,12 @@ ZarvelCommunityClient::~ZarvelCommunityClient()
 {
     alive->store (false);
     // Never stopThread with a time-out: JUCE 7 kills a thread that outlasts it, perhaps inside
-    // curl. The exchange in progress is cancelled instead, and the job runs to its end quickly
-    // (every later send fails at once), checking isStopping between its steps.
+    // curl. The exchanges in progress are cancelled instead, and the jobs run to their end quickly
+    // (every later send fails at once), checking isStopping between their steps. The transfers
+    // stop first: an upload may be waiting for a step queued on the session worker.
     worker->signalThreadShouldExit();
     transport->cancel();
-    transferCanceller.cancel();
+    transfers->stop();
     worker->notify();
     worker->waitForThreadToExit (-1);
 }
@@ -376,43 +332,54 @@ void ZarvelCommunityClient::fetchProfile (std::function<void (ProfileResult)> co
         });
 }
 
-CommunityListResult ZarvelCommunityClient::fetchPresetPage (const ListQuery& query)
+CataloguePage ZarvelCommunityClient::fetchPresetPage (const ListQuery& query)
 {
     HttpRequest request;
     request.url = baseUrl + listPath (query);
     request.timeoutMs = jsonCallTimeoutMs;
-    return parseCataloguePage (transport->send (request));
+    return parseCataloguePage (transport->send (request), query.limit);
 }
 
 void ZarvelCommunityClient::listPresets (ListQuery query,
                                          std::function<void (CommunityListResult)> completion)
 {
     enqueue ([this, query = std::move (query), completion = std::move (completion)]
-             { deliver (completion, fetchPresetPage (query)); });
+             { deliver (completion, fetchPresetPage (query).result); });
 }
 
 void ZarvelCommunityClient::paginatedListPresets (ListQuery query,
                                                   std::function<void (CommunityListResult)> completion)
 {
     enqueue (
-        [this, query = std::move (query), completion = std::move (completion)]
+        [this, query = std::move (query), completion = std::move (completion),
+         maxEntries = (size_t) std::max (maxListingEntries, 0)]
         {
+            // The pages before a failing one are dropped: a partial catalogue would look whole.
+            const auto fail = [&] (CommunityListResult failure)
+            {
+                failure.presets.clear();
+                failure.limit = -1;
+                deliver (completion, std::move (failure));
+            };
+
             auto pageQuery = query;
             CommunityListResult gathered;
-            for (int page = 0; page < maxPagesPerListing && !isStopping(); ++page)
+            for (int pageNumber = 0; pageNumber < maxPagesPerListing && !isStopping(); ++pageNumber)
             {
-                auto result = fetchPresetPage (pageQuery);
+                auto page = fetchPresetPage (pageQuery);
+                auto& result = page.result;
                 if (result.error.isNotEmpty())
+                    return fail (std::move (result));
+                if (gathered.presets.size() + result.presets.size() > maxEntries)
                 {
-                    // The pages before a failing one are dropped: a partial catalogue would look whole.
-                    result.presets.clear();
-                    result.limit = -1;
-                    deliver (completion, std::move (result));
-                    return;
+                    result.error = "Listing too large";
+                    result.errorKind = CommunityErrorKind::Other;
+                    return fail (std::move (result));
                 }
 
                 gathered.httpStatus = result.httpStatus;
-                const auto count = static_cast<int> (result.presets.size());
+                // Entries dropped for lacking a slug count here: the next page starts after them.
+                const auto count = page.entriesInReply;
                 const auto pageSize = result.limit > 0 ? result.limit : pageQuery.limit;
                 gathered.presets.insert (gathered.presets.end(),
                                          std::make_move_iterator (result.presets.begin()),
@@ -454,14 +421,19 @@ void ZarvelCommunityClient::pollDeviceAuth (juce::String deviceCode,
 }
 
 //==============================================================================
-void ZarvelCommunityClient::downloadPreset (juce::String slug, juce::File targetFolder,
-                                            juce::String extension,
-                                            std::function<void (CommunityDownloadResult)> completion)
+ZarvelCommunityClient::TransferId
+ZarvelCommunityClient::downloadPreset (juce::String slug, juce::File targetFolder, juce::String extension,
+                                       std::function<void (CommunityDownloadResult)> completion)
 {
-    enqueue (
+    return transfers->enqueue (
+        transferLimits,
         [this, slug = std::move (slug), targetFolder = std::move (targetFolder),
-         extension = std::move (extension), completion = std::move (completion)]
+         extension = std::move (extension), completion = std::move (completion),
+         maxBytes = maxDownloadBytes] (TransferControl& transfer)
         {
+            if (transfer.endedEarly())
+                return deliver (completion, endedEarlyResult<CommunityDownloadResult> (transfer));
+
             CommunityDownloadResult result;
             if (!targetFolder.isDirectory())
             {
@@ -469,43 +441,46 @@ void ZarvelCommunityClient::downloadPreset (juce::String slug, juce::File target
                 {
                     result.error = "Could not create target directory: " + made.getErrorMessage();
                     result.errorKind = CommunityErrorKind::Other;
-                    deliver (completion, std::move (result));
-                    return;
+                    return deliver (completion, std::move (result));
                 }
             }
 
-            auto download =
-                downloadPresetFile (baseUrl, slug, extension, transferCanceller, maxDownloadBytes);
+            auto download = downloadPresetFile (baseUrl, slug, extension, transfer, maxBytes);
+            // Checked before writing: a cancel that comes after the file is written changes nothing.
+            if (transfer.endedEarly())
+                return deliver (completion, endedEarlyResult<CommunityDownloadResult> (transfer));
             result.httpStatus = download.httpStatus;
             if (download.error.isNotEmpty())
             {
                 result.error = download.error;
                 result.errorKind = download.errorKind;
-                deliver (completion, std::move (result));
-                return;
+                return deliver (completion, std::move (result));
             }
 
-            // The name is a plain one already; this guards the folder's bounds all the same.
-            const auto target = targetFolder.getChildFile (download.fileName);
-            if (target.getParentDirectory() != targetFolder
-                || !AtomicFileWriter::write (target, download.data.getData(), download.data.getSize()))
+            result.file = saveDownloadedPreset (targetFolder, download.fileName, slug, download.data);
+            if (result.file == juce::File())
             {
                 result.error = "Could not write file to disk";
                 result.errorKind = CommunityErrorKind::Other;
             }
-            else
-                result.file = target;
             deliver (completion, std::move (result));
         });
 }
 
-void ZarvelCommunityClient::fetchPresetBytes (juce::String slug,
-                                              std::function<void (CommunityFetchResult)> completion)
+ZarvelCommunityClient::TransferId
+ZarvelCommunityClient::fetchPresetBytes (juce::String slug,
+                                         std::function<void (CommunityFetchResult)> completion)
 {
-    enqueue (
-        [this, slug = std::move (slug), completion = std::move (completion)]
+    return transfers->enqueue (
+        transferLimits,
+        [this, slug = std::move (slug), completion = std::move (completion),
+         maxBytes = maxDownloadBytes] (TransferControl& transfer)
         {
-            auto download = downloadPresetFile (baseUrl, slug, {}, transferCanceller, maxDownloadBytes);
+            if (transfer.endedEarly())
+                return deliver (completion, endedEarlyResult<CommunityFetchResult> (transfer));
+            auto download = downloadPresetFile (baseUrl, slug, {}, transfer, maxBytes);
+            if (transfer.endedEarly())
+                return deliver (completion, endedEarlyResult<CommunityFetchResult> (transfer));
             CommunityFetchResult result;
             result.data = std::move (download.data);
             result.httpStatus = download.httpStatus;
@@ -515,38 +490,144 @@ void ZarvelCommunityClient::fetchPresetBytes (juce::String slug,
         });
 }
 
-void ZarvelCommunityClient::uploadPreset (juce::MemoryBlock payload, juce::String fileName,
-                                          juce::String title, juce::String description, juce::String tags,
-                                          juce::String type,
-                                          std::function<void (CommunityUploadResult)> completion)
+//==============================================================================
+template <typename Result>
+std::optional<Result> ZarvelCommunityClient::onSessionWorker (const TransferControl& transfer,
+                                                              std::function<Result()> step)
 {
+    // The tokens belong to the session worker; a transfer borrows one through it rather than share
+    // them across threads. The handoff outlives a waiter that gave up.
+    struct Handoff
+    {
+        juce::WaitableEvent done;
+        Result result;
+    };
+    auto handoff = std::make_shared<Handoff>();
     enqueue (
+        [handoff, step = std::move (step)]
+        {
+            handoff->result = step();
+            handoff->done.signal();
+        });
+    while (!handoff->done.wait (100))
+        if (transfer.endedEarly() || isStopping())
+            return std::nullopt;
+    return handoff->result;
+}
+
+ZarvelCommunityClient::TokenLease ZarvelCommunityClient::leaseAccessToken (bool emptyPayload)
+{
+    TokenLease lease;
+    if (accessToken.isEmpty() && refreshToken.isEmpty())
+        lease.refusal = "Not signed in";
+    else if (emptyPayload)
+        lease.refusal = "Empty payload";
+    else
+        lease.failure = performAuthedWithRetry (
+            [&lease] (const juce::String& token)
+            {
+                lease.granted = true;
+                lease.accessToken = token;
+                return HttpResponse { 200, {}, {} };
+            });
+    return lease;
+}
+
+ZarvelCommunityClient::TokenLease
+ZarvelCommunityClient::leaseAccessTokenAfterRejection (const juce::String& rejectedToken)
+{
+    // The wrapper's own answer to a 401: the rejected token stands in for the upload's reply, so
+    // it refreshes (once) exactly as it would for a call of its own.
+    TokenLease lease;
+    int calls = 0;
+    lease.failure = performAuthedWithRetry (
+        [&] (const juce::String& token)
+        {
+            if (calls++ == 0 && token == rejectedToken)
+                return HttpResponse { 401, {}, {} };
+            lease.granted = true;
+            lease.accessToken = token;
+            return HttpResponse { 200, {}, {} };
+        });
+    return lease;
+}
+
+HttpResponse ZarvelCommunityClient::sendUpload (TransferControl& transfer, const juce::String& leasedToken,
+                                                const juce::MemoryBlock& payload,
+                                                const juce::String& fileName, const juce::String& title,
+                                                const juce::String& description, const juce::String& tags,
+                                                const juce::String& type)
+{
+    const auto send = [&] (const juce::String& token) {
+        return buildUploadRequest (baseUrl, payload, fileName, title, description, tags, type, token,
+                                   transfer);
+    };
+
+    auto reply = send (leasedToken);
+    if (reply.statusCode != 401 || transfer.endedEarly())
+        return reply;
+
+    const auto rejected = leasedToken;
+    auto lease = onSessionWorker<TokenLease> (transfer, [this, rejected]
+                                              { return leaseAccessTokenAfterRejection (rejected); });
+    if (!lease.has_value() || !lease->granted)
+        return lease.has_value() ? lease->failure : HttpResponse {};
+
+    reply = send (lease->accessToken);
+    if (reply.statusCode == 401 && !transfer.endedEarly())
+    {
+        // Turned down again with a fresh token: the sign-in is over, unless another call has
+        // already moved the session on meanwhile.
+        const auto refused = lease->accessToken;
+        onSessionWorker<bool> (transfer,
+                               [this, refused]
+                               {
+                                   if (accessToken == refused)
+                                       dropSession (refreshToken);
+                                   return true;
+                               });
+    }
+    return reply;
+}
+
+ZarvelCommunityClient::TransferId
+ZarvelCommunityClient::uploadPreset (juce::MemoryBlock payload, juce::String fileName, juce::String title,
+                                     juce::String description, juce::String tags, juce::String type,
+                                     std::function<void (CommunityUploadResult)> completion)
+{
+    return transfers->enqueue (
+        transferLimits,
         [this, payload = std::move (payload), fileName = std::move (fileName), title = std::move (title),
          description = std::move (description), tags = std::move (tags), type = std::move (type),
-         completion = std::move (completion)]
+         completion = std::move (completion)] (TransferControl& transfer)
         {
-            CommunityUploadResult result;
-            if (accessToken.isEmpty() && refreshToken.isEmpty())
+            if (transfer.endedEarly())
+                return deliver (completion, endedEarlyResult<CommunityUploadResult> (transfer));
+
+            const auto lease = onSessionWorker<TokenLease> (transfer, [this, empty = payload.isEmpty()]
+                                                            { return leaseAccessToken (empty); });
+            if (!lease.has_value()) // ended early, or the client is stopping and delivers nothing
+                return deliver (completion, endedEarlyResult<CommunityUploadResult> (transfer));
+            if (lease->refusal.isNotEmpty())
             {
-                result.error = "Not signed in";
+                CommunityUploadResult result;
+                result.error = lease->refusal;
                 result.errorKind = CommunityErrorKind::Other;
-                deliver (completion, std::move (result));
-                return;
+                return deliver (completion, std::move (result));
             }
-            if (payload.isEmpty())
-            {
-                result.error = "Empty payload";
-                result.errorKind = CommunityErrorKind::Other;
-                deliver (completion, std::move (result));
-                return;
-            }
-            const auto reply = performAuthedWithRetry (
-                [&] (const juce::String& token)
-                {
-                    return buildUploadRequest (baseUrl, payload, fileName, title, description, tags, type,
-                                               token, transferCanceller);
-                });
+
+            const auto reply = lease->granted ? sendUpload (transfer, lease->accessToken, payload, fileName,
+                                                            title, description, tags, type)
+                                              : lease->failure;
+            // An upload the service took is reported as such, whatever came after.
+            if (transfer.endedEarly() && !isSuccessStatus (reply.statusCode))
+                return deliver (completion, endedEarlyResult<CommunityUploadResult> (transfer));
             deliver (completion, toUploadResult (reply, sessionActive.load()));
         });
+}
+
+void ZarvelCommunityClient::cancelTransfer (TransferId id)
+{
+    transfers->cancel (id);
 }
 } // namespace Service

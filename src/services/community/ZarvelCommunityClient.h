@@ -4,13 +4,14 @@
 #include "services/community/CommunityDownloadResult.h"
 #include "services/community/CommunityFetchResult.h"
 #include "services/community/CommunityListResult.h"
+#include "services/community/CommunityReplies.h"
 #include "services/community/CommunityUploadResult.h"
 #include "services/community/DeviceAuthPollResult.h"
 #include "services/community/DeviceAuthStartResult.h"
 #include "services/community/HttpTransport.h"
 #include "services/community/PresetDownload.h"
 #include "services/community/ProfileResult.h"
-#include "services/community/StreamCanceller.h"
+#include "services/community/TransferQueue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,11 +24,13 @@ namespace Service
 {
 // The asynchronous client of the community preset service. Every call returns at once: it queues
 // a job that one worker thread, "ZarvelCommunityClient", runs in call order, and delivers its
-// result to the completion exactly once, on the message thread. Destroying the client drops the
-// queued jobs (their completions are never called), cancels the exchange in progress and waits for
-// the worker to end without killing it; a job cut short that way delivers nothing either, and
-// nothing the client posted (results, onSessionExpired) runs once its destructor has begun. Destroy
-// it on the message thread.
+// result to the completion exactly once, on the message thread. Transfers (downloads, previews,
+// uploads) run in call order on a worker of their own, so that a slow one holds up no listing or
+// sign-in; each can be cancelled and ends when it falls below its rate floor. Destroying the client
+// drops the queued jobs (their completions are never called), cancels the exchanges in progress and
+// waits for both workers to end without killing them; a job cut short that way delivers nothing
+// either, and nothing the client posted (results, onSessionExpired) runs once its destructor has
+// begun. Destroy it on the message thread.
 class ZarvelCommunityClient
 {
 public:
@@ -42,7 +45,10 @@ public:
         juce::String since; // ISO 8601; only items changed after it
     };
 
+    using TransferId = TransferQueue::TransferId;
+
     static constexpr const char* defaultBaseUrl = "https://community.zarvel-instruments.com";
+    static constexpr int maxPagesPerListing = 100;
 
     // The base URL is the default unless the environment variable ZARVEL_BASE_URL is set and not
     // empty. Access-token expiry is kept on `clock`.
@@ -70,8 +76,13 @@ public:
     std::vector<int> retryDelaysMs { 1000, 2000, 4000, 8000, 16000, 30000 };
     // Waits the given milliseconds; returns true when cut short because the client is stopping.
     std::function<bool (int)> sleepFor;
-    // Downloads and previews larger than this are refused.
+    // Downloads and previews larger than this are refused. Read when a transfer is queued.
     juce::int64 maxDownloadBytes = maxPresetDownloadBytes;
+    // The rate floor of every transfer. Read when a transfer is queued.
+    TransferLimits transferLimits;
+    // A paginated listing that would gather more entries than this ends with "Listing too large":
+    // room for a cold sync (the popular 500 and 100 pages of 1000), and no more. Read when queued.
+    int maxListingEntries = 500 + maxPagesPerListing * 1000;
 
     void setSession (juce::String accessToken, juce::String refreshToken, int expiresInSeconds);
     void clearSession();
@@ -83,26 +94,28 @@ public:
     void pollDeviceAuth (juce::String deviceCode, std::function<void (DeviceAuthPollResult)> completion);
 
     // Saves the preset into `targetFolder` (made when missing) under the server's file name, made
-    // safe, or "<slug>.<extension>"; the file is replaced whole or not at all. `extension` without a
-    // dot ("tfunc", "kxdpreset").
-    void downloadPreset (juce::String slug, juce::File targetFolder, juce::String extension,
-                         std::function<void (CommunityDownloadResult)> completion);
+    // safe, or "<slug>.<extension>", stamped with its slug; a file of that name is replaced (whole
+    // or not at all) only when it holds the same preset, else a free name is taken (see
+    // saveDownloadedPreset). `extension` without a dot ("tfunc", "kxdpreset").
+    TransferId downloadPreset (juce::String slug, juce::File targetFolder, juce::String extension,
+                               std::function<void (CommunityDownloadResult)> completion);
     // The preset file's bytes, for a preview; nothing is saved.
-    void fetchPresetBytes (juce::String slug, std::function<void (CommunityFetchResult)> completion);
+    TransferId fetchPresetBytes (juce::String slug, std::function<void (CommunityFetchResult)> completion);
     // Publishes a preset (signed in only). `tags` are separated by commas; `type` is "curve" or
     // "preset".
-    void uploadPreset (juce::MemoryBlock payload, juce::String fileName, juce::String title,
-                       juce::String description, juce::String tags, juce::String type,
-                       std::function<void (CommunityUploadResult)> completion);
+    TransferId uploadPreset (juce::MemoryBlock payload, juce::String fileName, juce::String title,
+                             juce::String description, juce::String tags, juce::String type,
+                             std::function<void (CommunityUploadResult)> completion);
+    // Ends a queued or running transfer: its completion gets the error "Cancelled" with the kind
+    // Cancelled (a download whose file is already written, or an upload the service has taken,
+    // reports that as usual). Any thread; an id whose transfer is over is ignored.
+    void cancelTransfer (TransferId id);
 
     // True while the owner considers the user signed in; any thread.
     bool isSessionActive() const noexcept { return sessionActive.load(); }
     const juce::String& getBaseUrl() const noexcept { return baseUrl; }
 
-    static constexpr int maxPagesPerListing = 100;
-
 private:
-    class Worker;
     enum class RefreshOutcome
     {
         Refreshed,
@@ -127,7 +140,27 @@ private:
     template <typename Result>
     void deliver (const std::function<void (Result)>& completion, Result result);
 
-    CommunityListResult fetchPresetPage (const ListQuery& query);
+    // An access token for a transfer, handed over from the worker that owns the session.
+    struct TokenLease
+    {
+        juce::String refusal; // "Not signed in", "Empty payload": nothing was sent
+        bool granted = false;
+        juce::String accessToken;
+        HttpResponse failure; // the authenticated-request wrapper's answer when not granted
+    };
+    TokenLease leaseAccessToken (bool emptyPayload);
+    TokenLease leaseAccessTokenAfterRejection (const juce::String& rejectedToken);
+    // Runs `step` on the session worker and waits for it; nothing when the transfer ends early or
+    // the client is stopping meanwhile.
+    template <typename Result>
+    std::optional<Result> onSessionWorker (const TransferControl& transfer, std::function<Result()> step);
+    // Sends an upload with a leased token; a 401 leases a refreshed one and sends once more.
+    HttpResponse sendUpload (TransferControl& transfer, const juce::String& leasedToken,
+                             const juce::MemoryBlock& payload, const juce::String& fileName,
+                             const juce::String& title, const juce::String& description,
+                             const juce::String& tags, const juce::String& type);
+
+    CataloguePage fetchPresetPage (const ListQuery& query);
     RefreshOutcome refreshAccessTokenSync (HttpResponse& offlineReply);
     RefreshAttempt refreshWith (const juce::String& token, std::uint32_t generation,
                                 HttpResponse& offlineReply);
@@ -136,8 +169,8 @@ private:
     void dropSession (juce::String refusedRefreshToken); // by value: it may be refreshToken itself
 
     std::unique_ptr<HttpTransport> transport;
-    StreamCanceller transferCanceller; // the download and upload streams, which bypass the transport
-    std::unique_ptr<Worker> worker;
+    std::unique_ptr<JobWorker> worker; // every call but the transfers; owns the session
+    std::unique_ptr<TransferQueue> transfers;
     const dsp_core::MillisecondClock& clock;
     juce::String baseUrl { defaultBaseUrl };
 
