@@ -294,6 +294,11 @@ TEST (PresetFileMetadata, ATreeThatWouldNotReadBackIsNotWritten)
 
 TEST (PresetFileMetadata, TheBrowserReadsAPresetsMetadataInAboutTheMemoryOfItsBytes)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' allocators keep freed memory in quarantine, pad allocations and map shadow
+    // memory beside them, so the resident size says nothing about what the reader itself holds.
+    GTEST_SKIP() << "peak resident size is not meaningful under a sanitizer";
+#endif
     // Full patches with a lane tree of many empty children ("L", no properties, no children: four
     // bytes each). Building such a tree took 26 bytes of memory per byte of file.
     struct Case
