@@ -4,6 +4,7 @@
 #include "plugin/UntrustedValueTreeReader.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorDriver.h"
+#include "support/RealtimeGuard.h"
 #include "support/ScopedHome.h"
 #include "support/WavFiles.h"
 
@@ -522,6 +523,92 @@ TEST_F (PluginState, AHostWriteBetweenARestoreAndItsLanesIsKept)
     EXPECT_DOUBLE_EQ (lanes (processor).lanes[3].amplitude.load(), 0.9f);
     EXPECT_FLOAT_EQ (processor.getAutomationSlot (AutomationSlot::morphDepth, 2)->getValue(), 0.25f);
     EXPECT_DOUBLE_EQ (lanes (processor).lanes[1].blendDepth.load(), -0.5); // lane id 2, after the removal
+}
+
+TEST_F (PluginState, SlotsHoldingRestoredValuesAreRealtimeSafeOnTheAudioThread)
+{
+    PluginAudioProcessor source;
+    changeEverything (source);
+    const auto saved = stateOf (source);
+
+    struct Layout
+    {
+        const char* name;
+        juce::AudioChannelSet main;
+        int bufferChannels;
+    };
+    const Layout layouts[] = {
+        { "mono", juce::AudioChannelSet::mono(), 1 },
+        { "stereo", juce::AudioChannelSet::stereo(), 2 },
+        // An eight-channel host buffer: the stereo main bus, then a stereo side-chain and more.
+        { "eight-channel buffer", juce::AudioChannelSet::stereo(), 8 },
+    };
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE (layout.name);
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout.main);
+        buses.inputBuses.add (layout.bufferChannels > 2 ? juce::AudioChannelSet::stereo()
+                                                        : juce::AudioChannelSet::disabled());
+        buses.outputBuses.add (layout.main);
+        ASSERT_TRUE (processor.setBusesLayout (buses));
+        processor.prepareToPlay (48000.0, 256);
+        test_support::runBlocks (processor, 2, layout.bufferChannels, 256);
+
+        // The restore comes from the host's own thread; until the message thread takes the lanes
+        // in, every slot answers with the value it holds for them.
+        std::thread host ([&] { restore (processor, saved); });
+        host.join();
+        auto* heldAmount = processor.getAutomationSlot (AutomationSlot::amount, 50);
+        auto* heldDepth = processor.getAutomationSlot (AutomationSlot::morphDepth, 2);
+        ASSERT_TRUE (heldAmount->isHoldingValue());
+        ASSERT_TRUE (heldDepth->isHoldingValue());
+
+        // The audio thread reads and writes the held values between blocks, as a host delivers
+        // automation, while the lanes are still the old ones.
+        test_support::RealtimeViolations violations;
+        std::vector<float> written;
+        std::thread audioThread (
+            [&]
+            {
+                juce::AudioBuffer<double> doubles (layout.bufferChannels, 256);
+                juce::AudioBuffer<float> floats (layout.bufferChannels, 256);
+                juce::MidiBuffer midi;
+                for (int ch = 0; ch < layout.bufferChannels; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                    {
+                        doubles.setSample (ch, i, 0.6 * std::sin (0.02 * i));
+                        floats.setSample (ch, i, (float) doubles.getSample (ch, i));
+                    }
+                written.reserve (8);
+                test_support::RealtimeGuard guard;
+                for (int block = 0; block < 4; ++block)
+                {
+                    heldAmount->setValue (0.2f + 0.1f * (float) block);
+                    heldDepth->setValue (0.7f - 0.1f * (float) block);
+                    written.push_back (heldAmount->getValue());
+                    written.push_back (heldDepth->getValue());
+                    float sum = 0.0f;
+                    for (auto* parameter : processor.getParameters())
+                        sum += parameter->getValue();
+                    juce::ignoreUnused (sum);
+                    processor.processBlock (doubles, midi);
+                    processor.processBlock (floats, midi);
+                }
+                violations = guard.counts();
+            });
+        audioThread.join();
+        EXPECT_TRUE (test_support::isRealtimeSafe (violations));
+        ASSERT_EQ (written.size(), 8u);
+        EXPECT_FLOAT_EQ (written[6], 0.5f);
+        EXPECT_FLOAT_EQ (written[7], 0.4f);
+
+        // The last values written meanwhile reach the restored lanes.
+        ASSERT_TRUE (test_support::pumpUntil ([&] { return !heldAmount->isHoldingValue(); }));
+        EXPECT_FLOAT_EQ (heldAmount->getValue(), 0.5f);
+        EXPECT_FLOAT_EQ (heldDepth->getValue(), 0.4f);
+        processor.releaseResources();
+    }
 }
 
 TEST_F (PluginState, ARestoreOvertakenByALaterOneLeavesTheLaterState)
