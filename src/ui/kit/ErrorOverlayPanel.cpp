@@ -1,5 +1,7 @@
 #include "ui/kit/ErrorOverlayPanel.h"
 
+#include "ui/kit/WrappedText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,6 @@ namespace
 constexpr int minBoxWidth = 200;
 constexpr int windowMargin = 32; // the box keeps this much of the window free when it can
 constexpr float messageLineSpacing = 1.2f;
-constexpr float layoutHeightLimit = 10000000.0f;
 } // namespace
 
 ErrorOverlayPanel::ErrorOverlayPanel()
@@ -61,14 +62,7 @@ int ErrorOverlayPanel::titleHeight() const
 
 juce::TextLayout ErrorOverlayPanel::messageLayout (float width) const
 {
-    juce::AttributedString text;
-    text.append (message, style.messageFont, style.messageColour);
-    text.setJustification (juce::Justification::topLeft);
-    text.setWordWrap (juce::AttributedString::byWord);
-    text.setLineSpacing (messageLineSpacing);
-    juce::TextLayout layout;
-    layout.createLayout (text, width, layoutHeightLimit);
-    return layout;
+    return layoutWrappedText (message, style.messageFont, style.messageColour, width, messageLineSpacing);
 }
 
 juce::Rectangle<int> ErrorOverlayPanel::getBoxBounds() const

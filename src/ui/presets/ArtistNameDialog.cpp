@@ -4,6 +4,7 @@
 #include "ui/kit/DesignTokens.h"
 #include "ui/kit/Styles.h"
 #include "ui/kit/TextStyle.h"
+#include "ui/kit/WrappedText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@ constexpr int titleGap = 8;
 constexpr float titleFontHeight = 19.26f;
 constexpr float messageFontHeight = 14.98f;
 constexpr float messageLineSpacing = 1.2f;
-constexpr float layoutHeightLimit = 100000.0f;
 
 // Palette entries: surface (N1), border (N2), primary text (N8), secondary text (N5).
 constexpr std::size_t fillEntry = 1;
@@ -38,17 +38,10 @@ juce::Font titleFont()
 
 juce::TextLayout messageLayout (const juce::String& message, float width)
 {
-    juce::AttributedString text;
-    text.append (
+    return ui_core::layoutWrappedText (
         message,
         ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText).font.withHeight (messageFontHeight),
-        ui_core::tokens::colors()[messageEntry]);
-    text.setJustification (juce::Justification::topLeft);
-    text.setWordWrap (juce::AttributedString::byWord);
-    text.setLineSpacing (messageLineSpacing);
-    juce::TextLayout layout;
-    layout.createLayout (text, width, layoutHeightLimit);
-    return layout;
+        ui_core::tokens::colors()[messageEntry], width, messageLineSpacing);
 }
 } // namespace
 
