@@ -2,9 +2,13 @@
 #include "services/presets/FactoryOverrides.h"
 #include "services/presets/PresetManager.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
+#include "support/BoundedCall.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Service;
 using test_support::TempFolder;
@@ -208,4 +212,51 @@ TEST (PresetManager, StepsWrapAroundTheList)
     auto emptyManager = owner.makeManager (empty.factory, empty.user);
     EXPECT_EQ (emptyManager->loadNextPreset(), -1);
     EXPECT_EQ (emptyManager->loadPreviousPreset(), -1);
+}
+
+// A library on a hostile disk: folders reachable under many names, and special files named like
+// presets. Each folder is scanned once and only regular files are listed, so a rescan returns.
+TEST (PresetManager, ALibraryWithLinkedFoldersAndSpecialFilesIsScannedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links; // at, target (relative as written)
+        std::vector<juce::String> expected;
+    };
+    const Case cases[] = {
+        { "a link back to the folder", { { "loop", "." } }, { "a.tfunc", "sub/b.tfunc" } },
+        // Two chains that each end in the folder itself: every level of the walk doubles unless
+        // a folder is known by what it is rather than by the name that led there.
+        { "links through links",
+          { { "x", "z" }, { "y", "z" }, { "z", "." }, { "sub/up", "../x" } },
+          { "a.tfunc", "sub/b.tfunc" } },
+        { "a link to a sibling folder", { { "sub2", "sub" } }, { "a.tfunc", "sub/b.tfunc" } },
+        { "a link to a preset", { { "c.tfunc", "sub/b.tfunc" } }, { "a.tfunc", "c.tfunc", "sub/b.tfunc" } },
+        { "a link to a device", { { "zero.tfunc", "/dev/zero" } }, { "a.tfunc", "sub/b.tfunc" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto library = std::make_shared<Library>();
+        library->put (library->user, "a.tfunc");
+        library->put (library->user, "sub/b.tfunc");
+        ASSERT_EQ (::mkfifo (library->user.getChildFile ("fifo.tfunc").getFullPathName().toRawUTF8(), 0600),
+                   0);
+        for (const auto& [at, target] : c.links)
+            ASSERT_EQ (::symlink (target, library->user.getChildFile (at).getFullPathName().toRawUTF8()), 0);
+
+        auto listed = std::make_shared<std::vector<juce::String>>();
+        ASSERT_TRUE (test_support::returnsWithin (std::chrono::seconds (60),
+                                                  [library, listed]
+                                                  {
+                                                      Owner owner;
+                                                      auto manager =
+                                                          owner.makeManager (library->factory, library->user);
+                                                      *listed = relativePaths (manager->getPresetList(),
+                                                                               library->user);
+                                                  }))
+            << "the scan never came back";
+        EXPECT_EQ (*listed, c.expected);
+    }
 }

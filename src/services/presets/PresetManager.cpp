@@ -1,6 +1,7 @@
 #include "services/presets/PresetManager.h"
 
 #include "services/AtomicFileWriter.h"
+#include "services/FolderTreeFiles.h"
 #include "services/presets/FactoryOverrides.h"
 #include "services/presets/PresetFileBytes.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
@@ -39,13 +40,10 @@ PresetManager::PresetManager (SaveCallback save, LoadCallback load, CurrentPathC
 
 std::vector<juce::File> PresetManager::listPresetFiles (const juce::File& folder) const
 {
-    std::vector<juce::File> files;
-    // The framework's wildcard match is case-sensitive on this platform: filter here instead.
-    for (const auto& file :
-         folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles))
-        if (file.getFileName().endsWithIgnoreCase (extension))
-            files.push_back (file);
-    return files;
+    // The framework's wildcard match is case-sensitive on this platform: match the name here.
+    const auto files = listFilesInTree (folder, [this] (const juce::File& file)
+                                        { return file.getFileName().endsWithIgnoreCase (extension); });
+    return { files.begin(), files.end() };
 }
 
 void PresetManager::rescan()
