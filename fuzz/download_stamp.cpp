@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const juce::MemoryBlock bytes (data + offset, size - offset);
 
     const auto stamped = Service::withRemoteSlug (bytes, slug);
+    // (The framework compares empty blocks through a null pointer: no input, nothing to stamp.)
+    if (bytes.isEmpty())
+    {
+        KXD_FUZZ_CHECK (stamped.isEmpty());
+        return 0;
+    }
     if (stamped == bytes)
         return 0;
 
