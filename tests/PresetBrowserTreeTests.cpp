@@ -155,6 +155,12 @@ TEST_F (PresetBrowserTree, PaintsTheHighlightTheOnlineAccentAndCapsDeepIndents)
                                                               }),
                                  "browser-tree-" + juce::String (scale, 0) + "x");
 
+    auto& scrollBar = tree.getViewport().getVerticalScrollBar();
+    EXPECT_EQ (scrollBar.findColour (juce::ScrollBar::thumbColourId), palette[18]);
+    tree.setSize (160, 100);
+    EXPECT_TRUE (scrollBar.isVisible()) << "8 rows do not fit in 100 px";
+    EXPECT_FALSE (tree.getViewport().getHorizontalScrollBar().isVisible());
+
     // 30 px inside: an indent of 6 x 12 would push the count (right-aligned in 40 px after the
     // label) out of the row; capped at the inner width it ends at the row's right inset.
     tree.setSize (30 + tree.getViewport().getScrollBarThickness(), 300);
