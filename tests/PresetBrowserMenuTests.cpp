@@ -44,9 +44,15 @@ juce::String copiedBy (BrowserMenuFixture& f, const std::vector<Gui::ContextMenu
     return f.clipboard->copied.front();
 }
 
-juce::StringArray storedCurveScanPaths()
+// One path a line, as failures print them.
+juce::String storedCurveScanPaths()
 {
-    return Service::loadCustomScanPaths (Service::PresetType::TransferFunction);
+    return Service::loadCustomScanPaths (Service::PresetType::TransferFunction).joinIntoString ("\n");
+}
+
+juce::String curveScanFolders (const BrowserMenuFixture& f)
+{
+    return BrowserMenuFixture::pathsOf (f.lib.transferFunctions->extraScanFolders);
 }
 
 bool listsPreset (const Service::PresetBrowserController& browser, const juce::String& name)
@@ -150,7 +156,7 @@ TEST_F (PresetBrowserMenus, AddFolderRefusesTheLibrarysOwnFoldersAndListedOnesAn
             ASSERT_TRUE (f.lib.temp.file (c.makeFolder).createDirectory());
         }
         f.curve (f.lib.temp.file ("disk-d/More"), "Extra.tfunc");
-        const auto before = BrowserMenuFixture::pathsOf (f.lib.transferFunctions->extraScanFolders);
+        const auto before = curveScanFolders (f);
         ASSERT_EQ (storedCurveScanPaths(), before);
 
         ASSERT_TRUE (BrowserMenuFixture::run (folderMenu (f, true, "Local"), "Add Folder..."));
@@ -165,10 +171,8 @@ TEST_F (PresetBrowserMenus, AddFolderRefusesTheLibrarysOwnFoldersAndListedOnesAn
         const auto chosen = juce::String (c.chosen).isEmpty() ? juce::File() : f.lib.temp.file (c.chosen);
         f.curveChooser->answer (chosen);
 
-        auto expected = before;
-        if (c.added)
-            expected.add (chosen.getFullPathName());
-        EXPECT_EQ (BrowserMenuFixture::pathsOf (f.lib.transferFunctions->extraScanFolders), expected);
+        const auto expected = c.added ? before + "\n" + chosen.getFullPathName() : before;
+        EXPECT_EQ (curveScanFolders (f), expected);
         EXPECT_EQ (storedCurveScanPaths(), expected) << "the settings file agrees with the library";
         EXPECT_EQ (listsPreset (f.curveController, "Extra"), juce::String (c.chosen) == "disk-d/More")
             << "the browser was reloaded and filtered again";
@@ -186,27 +190,37 @@ TEST_F (PresetBrowserMenus, AddFolderRefusesTheLibrarysOwnFoldersAndListedOnesAn
     const auto row = BrowserMenuFixture::rowIndex (tree, "More");
     ASSERT_GE (row, 0);
     EXPECT_EQ (tree.getRows()[(size_t) row].count, 1);
-    EXPECT_TRUE (storedCurveScanPaths().contains (more.getFullPathName()));
+    EXPECT_TRUE (storedCurveScanPaths().endsWith ("\n" + more.getFullPathName()));
 }
 
 TEST_F (PresetBrowserMenus, ARowActsOnEveryScanFolderItStandsFor)
 {
     BrowserMenuFixture f;
+    // A third one, named in capitals, joins the row too.
+    const auto shouting = f.lib.temp.file ("disk-e/PRESETS");
+    f.curve (shouting, "Delta.tfunc");
+    f.lib.transferFunctions->extraScanFolders.push_back (shouting);
+    ASSERT_TRUE (
+        Service::addCustomScanPath (Service::PresetType::TransferFunction, shouting.getFullPathName()));
+    f.curveController.reloadLocalLibrary();
+
     PresetBrowserTreeView tree;
     f.showTree (tree, f.curveController);
     const auto& presets = tree.getRows()[(size_t) BrowserMenuFixture::rowIndex (tree, "Presets")];
-    EXPECT_EQ (presets.count, 3);
-    EXPECT_EQ (presets.scanFolders, (std::vector<juce::File> { f.presetsA, f.presetsB }));
+    EXPECT_EQ (presets.count, 4);
+    EXPECT_EQ (BrowserMenuFixture::pathsOf (presets.scanFolders),
+               BrowserMenuFixture::pathsOf ({ f.presetsA, f.presetsB, shouting }));
 
     const auto items = f.curveMenus.folderMenuItems (presets);
     ASSERT_TRUE (BrowserMenuFixture::run (items, "Show in Finder"));
     EXPECT_EQ (f.opener->opened,
-               (std::vector<juce::String> { f.presetsA.getFullPathName(), f.presetsB.getFullPathName() }));
+               (std::vector<juce::String> { f.presetsA.getFullPathName(), f.presetsB.getFullPathName(),
+                                            shouting.getFullPathName() }));
 
     ASSERT_TRUE (BrowserMenuFixture::run (items, "Remove Folder"));
-    EXPECT_EQ (f.lib.transferFunctions->extraScanFolders, (std::vector<juce::File> { f.namedUser }));
-    EXPECT_EQ (storedCurveScanPaths(), juce::StringArray { f.namedUser.getFullPathName() });
-    for (const auto* name : { "Alpha", "Beta", "Gamma" })
+    EXPECT_EQ (curveScanFolders (f), f.namedUser.getFullPathName());
+    EXPECT_EQ (storedCurveScanPaths(), f.namedUser.getFullPathName());
+    for (const auto* name : { "Alpha", "Beta", "Gamma", "Delta" })
         EXPECT_FALSE (listsPreset (f.curveController, name)) << name;
     f.showTree (tree, f.curveController);
     EXPECT_EQ (BrowserMenuFixture::rowIndex (tree, "Presets"), -1);

@@ -120,12 +120,13 @@ struct BrowserMenuFixture : PresetBrowserFixture
         return false;
     }
 
-    static juce::StringArray pathsOf (const std::vector<juce::File>& folders)
+    // One full path a line, as failures print them.
+    static juce::String pathsOf (const std::vector<juce::File>& folders)
     {
         juce::StringArray paths;
         for (const auto& folder : folders)
             paths.add (folder.getFullPathName());
-        return paths;
+        return paths.joinIntoString ("\n");
     }
 };
 } // namespace test_support
