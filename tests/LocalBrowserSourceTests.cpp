@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 
 using namespace Service;
@@ -316,6 +318,52 @@ TEST (LocalBrowserSource, FolderTreesMergeCaseCountMatchesAndPrune)
 
     const auto merged = library.source.buildFolderTree (makeQuery ({})).roots[1].children[0];
     EXPECT_EQ (merged.name, juce::String ("Bass")); // "B1" (factory "Bass") is placed before "B2" ("bass")
+}
+
+TEST (LocalBrowserSource, TopFolderNodesCarryTheScanFoldersMergedIntoThem)
+{
+    SummaryLibrary library;
+    library.fill();
+    const auto otherCleanup = library.lib.temp.file ("elsewhere/Cleanup");
+    const auto namedUser = library.lib.temp.file ("elsewhere/user");
+    const auto bassWithoutPresets = library.lib.temp.file ("elsewhere/Bass");
+    library.curve (otherCleanup, "Rinse.tfunc", {});
+    library.curve (namedUser, "Stray.tfunc", {});
+    ASSERT_TRUE (bassWithoutPresets.createDirectory());
+    library.lib.transferFunctions->extraScanFolders = { library.customBass, otherCleanup, bassWithoutPresets,
+                                                        namedUser, library.customCleanup };
+    library.source.reload();
+
+    // Each node's name, then the scan folders it carries relative to the test's folder.
+    const auto scanFoldersBelow = [&library] (const BrowserFolderNode& root)
+    {
+        std::vector<juce::String> nodes;
+        std::function<void (const BrowserFolderNode&)> visit = [&] (const BrowserFolderNode& node)
+        {
+            juce::StringArray folders;
+            for (const auto& folder : node.scanFolders)
+                folders.add (folder.getRelativePathFrom (library.lib.temp.file ({})));
+            nodes.push_back (node.path + ":" + folders.joinIntoString (","));
+            for (const auto& child : node.children)
+                visit (child);
+        };
+        visit (root);
+        return nodes;
+    };
+
+    const auto tree = library.source.buildFolderTree (makeQuery ({}));
+    ASSERT_EQ (tree.roots.size(), 2u);
+    EXPECT_EQ (scanFoldersBelow (tree.roots[0]), (std::vector<juce::String> { ":", "Clean:", "User:" }))
+        << "the full-patch library has no scan folders";
+    EXPECT_EQ (scanFoldersBelow (tree.roots[1]),
+               (std::vector<juce::String> { ":", "Bass:bass", "Cleanup:elsewhere/Cleanup,Cleanup",
+                                            "User:elsewhere/user", "User/Mine:", "User/Mine/Drums:" }))
+        << "in the library's order; a folder that supplied nothing is nowhere";
+
+    const auto narrowed = library.source.buildFolderTree (makeQuery ("kick"));
+    EXPECT_EQ (scanFoldersBelow (narrowed.roots[0]),
+               (std::vector<juce::String> { ":", "User:elsewhere/user", "User/Mine:", "User/Mine/Drums:" }))
+        << "what a row stands for does not depend on the query";
 }
 
 TEST (LocalBrowserSource, TagCountsIgnoreTagsAndKindsButKeepTextAndFolder)

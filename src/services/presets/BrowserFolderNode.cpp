@@ -39,7 +39,7 @@ void BrowserFolderNode::addItemPath (const BrowserItem& item)
                           [&piece] (const BrowserFolderNode& c) { return c.name.equalsIgnoreCase (piece); });
         if (child == node->children.end())
         {
-            node->children.push_back ({ piece, runningPath, (int) item.type, 0, {} });
+            node->children.push_back ({ piece, runningPath, (int) item.type, 0, {}, {} });
             child = std::prev (node->children.end());
         }
         node = &*child;

@@ -14,6 +14,10 @@ struct BrowserFolderNode
     int kind = (int) PresetType::Unknown; // the preset kind of the items below it
     int count = 0;
     std::vector<BrowserFolderNode> children; // sorted by name ignoring case
+    // The user's extra scan folders whose presets this node shows at its top: folders named alike
+    // (ignoring case) share one node, and so does one named like a library folder. Only nodes
+    // right below a root carry any; in the order the library lists them.
+    std::vector<juce::File> scanFolders;
 
     // Walks down the item's folder text (split at "/" and "\", empty pieces dropped), taking the
     // child whose name equals each piece ignoring case and adding the missing ones.

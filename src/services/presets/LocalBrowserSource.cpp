@@ -7,6 +7,7 @@
 #include "services/presets/PresetTags.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 namespace Service
@@ -37,6 +38,47 @@ juce::int64 fileTimeMs (const juce::File& file)
 bool isFactoryFileOf (const PresetManager* manager, const juce::File& file)
 {
     return manager != nullptr && isInside (file, manager->getFactoryFolder());
+}
+
+// The extra scan folder a preset of the library was found through: none for factory and user
+// presets, else the first listed folder that holds it.
+const juce::File* scanFolderOf (const PresetManager& manager, const juce::File& file, bool isFactory)
+{
+    if (isFactory || isInside (file, manager.getUserFolder()))
+        return nullptr;
+    const auto& custom = manager.extraScanFolders;
+    const auto root = std::find_if (custom.begin(), custom.end(),
+                                    [&file] (const juce::File& folder) { return isInside (file, folder); });
+    return root != custom.end() ? &*root : nullptr;
+}
+
+// Hangs each scan folder that supplied presets of the root's kind on the root's child it shows up
+// as: the child whose name is the folder's own name, ignoring case, as the presets' folder texts
+// begin with it.
+void attachScanFolders (BrowserFolderNode& root, const PresetManager* manager,
+                        const std::vector<BrowserItem>& items)
+{
+    if (manager == nullptr)
+        return;
+    std::set<const juce::File*> used;
+    for (const auto& item : items)
+        if ((int) item.type == root.kind)
+            if (const auto* folder = scanFolderOf (*manager, item.file, item.isFactory))
+                used.insert (folder);
+
+    for (const auto& folder : manager->extraScanFolders)
+    {
+        if (used.count (&folder) == 0)
+            continue;
+        const auto name = folder.getFileName();
+        auto child =
+            std::find_if (root.children.begin(), root.children.end(),
+                          [&name] (const BrowserFolderNode& c) { return c.name.equalsIgnoreCase (name); });
+        if (child != root.children.end()
+            && std::find (child->scanFolders.begin(), child->scanFolders.end(), folder)
+                   == child->scanFolders.end())
+            child->scanFolders.push_back (folder);
+    }
 }
 
 struct StringHash
@@ -118,14 +160,9 @@ BrowserItem LocalBrowserSource::makeItem (const juce::File& file, PresetType typ
         {
             item.folder = folderLabelForItem (file, manager->getUserFolder(), false, false);
         }
-        else
+        else if (const auto* root = scanFolderOf (*manager, file, false))
         {
-            const auto& custom = manager->extraScanFolders;
-            const auto root =
-                std::find_if (custom.begin(), custom.end(),
-                              [&file] (const juce::File& folder) { return isInside (file, folder); });
-            if (root != custom.end())
-                item.folder = folderLabelForItem (file, *root, false, true);
+            item.folder = folderLabelForItem (file, *root, false, true);
         }
     }
 
@@ -218,9 +255,9 @@ BrowserFolderTree LocalBrowserSource::buildFolderTree (const BrowserQuery& query
 
     const bool wantFullPatches = query.typeFilter != 2;
     const bool wantTransferFunctions = query.typeFilter != 1;
-    BrowserFolderNode fullPatchRoot { fullPatchRootLabel, {}, (int) PresetType::FullPatch, 0, {} };
+    BrowserFolderNode fullPatchRoot { fullPatchRootLabel, {}, (int) PresetType::FullPatch, 0, {}, {} };
     BrowserFolderNode transferFunctionRoot {
-        transferFunctionRootLabel, {}, (int) PresetType::TransferFunction, 0, {}
+        transferFunctionRootLabel, {}, (int) PresetType::TransferFunction, 0, {}, {}
     };
 
     for (const auto& item : items)
@@ -230,6 +267,8 @@ BrowserFolderTree LocalBrowserSource::buildFolderTree (const BrowserQuery& query
         else if (item.type == PresetType::TransferFunction && wantTransferFunctions)
             transferFunctionRoot.addItemPath (item);
     }
+    attachScanFolders (fullPatchRoot, fullPatchManager, items);
+    attachScanFolders (transferFunctionRoot, transferFunctionManager, items);
 
     BrowserFolderTree tree;
     tree.totalCount = (int) matching.size();
