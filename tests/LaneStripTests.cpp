@@ -420,6 +420,18 @@ TEST_F (LaneStrip, LabelsDrawTheSelectionAndTheScanHighlight)
         EXPECT_GT (test_support::countInk (image.getClippedImage (row).createCopy(), colours.backdrop), 20);
     }
 
+    // The inline rename in place of its label.
+    strip->beginInlineRename (3);
+    ASSERT_NE (strip->getRenameEditor(), nullptr);
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto image = test_support::renderComponent (backdrop, scale);
+        test_support::saveImage (image, "lane-strip-rename-" + juce::String (scale, 0) + "x");
+        const auto row = (label (3).getBounds().toFloat() * scale).toNearestInt();
+        EXPECT_GT (test_support::countInk (image.getClippedImage (row).createCopy(), colours.backdrop), 20);
+    }
+    strip->finishInlineRename (false);
+
     // Scan mode: labels only, the crossfaded pair highlighted.
     for (auto& fader : faders)
         fader->setVisible (false);
