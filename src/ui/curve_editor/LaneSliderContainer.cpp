@@ -17,23 +17,36 @@ juce::Colour withClampedAlpha (juce::Colour colour, double alpha)
 {
     return colour.withAlpha ((float) juce::jlimit (0.0, 1.0, alpha));
 }
-} // namespace
 
-// Follows one component on behalf of the strip and stops listening when either goes away first.
-class LaneMixerPanel::SliderContainer::LabelMouseListener : public juce::MouseListener
+// A mouse listener on one component for as long as both live: it stops listening in its
+// destructor unless the component went first.
+class FollowingMouseListener : public juce::MouseListener
 {
 public:
-    LabelMouseListener (SliderContainer& ownerToUse, juce::Component& labelToFollow, int laneToUse)
-        : owner (ownerToUse)
-        , label (&labelToFollow)
+    explicit FollowingMouseListener (juce::Component& componentToFollow)
+        : followed (&componentToFollow)
+    {
+        followed->addMouseListener (this, false);
+    }
+    ~FollowingMouseListener() override
+    {
+        if (auto* component = followed.getComponent())
+            component->removeMouseListener (this);
+    }
+
+private:
+    juce::Component::SafePointer<juce::Component> followed;
+};
+} // namespace
+
+class LaneMixerPanel::SliderContainer::LabelMouseListener : public FollowingMouseListener
+{
+public:
+    LabelMouseListener (SliderContainer& ownerToUse, juce::Component& label, int laneToUse)
+        : FollowingMouseListener (label)
+        , owner (ownerToUse)
         , lane (laneToUse)
     {
-        label->addMouseListener (this, false);
-    }
-    ~LabelMouseListener() override
-    {
-        if (auto* component = label.getComponent())
-            component->removeMouseListener (this);
     }
 
     void mouseDown (const juce::MouseEvent& e) override
@@ -45,24 +58,17 @@ public:
 
 private:
     SliderContainer& owner;
-    juce::Component::SafePointer<juce::Component> label;
     int lane;
 };
 
-class LaneMixerPanel::SliderContainer::SliderSoloListener : public juce::MouseListener
+class LaneMixerPanel::SliderContainer::SliderSoloListener : public FollowingMouseListener
 {
 public:
-    SliderSoloListener (SliderContainer& ownerToUse, juce::Component& faderToFollow, int laneToUse)
-        : owner (ownerToUse)
-        , fader (&faderToFollow)
+    SliderSoloListener (SliderContainer& ownerToUse, juce::Component& fader, int laneToUse)
+        : FollowingMouseListener (fader)
+        , owner (ownerToUse)
         , lane (laneToUse)
     {
-        fader->addMouseListener (this, false);
-    }
-    ~SliderSoloListener() override
-    {
-        if (auto* component = fader.getComponent())
-            component->removeMouseListener (this);
     }
 
     void mouseDown (const juce::MouseEvent& e) override
@@ -73,7 +79,6 @@ public:
 
 private:
     SliderContainer& owner;
-    juce::Component::SafePointer<juce::Component> fader;
     int lane;
 };
 

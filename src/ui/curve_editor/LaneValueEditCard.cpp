@@ -1,6 +1,7 @@
 #include "ui/curve_editor/LaneValueEditCard.h"
 
 #include "ui/kit/ColorTokens.h"
+#include "ui/kit/ValueCardFrame.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,28 +15,7 @@ constexpr int minYForCardAbove = 112; // a fader this far down has room for the 
 constexpr int gapToAnchor = 6;
 constexpr int maxTextLength = 12;
 const char* const allowedCharacters = "0123456789.-+eE";
-constexpr juce::uint8 dimAlpha = 0x59;
-constexpr float cornerRadius = 8.0f;
 
-ui_core::TextEditorStyle fieldStyle()
-{
-    const auto& colours = ui_core::tokens::colors();
-    ui_core::TextEditorStyle s;
-    s.font = juce::Font (13.0f);
-    s.justification = juce::Justification::centred;
-    s.textColour = colours.inputText;
-    s.backgroundColour = colours.inputBackground;
-    s.outlineColour = colours.inputBorder;
-    s.focusedOutlineColour = colours.inputFocusBorder;
-    s.caretColour = colours.textAccent;
-    s.highlightColour = colours.inputSelection;
-    s.backgroundAlpha = 1.0f;
-    s.outlineAlpha = 1.0f;
-    s.focusedOutlineAlpha = 1.0f;
-    s.paddingX = 6;
-    s.paddingY = 4;
-    return s;
-}
 } // namespace
 
 CardNumber parseCardNumber (const juce::String& text)
@@ -57,7 +37,7 @@ LaneValueEditCard::LaneValueEditCard()
     setWantsKeyboardFocus (true);
     setInterceptsMouseClicks (true, true);
 
-    const auto style = fieldStyle();
+    const auto style = ui_components::valueCardFieldStyle();
     for (auto* field : { baseField.get(), depthField.get() })
     {
         field->setStyle (style);
@@ -237,9 +217,7 @@ void LaneValueEditCard::mouseDown (const juce::MouseEvent& event)
 
 bool LaneValueEditCard::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (key.isKeyCode (juce::KeyPress::escapeKey) && !mods.isShiftDown() && !mods.isCtrlDown()
-        && !mods.isAltDown())
+    if (ui_components::isPlainEscape (key))
     {
         close();
         return true;
@@ -250,30 +228,10 @@ bool LaneValueEditCard::keyPressed (const juce::KeyPress& key)
 void LaneValueEditCard::paint (juce::Graphics& g)
 {
     const auto& colours = ui_core::tokens::colors();
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.excludeClipRegion (cardBounds);
-        g.fillAll (juce::Colours::black.withAlpha (dimAlpha));
-    }
-
-    const auto card = cardBounds.toFloat();
-    g.setColour (colours.backdrop);
-    g.fillRoundedRectangle (card, cornerRadius);
-    g.setColour (colours.borderStrong);
-    g.drawRoundedRectangle (card.getX() + 0.5f, card.getY() + 0.5f, std::max (card.getWidth() - 1.0f, 0.0f),
-                            std::max (card.getHeight() - 1.0f, 0.0f), cornerRadius, 1.0f);
+    ui_components::paintValueCardFrame (g, cardBounds, closeBounds, title, "Lane");
 
     const auto x = cardBounds.getX(), y = cardBounds.getY();
-    g.setColour (colours.textPrimary);
-    g.setFont (juce::Font (12.0f));
-    g.drawText (title.isEmpty() ? juce::String ("Lane") : title,
-                juce::Rectangle<int> (x + 12, y + 12, cardWidth - 42, 16), juce::Justification::centredLeft,
-                true);
-
     g.setColour (colours.textSecondary);
-    g.setFont (juce::Font (14.0f));
-    g.drawText ("x", closeBounds, juce::Justification::centred, false);
-
     constexpr int captionWidth = (cardWidth - 32) / 2;
     g.setFont (juce::Font (11.0f));
     g.drawText ("Base", juce::Rectangle<int> (x + 12, y + 32, captionWidth, 14), juce::Justification::centred,
