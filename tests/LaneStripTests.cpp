@@ -471,3 +471,37 @@ TEST_F (LaneStrip, ARenameFollowsItsLaneByIdAndALaneRemovedMeanwhileTakesTheName
     for (int i = 0; i < lanes().numLanes.load(); ++i)
         EXPECT_NE (customName (i), "Gone") << i;
 }
+
+TEST_F (LaneStrip, ShadesTheVisibleEdgesWhereMoreLanesLieBeyond)
+{
+    // A light view, on which the shade shows clearly.
+    struct View : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+        juce::Colour colour { 0xff808080 };
+    } holder;
+    const auto background = holder.colour;
+    holder.setBounds (0, 0, 200, 120);
+    holder.addAndMakeVisible (*strip);
+    strip->setBounds (0, 0, 200, 120);
+    ASSERT_EQ (strip->getWidth(), 366); // ten lanes of 36 px: wider than the view
+
+    // Between the fader row and the label text.
+    const auto shaded = [&] (const juce::Image& image, int x)
+    { return background.getBrightness() - image.getPixelAt (x, 105).getBrightness() > 0.1f; };
+    struct Case
+    {
+        int scrolledBy;
+        bool leftShaded, rightShaded;
+    };
+    for (const auto& c : { Case { 0, false, true }, Case { 83, true, true }, Case { 166, true, false } })
+    {
+        SCOPED_TRACE (c.scrolledBy);
+        strip->setTopLeftPosition (-c.scrolledBy, 0);
+        const auto image = test_support::renderComponent (holder);
+        EXPECT_EQ (shaded (image, 1), c.leftShaded);
+        EXPECT_EQ (shaded (image, 198), c.rightShaded);
+        EXPECT_FALSE (shaded (image, 100));
+    }
+    holder.removeChildComponent (strip.get());
+}
