@@ -338,7 +338,29 @@ TEST_F (LaneStrip, RightClickRenamesWithoutSelectingDoubleClickRenamesAndAFaders
     EXPECT_EQ (strip->getRenameIndex(), 4);
     EXPECT_EQ (controller().selectedLaneIndex(), 1);
 
-    strip->finishInlineRename (false);
+    // A click on another label takes the focus from the editor, which renames the lane, and
+    // selects as any click does.
+    auto* editor = strip->getRenameEditor();
+    ASSERT_NE (editor, nullptr);
+    if (test_support::pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000))
+    {
+        editor->setText ("Pad", false);
+        mouse.move (labelCentre (5));
+        mouse.press (labelCentre (5));
+        mouse.release (labelCentre (5));
+        EXPECT_EQ (strip->getRenameEditor(), nullptr);
+        EXPECT_EQ (customName (4), "Pad");
+        EXPECT_EQ (label (4).getButtonText(), "Pad");
+        EXPECT_EQ (controller().selectedLaneIndex(), 5);
+    }
+    else
+        strip->finishInlineRename (false);
+    // Whether or not the rename took the click, the next one on a label selects.
+    mouse.move (labelCentre (7));
+    mouse.press (labelCentre (7));
+    mouse.release (labelCentre (7));
+    EXPECT_EQ (controller().selectedLaneIndex(), 7);
+
     mouse.move (labelCentre (6));
     mouse.doubleClick (labelCentre (6));
     EXPECT_EQ (strip->getRenameIndex(), 6);

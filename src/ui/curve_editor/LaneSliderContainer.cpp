@@ -51,8 +51,7 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override
     {
-        if (e.mods.isRightButtonDown())
-            owner.labelRightPressed (lane);
+        owner.labelPressed (lane, e.mods.isRightButtonDown());
     }
     void mouseDoubleClick (const juce::MouseEvent&) override { owner.beginInlineRename (lane); }
 
@@ -194,10 +193,13 @@ void LaneMixerPanel::SliderContainer::labelClicked (int laneIndex)
     controller.setSelectedLane (laneIndex == controller.selectedLaneIndex() ? -1 : laneIndex);
 }
 
-void LaneMixerPanel::SliderContainer::labelRightPressed (int laneIndex)
+void LaneMixerPanel::SliderContainer::labelPressed (int laneIndex, bool rightButton)
 {
-    suppressNextLabelClick = true;
-    beginInlineRename (laneIndex);
+    // Only the release of this very press may be swallowed: hiding the label for the rename can
+    // cancel that click, and the user's next click on a label must still count.
+    suppressNextLabelClick = rightButton;
+    if (rightButton)
+        beginInlineRename (laneIndex);
 }
 
 void LaneMixerPanel::SliderContainer::setMorphHighlight (bool on)

@@ -65,7 +65,7 @@ private:
     class SliderSoloListener;
 
     void labelClicked (int laneIndex);
-    void labelRightPressed (int laneIndex);
+    void labelPressed (int laneIndex, bool rightButton);
     void applyLabelColours (LaneLabelButton& label) const;
     void setLabelHighlight (LaneLabelButton& label, std::optional<double> weight) const;
     int thumbColumnWidth() const;
