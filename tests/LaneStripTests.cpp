@@ -442,6 +442,23 @@ TEST_F (LaneStrip, LabelsDrawTheSelectionAndTheScanHighlight)
         EXPECT_GT (test_support::countInk (image.getClippedImage (row).createCopy(), colours.backdrop), 20);
     }
 
+    // A hovered label that is not selected takes a faint white wash; a selected one keeps its colour.
+    label (2).setState (juce::Button::buttonOver);
+    label (1).setState (juce::Button::buttonOver);
+    {
+        const auto image = test_support::renderComponent (backdrop);
+        const auto at = [&] (int lane)
+        { return image.getPixelAt (label (lane).getX() + 4, label (lane).getY() + 8); };
+        const auto washed =
+            colours.backdrop.overlaidWith (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
+        EXPECT_TRUE (test_support::coloursNear (at (2), washed, 1)) << at (2).toDisplayString (true);
+        EXPECT_TRUE (test_support::coloursNear (
+            at (1), colours.backdrop.overlaidWith (colours.secondaryAccent.withAlpha ((juce::uint8) 0x26)),
+            3));
+    }
+    label (2).setState (juce::Button::buttonNormal);
+    label (1).setState (juce::Button::buttonNormal);
+
     // The inline rename in place of its label.
     strip->beginInlineRename (3);
     ASSERT_NE (strip->getRenameEditor(), nullptr);
