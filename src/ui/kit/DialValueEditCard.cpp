@@ -1,6 +1,7 @@
 #include "ui/kit/DialValueEditCard.h"
 
 #include "ui/kit/ColorTokens.h"
+#include "ui/kit/ValueCardFrame.h"
 
 #include <algorithm>
 
@@ -16,26 +17,6 @@ constexpr int maxTextLength = 16;
 const char* const allowedCharacters = "0123456789.-+eE kKMHzdBs%";
 const char* const fieldNames[] = { "DialCardValue", "DialCardMod1", "DialCardMod2" };
 
-ui_core::TextEditorStyle fieldStyle()
-{
-    const auto& colours = ui_core::tokens::colors();
-    ui_core::TextEditorStyle s;
-    s.font = juce::Font (13.0f);
-    s.justification = juce::Justification::centred;
-    s.textColour = colours.inputText;
-    s.highlightColour = colours.inputSelection;
-    s.caretColour = colours.textAccent;
-    s.backgroundColour = colours.inputBackground;
-    s.backgroundAlpha = 1.0f;
-    s.outlineColour = colours.inputBorder;
-    s.outlineAlpha = 1.0f;
-    s.focusedOutlineColour = colours.inputFocusBorder;
-    s.focusedOutlineAlpha = 1.0f;
-    s.paddingX = 6;
-    s.paddingY = 4;
-    return s;
-}
-
 juce::String threeDecimals (double value)
 {
     return juce::String (value, 3);
@@ -48,7 +29,7 @@ DialValueEditCard::DialValueEditCard()
     setWantsKeyboardFocus (true);
     setInterceptsMouseClicks (true, true);
 
-    const auto style = fieldStyle();
+    const auto style = valueCardFieldStyle();
     for (int k = 0; k < 3; ++k)
     {
         auto field = std::make_unique<ui_core::TextEditor> (fieldNames[k]);
@@ -229,9 +210,7 @@ void DialValueEditCard::mouseDown (const juce::MouseEvent& event)
 
 bool DialValueEditCard::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (key.isKeyCode (juce::KeyPress::escapeKey) && !mods.isShiftDown() && !mods.isCtrlDown()
-        && !mods.isAltDown())
+    if (isPlainEscape (key))
     {
         close();
         return true;
@@ -242,28 +221,10 @@ bool DialValueEditCard::keyPressed (const juce::KeyPress& key)
 void DialValueEditCard::paint (juce::Graphics& g)
 {
     const auto& colours = ui_core::tokens::colors();
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.excludeClipRegion (cardBounds);
-        g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 89));
-    }
-
-    const auto card = cardBounds.toFloat();
-    g.setColour (colours.backdrop);
-    g.fillRoundedRectangle (card, 8.0f);
-    g.setColour (colours.borderStrong);
-    g.drawRoundedRectangle (card.reduced (0.5f), 8.0f, 1.0f);
+    paintValueCardFrame (g, cardBounds, closeBounds, title, "Dial");
 
     const auto x = cardBounds.getX(), y = cardBounds.getY(), w = cardBounds.getWidth();
-    g.setFont (juce::Font (12.0f));
-    g.setColour (colours.textPrimary);
-    g.drawText (title.isEmpty() ? juce::String ("Dial") : title,
-                juce::Rectangle<int> (x + 12, y + 12, w - 42, 16), juce::Justification::centredLeft, true);
-
-    g.setFont (juce::Font (14.0f));
     g.setColour (colours.textSecondary);
-    g.drawText ("x", closeBounds, juce::Justification::centred, false);
-
     g.setFont (juce::Font (11.0f));
     g.drawText ("Value", juce::Rectangle<int> (x + 12, y + 32, w - 24, 14), juce::Justification::centred,
                 false);
