@@ -383,3 +383,34 @@ TEST_F (BrowserList, PaintingAStripGivesTheSamePixelsAsPaintingEverything)
         }
     }
 }
+
+// A theme change reaches the icons and the scroll bar when the owner restyles the list.
+TEST_F (BrowserList, RestylingTakesTheNewThemesTints)
+{
+    select (warm);
+    test_support::MouseDriver (h.window).move (h.rowPoint (2, 24));
+    ASSERT_EQ (h.list.getHoveredAction(), RowAction::Delete);
+    const auto oldHover = ui_core::tokens::colors()[54];
+
+    ui_core::applyThemeSettings (ui_core::themeSettings(), 0.55f, 0.086f, 1.0f, 1.0f, true, 0.716f);
+    const auto newHover = ui_core::tokens::colors()[54];
+    ASSERT_FALSE (coloursNear (oldHover, newHover, 40));
+    h.list.refreshTheme();
+
+    const int w = h.contentWidth();
+    const auto bin =
+        test_support::renderComponent (h.window, 2.0f).getClippedImage ({ 2 * (w - 32), 2 * 72, 32, 32 });
+    test_support::saveImage (bin, "browser-list-bin-hover-restyled-2x");
+    auto pixelsNear = [&bin] (juce::Colour colour)
+    {
+        int count = 0;
+        for (int y = 0; y < bin.getHeight(); ++y)
+            for (int x = 0; x < bin.getWidth(); ++x)
+                count += coloursNear (bin.getPixelAt (x, y), colour, 30) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT (pixelsNear (newHover), 10);
+    EXPECT_EQ (pixelsNear (oldHover), 0);
+    EXPECT_EQ (h.list.getViewport().getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId),
+               ui_core::tokens::colors()[18]);
+}
