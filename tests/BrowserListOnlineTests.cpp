@@ -68,13 +68,10 @@ struct OnlineList : test_support::FakeCommunityTest, test_support::PresetBrowser
     void TearDown() override { online.reset(); }
 };
 
+// Pixels within `tolerance` of `colour`: all but those that differ from it.
 int pixelsNear (const juce::Image& image, juce::Colour colour, int tolerance)
 {
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += test_support::coloursNear (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
-    return count;
+    return image.getWidth() * image.getHeight() - test_support::countInk (image, colour, tolerance);
 }
 } // namespace
 

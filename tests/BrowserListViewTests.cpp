@@ -402,13 +402,7 @@ TEST_F (BrowserList, RestylingTakesTheNewThemesTints)
         test_support::renderComponent (h.window, 2.0f).getClippedImage ({ 2 * (w - 32), 2 * 72, 32, 32 });
     test_support::saveImage (bin, "browser-list-bin-hover-restyled-2x");
     auto pixelsNear = [&bin] (juce::Colour colour)
-    {
-        int count = 0;
-        for (int y = 0; y < bin.getHeight(); ++y)
-            for (int x = 0; x < bin.getWidth(); ++x)
-                count += coloursNear (bin.getPixelAt (x, y), colour, 30) ? 1 : 0;
-        return count;
-    };
+    { return bin.getWidth() * bin.getHeight() - test_support::countInk (bin, colour, 30); };
     EXPECT_GT (pixelsNear (newHover), 10);
     EXPECT_EQ (pixelsNear (oldHover), 0);
     EXPECT_EQ (h.list.getViewport().getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId),

@@ -65,13 +65,10 @@ struct ShowCounter : juce::ComponentListener
     int shows = 0;
 };
 
+// Pixels within `tolerance` of `colour`: all but those that differ from it.
 int pixelsNear (const juce::Image& image, juce::Colour colour, int tolerance)
 {
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += test_support::coloursNear (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
-    return count;
+    return image.getWidth() * image.getHeight() - test_support::countInk (image, colour, tolerance);
 }
 } // namespace
 
