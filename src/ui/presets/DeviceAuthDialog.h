@@ -51,6 +51,8 @@ public:
     // The user code as shown, copied and sent to the browser; empty until the service sent one.
     const juce::String& getShownCode() const noexcept { return shownCode; }
     bool isFinished() const noexcept { return finished; }
+    // True from a poll until its reply arrives.
+    bool isAwaitingPollReply() const noexcept { return pollOutstanding; }
 
     ui_core::TextButton& getCopyButton() noexcept { return *copyButton; }
     ui_core::TextButton& getOpenButton() noexcept { return *openButton; }
