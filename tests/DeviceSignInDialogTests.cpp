@@ -149,6 +149,15 @@ protected:
         ASSERT_TRUE (barrier.waitForCount (1));
     }
 
+    // A tick whose poll the service holds until `holdName` is released.
+    void tickWithReplyHeld (const juce::String& holdName)
+    {
+        service->script (R"({"method": "POST", "path": "/api/auth/device/poll", "hold": ")" + holdName
+                         + "\"}");
+        dialog().timerCallback();
+        ASSERT_TRUE (test_support::waitFor ([this] { return pollsSent() == 1; }, 30000));
+    }
+
     int pollsSent()
     {
         int count = 0;
@@ -360,9 +369,7 @@ TEST_F (DeviceSignInDialog, AnApprovalArrivingAfterCancelSignsNothingIn)
 {
     startAndWait();
     ASSERT_TRUE (approveInBrowser (verifyLink()));
-    service->script (R"({"method": "POST", "path": "/api/auth/device/poll", "hold": "late"})");
-    dialog().timerCallback();
-    ASSERT_TRUE (test_support::waitFor ([this] { return pollsSent() == 1; }, 30000));
+    tickWithReplyHeld ("late");
 
     click (dialog().getCancelButton());
     EXPECT_EQ (dialog().getStatus(), "Cancelled.");
@@ -380,9 +387,7 @@ TEST_F (DeviceSignInDialog, AnApprovalArrivingAfterCancelSignsNothingIn)
 TEST_F (DeviceSignInDialog, TicksWhileAPollIsOutstandingSendNothing)
 {
     startAndWait();
-    service->script (R"({"method": "POST", "path": "/api/auth/device/poll", "hold": "slow"})");
-    dialog().timerCallback();
-    ASSERT_TRUE (test_support::waitFor ([this] { return pollsSent() == 1; }, 30000));
+    tickWithReplyHeld ("slow");
     for (int tick = 0; tick < 3; ++tick)
         dialog().timerCallback();
     service->release ("slow");
@@ -400,9 +405,7 @@ TEST_F (DeviceSignInDialog, AReplyForADeletedOverlayIsDropped)
 {
     startAndWait();
     ASSERT_TRUE (approveInBrowser (verifyLink()));
-    service->script (R"({"method": "POST", "path": "/api/auth/device/poll", "hold": "gone"})");
-    dialog().timerCallback();
-    ASSERT_TRUE (test_support::waitFor ([this] { return pollsSent() == 1; }, 30000));
+    tickWithReplyHeld ("gone");
 
     overlay.reset();
     service->release ("gone");

@@ -21,8 +21,6 @@ constexpr int rowHeight = 28;
 constexpr int buttonGap = 4;
 constexpr int minimumPollSeconds = 2;
 constexpr float codeFontHeight = 28.0f;
-constexpr float messageLineSpacing = 1.2f;
-constexpr float layoutHeightLimit = 100000.0f;
 
 const juce::String title { "Connect this plugin to your account" };
 const juce::String message {
@@ -35,18 +33,6 @@ const juce::String codeSample { "00000000" };
 constexpr std::size_t strongTextEntry = 8;
 constexpr std::size_t softTextEntry = 11;
 
-juce::TextLayout messageLayout (float width)
-{
-    juce::AttributedString text;
-    text.append (message, ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText).font,
-                 ui_core::tokens::colors()[softTextEntry]);
-    text.setJustification (juce::Justification::topLeft);
-    text.setWordWrap (juce::AttributedString::byWord);
-    text.setLineSpacing (messageLineSpacing);
-    juce::TextLayout layout;
-    layout.createLayout (text, width, layoutHeightLimit);
-    return layout;
-}
 } // namespace
 
 DeviceAuthDialog::DeviceAuthDialog (Service::ZarvelCommunityClient& clientToUse,
@@ -247,7 +233,9 @@ void DeviceAuthDialog::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, true);
     rows.take (sizes[7]);
 
-    const auto layout = messageLayout ((float) width);
+    const auto layout = dialog_parts::wrappedText (
+        message, ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText).font,
+        palette[softTextEntry], (float) width);
     const int messageHeight = (int) std::ceil (layout.getHeight());
     const auto messageArea = rows.take (messageHeight);
     {

@@ -10,6 +10,9 @@ namespace Gui::dialog_parts
 {
 namespace
 {
+constexpr float messageLineSpacing = 1.2f;
+constexpr float layoutHeightLimit = 100000.0f;
+
 // Palette entries: surface (N1) and border (N2).
 constexpr std::size_t fillEntry = 1;
 constexpr std::size_t outlineEntry = 17;
@@ -49,5 +52,18 @@ int glyphHeight (const juce::Font& font, const juce::String& text)
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
     return (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getHeight());
+}
+
+juce::TextLayout wrappedText (const juce::String& text, const juce::Font& font, juce::Colour colour,
+                              float width)
+{
+    juce::AttributedString attributed;
+    attributed.append (text, font, colour);
+    attributed.setJustification (juce::Justification::topLeft);
+    attributed.setWordWrap (juce::AttributedString::byWord);
+    attributed.setLineSpacing (messageLineSpacing);
+    juce::TextLayout layout;
+    layout.createLayout (attributed, width, layoutHeightLimit);
+    return layout;
 }
 } // namespace Gui::dialog_parts

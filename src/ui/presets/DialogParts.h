@@ -23,6 +23,10 @@ void centreDialog (juce::Component& dialog, juce::Rectangle<int> area, int fallb
 // The height of the text's glyphs laid out on one line, rounded up.
 int glyphHeight (const juce::Font& font, const juce::String& text);
 
+// A message laid out top-left, wrapped by word at `width`, with the dialogs' extra line spacing.
+juce::TextLayout wrappedText (const juce::String& text, const juce::Font& font, juce::Colour colour,
+                              float width);
+
 // Hands out the rows of a dialog's content area from the top, each limited to the height still
 // left, so that nothing is drawn below the area however small the dialog gets.
 class RowStack
