@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 // Makes the folder the process's working folder while it lives: a command smuggled into a path
@@ -38,6 +40,40 @@ juce::File writeRecordingProgram (const test_support::TempFolder& temp, const ju
     EXPECT_TRUE (program.setExecutePermission (true));
     return program;
 }
+// An `xdg-open` of the test's own first on PATH, writing the arguments it got to a file.
+class FakeXdgOpen
+{
+public:
+    FakeXdgOpen()
+    {
+        const auto script = folder.folder.getChildFile ("xdg-open");
+        script.replaceWithText (
+            "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n", false,
+            false, "\n");
+        script.setExecutePermission (true);
+        const char* path = std::getenv ("PATH");
+        savedPath = path != nullptr ? path : "";
+        setenv ("PATH", (folder.folder.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
+    }
+
+    ~FakeXdgOpen() { setenv ("PATH", savedPath.toRawUTF8(), 1); }
+
+    // The argument count and the arguments, one per line, once the script has run.
+    juce::StringArray arguments() const
+    {
+        const auto file = folder.folder.getChildFile ("xdg-open.args");
+        if (!test_support::waitFor ([&] { return file.existsAsFile(); }, 30000))
+            return {};
+        juce::StringArray lines;
+        lines.addLines (file.loadFileAsString());
+        lines.removeEmptyStrings (false);
+        return lines;
+    }
+
+    test_support::TempFolder folder { "kxd-xdg-open" };
+    juce::String savedPath;
+};
+
 } // namespace
 
 TEST (DesktopOpener, HandsTheFolderOverAsOneArgumentThatNoShellReads)
@@ -99,4 +135,18 @@ TEST (DesktopOpener, RevealShowsAFolderOrTheFolderOfAFile)
         EXPECT_EQ (opener.opened,
                    c.shown ? std::vector<juce::String> { c.opened } : std::vector<juce::String> {});
     }
+}
+
+// The default program is found on PATH; a web address with shell syntax in its query reaches it whole.
+TEST (DesktopOpener, TheDesktopsOpenerGetsAWebAddressAsItsOneArgumentAndNoShellReadsIt)
+{
+    FakeXdgOpen fake;
+    const auto marker = fake.folder.folder.getChildFile ("marker");
+    const auto target = "https://example.com/verify?code=$(touch " + marker.getFullPathName() + ")`touch "
+                        + marker.getFullPathName() + "` \"x\" 'y';touch " + marker.getFullPathName();
+
+    Gui::DesktopOpener opener;
+    ASSERT_TRUE (opener.open (target));
+    EXPECT_EQ (fake.arguments(), juce::StringArray ("1", target));
+    EXPECT_FALSE (marker.exists());
 }

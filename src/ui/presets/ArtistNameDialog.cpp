@@ -4,7 +4,7 @@
 #include "ui/kit/DesignTokens.h"
 #include "ui/kit/Styles.h"
 #include "ui/kit/TextStyle.h"
-#include "ui/kit/WrappedText.h"
+#include "ui/presets/DialogParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +23,8 @@ constexpr int dontAskAgainWidth = 140;
 constexpr int titleGap = 8;
 constexpr float titleFontHeight = 19.26f;
 constexpr float messageFontHeight = 14.98f;
-constexpr float messageLineSpacing = 1.2f;
 
-// Palette entries: surface (N1), border (N2), primary text (N8), secondary text (N5).
-constexpr std::size_t fillEntry = 1;
-constexpr std::size_t outlineEntry = 17;
+// Palette entries: primary text (N8), secondary text (N5).
 constexpr std::size_t titleEntry = 8;
 constexpr std::size_t messageEntry = 11;
 
@@ -38,10 +35,10 @@ juce::Font titleFont()
 
 juce::TextLayout messageLayout (const juce::String& message, float width)
 {
-    return ui_core::layoutWrappedText (
+    return dialog_parts::wrappedText (
         message,
         ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText).font.withHeight (messageFontHeight),
-        ui_core::tokens::colors()[messageEntry], width, messageLineSpacing);
+        ui_core::tokens::colors()[messageEntry], width);
 }
 } // namespace
 
@@ -76,12 +73,7 @@ ArtistNameDialog::~ArtistNameDialog() = default;
 std::unique_ptr<ui_core::TextButton> ArtistNameDialog::makeButton (const juce::String& name,
                                                                    const juce::String& caption)
 {
-    auto button = std::make_unique<ui_core::TextButton> (name);
-    button->setStyle (ui_core::styles::textButton());
-    button->setText (caption);
-    button->setTooltip (caption);
-    addAndMakeVisible (*button);
-    return button;
+    return dialog_parts::makeButton (*this, name, caption);
 }
 
 void ArtistNameDialog::submit()
@@ -120,24 +112,14 @@ void ArtistNameDialog::resized()
 void ArtistNameDialog::paint (juce::Graphics& g)
 {
     const auto& palette = ui_core::tokens::colors();
-    const auto radius = ui_core::tokens::spacing().values[7];
-    const auto thickness = ui_core::tokens::strokes().values[1];
-    const auto bounds = getLocalBounds().toFloat();
-
-    g.setColour (palette[fillEntry]);
-    g.fillRoundedRectangle (bounds, radius);
-    g.setColour (palette[outlineEntry]);
-    g.drawRoundedRectangle (bounds.reduced (thickness / 2.0f), radius, thickness);
+    dialog_parts::paintCard (g, getLocalBounds().toFloat());
 
     const int width = std::max (getWidth() - 2 * contentInset, 0);
     int remaining = std::max (getHeight() - 2 * contentInset, 0);
     int y = contentInset;
 
     const auto font = titleFont();
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, title, 0.0f, 0.0f);
-    const int titleHeight =
-        std::min (remaining, (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getHeight()));
+    const int titleHeight = std::min (remaining, dialog_parts::glyphHeight (font, title));
     g.setColour (palette[titleEntry]);
     g.setFont (font);
     g.drawText (title, contentInset, y, width, titleHeight, juce::Justification::centredLeft, true);

@@ -1,5 +1,7 @@
 #include "ui/presets/ArtistNameDialogOverlay.h"
 
+#include "ui/presets/DialogParts.h"
+
 namespace Gui
 {
 namespace
@@ -17,9 +19,7 @@ ArtistNameDialogOverlay::ArtistNameDialogOverlay()
 
 void ArtistNameDialogOverlay::resized()
 {
-    const bool sized = dialog.getWidth() > 0 && dialog.getHeight() > 0;
-    dialog.setBounds (getLocalBounds().withSizeKeepingCentre (sized ? dialog.getWidth() : fallbackWidth,
-                                                              sized ? dialog.getHeight() : fallbackHeight));
+    dialog_parts::centreDialog (dialog, getLocalBounds(), fallbackWidth, fallbackHeight);
 }
 
 void ArtistNameDialogOverlay::mouseDown (const juce::MouseEvent&)
