@@ -276,6 +276,21 @@ TEST_F (TagFilter, RowClicksToggleTagsAndHeadingsDoNothing)
     // The rows were rebuilt from the new counts: no full patch carries Grit, the list stays.
     EXPECT_EQ (toolbar.rows().size(), 10u);
 
+    // Ticked boxes are filled with the accent; the row under the mouse is tinted until it leaves.
+    const auto& palette = ui_core::tokens::colors();
+    const int w = content.getWidth();
+    auto rowEnd = [w] (int row) { return juce::Rectangle<int> (w - 16, 26 * row + 4, 12, 18); };
+    mouse.move ({ 40.0f, 26.0f * 2 + 13.0f }); // "Transfer Function"
+    auto image = test_support::renderComponent (content);
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (image, 16, 26 * 1 + 13), palette[45]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (image, 16, 26 * 8 + 13), palette[45]));
+    EXPECT_EQ (test_support::maxAlpha (image, { 13, 26 * 4 + 10, 6, 6 }), 0) << "an unticked box is empty";
+    EXPECT_NEAR (test_support::maxAlpha (image, rowEnd (2)), 13, 1) << "the text colour at 0.05";
+    EXPECT_EQ (test_support::maxAlpha (image, rowEnd (4)), 0);
+    mouse.exit();
+    image = test_support::renderComponent (content);
+    EXPECT_EQ (test_support::maxAlpha (image, rowEnd (2)), 0);
+
     toolbar.search ("zzz");
     clickRow (0); // "No matches"
     EXPECT_EQ (filterChanges, 2);
