@@ -7,6 +7,7 @@
 #include "ui/kit/ColorTokens.h"
 #include "ui/kit/DesignTokens.h"
 #include "ui/presets/ControllerFilterSource.h"
+#include "ui/presets/LocalEditSource.h"
 #include "ui/presets/PresetBrowserFilterButton.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +49,12 @@ std::vector<juce::String> describe (const std::vector<Gui::PresetBrowserFilterDr
     return lines;
 }
 
-// A source of one untitled section with `count` tags, recording what is toggled.
+// A source of one untitled section with `count` tags, ticking into `ticked` as the edit pane's does.
 TagCheckboxSource countedSource (int count, juce::StringArray& ticked)
 {
-    TagCheckboxSource source;
+    static const auto noKind = Service::PresetType::Unknown;
+    static const juce::StringArray noKeptTags;
+    auto source = Gui::makeLocalEditSource (ticked, noKind, noKeptTags);
     source.getSections = [count]
     {
         TagCheckboxSource::Section section;
@@ -59,15 +62,6 @@ TagCheckboxSource countedSource (int count, juce::StringArray& ticked)
             section.tags.add ("Tag " + juce::String (i));
         return std::vector<TagCheckboxSource::Section> { section };
     };
-    source.isChecked = [&ticked] (const juce::String& tag) { return ticked.contains (tag); };
-    source.toggle = [&ticked] (const juce::String& tag)
-    {
-        if (ticked.contains (tag))
-            ticked.removeString (tag);
-        else
-            ticked.add (tag);
-    };
-    source.getCheckedCount = [&ticked] { return ticked.size(); };
     return source;
 }
 
