@@ -2,9 +2,11 @@
 #include "services/presets/BrowserMetadataProvider.h"
 #include "services/presets/FactoryOverrides.h"
 #include "services/presets/LocalBrowserSource.h"
+#include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetFileMetadata.h"
 #include "services/presets/PresetTags.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
+#include "ui/presets/ControllerFilterSource.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -137,7 +139,55 @@ void BM_LocalReload (benchmark::State& state)
     }
     state.counters["items"] = (double) source.getItems().size();
 }
+// The tag filter's sections, built again on every browser refresh while its dropdown is open: the
+// tag counts over the items matching the query's text, then the grouping. Half the items are full
+// patches (their lane layouts add system tags); two of the query's tags are ticked.
+void BM_FilterSections (benchmark::State& state)
+{
+    const int count = (int) state.range (0);
+    BenchLibrary library;
+    const auto vocabulary = Service::getPresetTagVocabulary (Service::PresetType::FullPatch);
+    for (int i = 0; i < count; ++i)
+    {
+        const bool curve = i % 2 == 0;
+        const auto& folder = curve ? library.tfUser : library.fpUser;
+        folder.getChildFile (words[i % 5] + "/" + juce::String (i) + (curve ? ".tfunc" : ".kxdpreset"))
+            .create();
+    }
+    Service::LocalBrowserSource source (
+        library.fullPatches.get(), library.transferFunctions.get(),
+        [&vocabulary] (const juce::File& file)
+        {
+            const int i = file.getFileNameWithoutExtension().getIntValue();
+            Service::BrowserMetadata metadata;
+            metadata.name = nameFor (i);
+            metadata.author = "Artist " + juce::String (i % 40);
+            metadata.tags =
+                vocabulary[i % 41] + ", " + vocabulary[(i / 3) % 30] + ", " + vocabulary[(i / 7) % 30];
+            metadata.numLanes = 1 + i % 4;
+            metadata.mixerMode = i % 3;
+            return metadata;
+        },
+        "Full Patch", "Transfer Function");
+    source.reload();
+    Service::PresetBrowserController controller (&source, library.fullPatches.get(),
+                                                 library.transferFunctions.get(), 0);
+    controller.query.tags = { "Tube", "Grit" };
+
+    size_t tags = 0;
+    for (auto _ : state)
+    {
+        auto sections = Gui::buildFilterSections (controller);
+        tags = 0;
+        for (const auto& section : sections)
+            tags += (size_t) section.tags.size();
+        benchmark::DoNotOptimize (sections.data());
+    }
+    state.counters["items"] = (double) source.getItems().size();
+    state.counters["tags"] = (double) tags;
+}
 } // namespace
 
 BENCHMARK (BM_LocalQuery)->Arg (5000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FilterSections)->Arg (5000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_LocalReload)->Arg (1000)->Unit (benchmark::kMillisecond);
