@@ -78,11 +78,13 @@ juce::MemoryBlock withRemoteSlug (const juce::MemoryBlock& bytes, const juce::St
     }
     metadata.setProperty (remoteSlugId, slug, nullptr);
 
-    // A tree read from odd bytes may not survive being written (text that is not valid comes back
-    // changed): then the bytes are kept as they came.
+    // A tree read from odd bytes may not survive being written (names or text that are not valid
+    // UTF-8 come back changed, and with them what follows): unless the written tree reads back as
+    // the same tree, the bytes are kept as they came.
     juce::MemoryOutputStream stamped;
     root.writeToStream (stamped);
-    if (!plugin_preset::readUntrustedValueTree (stamped.getData(), stamped.getDataSize()).isValid())
+    if (!plugin_preset::readUntrustedValueTree (stamped.getData(), stamped.getDataSize())
+             .isEquivalentTo (root))
         return bytes;
     return stamped.getMemoryBlock();
 }
