@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using DeleteDialog = test_support::DefaultThemeTest;
@@ -49,8 +51,11 @@ TEST_F (DeleteDialog, BuildsTheCardWithItsButtonsAtTheDefaultSize)
     EXPECT_EQ (dialog.title, "Delete Preset");
     auto& del = dialog.getDeleteButton();
     auto& cancel = dialog.getCancelButton();
-    EXPECT_EQ (del.getBounds(), juce::Rectangle<int> (246, 78, 70, 28));
-    EXPECT_EQ (cancel.getBounds(), juce::Rectangle<int> (162, 78, 80, 28));
+    // Delete is 70 wide unless its caption needs more, which the themed font does: it shows whole.
+    const int w = std::max (70, del.getCaptionWidth());
+    EXPECT_GT (w, 70);
+    EXPECT_EQ (del.getBounds(), juce::Rectangle<int> (316 - w, 78, w, 28));
+    EXPECT_EQ (cancel.getBounds(), juce::Rectangle<int> (316 - w - 4 - 80, 78, 80, 28));
     EXPECT_EQ (del.getName(), "deleteBtn");
     EXPECT_EQ (cancel.getName(), "cancelBtn");
     EXPECT_EQ (del.getTooltip(), "Delete");
@@ -58,8 +63,8 @@ TEST_F (DeleteDialog, BuildsTheCardWithItsButtonsAtTheDefaultSize)
 
     // A card too small for both buttons gives Delete its width first; Cancel gets what is left.
     dialog.setSize (150, 60);
-    EXPECT_EQ (del.getBounds(), juce::Rectangle<int> (56, 24, 70, 12));
-    EXPECT_EQ (cancel.getBounds(), juce::Rectangle<int> (24, 24, 28, 12));
+    EXPECT_EQ (del.getBounds(), juce::Rectangle<int> (126 - w, 24, w, 12));
+    EXPECT_EQ (cancel.getBounds(), juce::Rectangle<int> (24, 24, 102 - w - 4, 12));
 }
 
 TEST_F (DeleteDialog, PressesOnTheButtonsAndBesideTheCardReportAndTheCardItselfDoesNot)
@@ -118,7 +123,10 @@ TEST_F (DeleteDialog, TheOverlayKeepsTheCardCentredAndSizesAnUnsizedOne)
     h.overlay.dialog.setSize (0, 0);
     h.overlay.setBounds (0, 0, 800, 600);
     EXPECT_EQ (h.overlay.dialog.getBounds(), juce::Rectangle<int> (230, 235, 340, 130));
-    EXPECT_EQ (h.overlay.dialog.getDeleteButton().getBounds(), juce::Rectangle<int> (246, 78, 70, 28));
+    auto& del = h.overlay.dialog.getDeleteButton();
+    EXPECT_EQ (del.getBounds().withX (0),
+               juce::Rectangle<int> (0, 78, std::max (70, del.getCaptionWidth()), 28));
+    EXPECT_EQ (del.getRight(), 316);
 }
 
 TEST_F (DeleteDialog, ALongNameWrapsTheMessageUnderTheTitle)

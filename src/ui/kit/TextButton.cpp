@@ -2,6 +2,8 @@
 
 #include "ui/kit/TextArea.h"
 
+#include <cmath>
+
 namespace ui_core
 {
 namespace
@@ -106,6 +108,14 @@ void TextButton::paintButton (juce::Graphics& g, bool over, bool down)
     g.setColour (outlineColour (style, toggled, over, down));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (width - 1.0f, 0.0f), std::max (height - 1.0f, 0.0f),
                             style.cornerRadius, 1.0f);
+}
+
+int TextButton::getCaptionWidth() const
+{
+    const auto shown = style.upperCase ? caption.toUpperCase() : caption;
+    // One pixel over the glyphs' extent: fitting drops the end of a caption that is wider than its
+    // area by any fraction.
+    return (int) std::ceil (style.font.getStringWidthFloat (shown)) + 1 + 2 * style.paddingX;
 }
 
 void TextButton::updateCaptionArea()

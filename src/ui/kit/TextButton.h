@@ -20,6 +20,9 @@ public:
     void setStyle (const TextButtonStyle& newStyle);
     const TextButtonStyle& getStyle() const noexcept { return style; }
 
+    // The width at which the caption shows whole in the style's font and paddings.
+    int getCaptionWidth() const;
+
     void resized() override;
 
 protected:

@@ -5,7 +5,9 @@
 #include "ui/kit/DesignTokens.h"
 #include "ui/kit/Styles.h"
 #include "ui/kit/TextStyle.h"
+#include "ui/presets/DialogParts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -30,16 +32,6 @@ constexpr std::size_t titleGapSize = 7;
 // The title and message sizes with Nunito's 1.07 scale already applied.
 constexpr float titleHeight = 18.0f * 1.07f;
 constexpr float messageHeight = 14.0f * 1.07f;
-constexpr float messageLineSpacing = 1.2f;
-
-std::unique_ptr<ui_core::TextButton> makeButton (const char* name, const char* caption)
-{
-    auto button = std::make_unique<ui_core::TextButton> (name);
-    button->setStyle (ui_core::styles::textButton());
-    button->setText (caption);
-    button->setTooltip (caption);
-    return button;
-}
 
 juce::Rectangle<int> contentArea (int width, int height)
 {
@@ -49,8 +41,8 @@ juce::Rectangle<int> contentArea (int width, int height)
 } // namespace
 
 DeleteConfirmDialog::DeleteConfirmDialog()
-    : deleteButton (makeButton ("deleteBtn", "Delete"))
-    , cancelButton (makeButton ("cancelBtn", "Cancel"))
+    : deleteButton (Gui::dialog_parts::makeButton (*this, "deleteBtn", "Delete"))
+    , cancelButton (Gui::dialog_parts::makeButton (*this, "cancelBtn", "Cancel"))
 {
     deleteButton->onClick = [this]
     {
@@ -62,8 +54,6 @@ DeleteConfirmDialog::DeleteConfirmDialog()
         if (onCancel)
             onCancel();
     };
-    addAndMakeVisible (*deleteButton);
-    addAndMakeVisible (*cancelButton);
     setSize (defaultWidth, defaultHeight);
 }
 
@@ -79,7 +69,9 @@ void DeleteConfirmDialog::resized()
 {
     auto row = contentArea (getWidth(), getHeight());
     row = row.removeFromBottom (buttonHeight);
-    deleteButton->setBounds (row.removeFromRight (deleteWidth));
+    // The caption in the themed button font is wider than the card's 70 px: the button grows to
+    // show "Delete" whole rather than cut to "Dele...".
+    deleteButton->setBounds (row.removeFromRight (std::max (deleteWidth, deleteButton->getCaptionWidth())));
     row.removeFromRight ((int) ui_core::tokens::sizes().values[buttonGapSize]);
     cancelButton->setBounds (row.removeFromRight (cancelWidth));
 }
@@ -111,16 +103,10 @@ void DeleteConfirmDialog::paint (juce::Graphics& g)
     g.drawText (title, content.getX(), content.getY(), a, t, juce::Justification::centredLeft, true);
 
     const int gap = juce::jmin (ui_core::tokens::sizes().values[titleGapSize], b - t);
-    juce::AttributedString text;
-    text.append (
+    const auto layout = Gui::dialog_parts::wrappedText (
         message,
         ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText).font.withHeight (messageHeight),
-        ui_core::tokens::neutralRamp (messageStep));
-    text.setJustification (juce::Justification::topLeft);
-    text.setLineSpacing (messageLineSpacing);
-    text.setWordWrap (juce::AttributedString::byWord);
-    juce::TextLayout layout;
-    layout.createLayout (text, (float) a);
+        ui_core::tokens::neutralRamp (messageStep), (float) a);
     const int top = content.getY() + t + gap;
     layout.draw (g, juce::Rectangle<int> (content.getX(), top, a,
                                           juce::jmin (b - t - gap, (int) std::ceil (layout.getHeight())))
