@@ -403,27 +403,10 @@ TEST_F (ParameterPush, TheWholePushAllocatesNothingWithEveryModulationRunning)
     processor.getSettings().overflowMode = 4;
     processor.getSettings().autoNormalizeEnabled = true;
 
-    struct Layout
-    {
-        const char* name;
-        juce::AudioChannelSet main;
-        int bufferChannels;
-    };
-    const Layout layouts[] = {
-        { "mono", juce::AudioChannelSet::mono(), 1 },
-        { "stereo", juce::AudioChannelSet::stereo(), 2 },
-        // An eight-channel host buffer: the stereo main bus, then a stereo side-chain and more.
-        { "eight-channel buffer", juce::AudioChannelSet::stereo(), 8 },
-    };
-    for (const auto& layout : layouts)
+    for (const auto& layout : test_support::hostChannelLayouts)
     {
         SCOPED_TRACE (layout.name);
-        juce::AudioProcessor::BusesLayout buses;
-        buses.inputBuses.add (layout.main);
-        buses.inputBuses.add (layout.bufferChannels > 2 ? juce::AudioChannelSet::stereo()
-                                                        : juce::AudioChannelSet::disabled());
-        buses.outputBuses.add (layout.main);
-        ASSERT_TRUE (processor.setBusesLayout (buses));
+        ASSERT_TRUE (test_support::setHostChannelLayout (processor, layout));
         setParameter (processor, "slot1_env_input", layout.bufferChannels > 2 ? 2.0f : 1.0f);
         processor.prepareToPlay (48000.0, 512);
         runBlocks (processor, 3, layout.bufferChannels); // past the first block's fade

@@ -26,4 +26,30 @@ inline void runBlocks (PluginAudioProcessor& processor, int blocks, int numChann
         processor.processBlock (buffer, midi);
     }
 }
+
+// The channel layouts a host may run the processor in, for checks that must hold in each.
+struct HostChannelLayout
+{
+    const char* name;
+    juce::AudioChannelSet main;
+    int bufferChannels;
+};
+
+inline const HostChannelLayout hostChannelLayouts[] = {
+    { "mono", juce::AudioChannelSet::mono(), 1 },
+    { "stereo", juce::AudioChannelSet::stereo(), 2 },
+    // An eight-channel host buffer: the stereo main bus, then a stereo side-chain and more.
+    { "eight-channel buffer", juce::AudioChannelSet::stereo(), 8 },
+};
+
+// The buses for the layout (a side-chain when the buffer has room for one); false when refused.
+inline bool setHostChannelLayout (PluginAudioProcessor& processor, const HostChannelLayout& layout)
+{
+    juce::AudioProcessor::BusesLayout buses;
+    buses.inputBuses.add (layout.main);
+    buses.inputBuses.add (layout.bufferChannels > 2 ? juce::AudioChannelSet::stereo()
+                                                    : juce::AudioChannelSet::disabled());
+    buses.outputBuses.add (layout.main);
+    return processor.setBusesLayout (buses);
+}
 } // namespace test_support
