@@ -5,6 +5,7 @@
 #include "services/community/PresetDownload.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,11 +81,15 @@ juce::MemoryBlock withRemoteSlug (const juce::MemoryBlock& bytes, const juce::St
 
     // A tree read from odd bytes may not survive being written (names or text that are not valid
     // UTF-8 come back changed, and with them what follows): unless the written tree reads back as
-    // the same tree, the bytes are kept as they came.
+    // one that writes the same bytes, the bytes are kept as they came. (Comparing the bytes rather
+    // than the trees: the framework compares an empty binary value through a null pointer.)
     juce::MemoryOutputStream stamped;
     root.writeToStream (stamped);
-    if (!plugin_preset::readUntrustedValueTree (stamped.getData(), stamped.getDataSize())
-             .isEquivalentTo (root))
+    juce::MemoryOutputStream rewritten;
+    plugin_preset::readUntrustedValueTree (stamped.getData(), stamped.getDataSize())
+        .writeToStream (rewritten);
+    if (rewritten.getDataSize() != stamped.getDataSize()
+        || std::memcmp (rewritten.getData(), stamped.getData(), stamped.getDataSize()) != 0)
         return bytes;
     return stamped.getMemoryBlock();
 }
