@@ -50,8 +50,9 @@ void WaveformVisualizer::updateLayout()
 void WaveformVisualizer::invalidateCaches()
 {
     backgroundCache.valid = false;
-    sumCurveCache.valid = false;
+    sumCurveCache.invalidate();
     loopRegionPathValid = false;
+    lanePreviewCache.invalidate();
 }
 
 void WaveformVisualizer::fireGlowBoundsChanged()
@@ -106,7 +107,7 @@ void WaveformVisualizer::setShowSumCurve (bool shouldShow)
         lastLiveVersion = -1;
     else
         sumPath.clear();
-    sumCurveCache.valid = false;
+    sumCurveCache.invalidate();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -121,8 +122,7 @@ void WaveformVisualizer::setLanePreview (std::vector<float> values)
 {
     lanePreviewValues = std::move (values);
     lanePreviewShown = !lanePreviewValues.empty();
-    if (!lanePreviewShown)
-        lanePath.clear();
+    lanePreviewCache.invalidate();
     requestPaint();
     fireGlowBoundsChanged();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/MillisecondClock.h"
+#include "ui/curve_editor/CachedStroke.h"
+#include "ui/curve_editor/SolidImageSplit.h"
 #include "ui/kit/styles/VisualizerStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -138,10 +140,9 @@ private:
     void renderBackground (float pixelScale);
     void paintGridAndBorder (juce::Graphics&) const;
     void paintSnapGrid (juce::Graphics&) const;
-    void paintLanePreview (juce::Graphics&);
+    void paintLanePreview (juce::Graphics&, float pixelScale);
     void paintLoopRegion (juce::Graphics&);
     void paintSumCurve (juce::Graphics&, float pixelScale);
-    void renderSumCurveCache (float scale);
     void paintSignalRangeHighlight (juce::Graphics&) const;
     void paintHover (juce::Graphics&) const;
     void paintMarquee (juce::Graphics&) const;
@@ -190,12 +191,14 @@ private:
     float snapGridStrength = 1.0f;
 
     // Painting state.
-    juce::Path sumPath, lanePath, loopRegionPath;
+    juce::Path sumPath, loopRegionPath;
     bool loopRegionPathValid = false;
-    ImageCache backgroundCache, sumCurveCache;
-    // Where the cached sum curve has ink, in strips (component coordinates): only these are blitted
-    // and cleared again.
-    juce::RectangleList<int> sumCurveInk;
+    ImageCache backgroundCache;
+    // The live sum curve (without glow) and the lane preview.
+    CachedStroke sumCurveCache, lanePreviewCache;
+    // The background image as its fill colour plus the parts that differ (grid lines, corners), for
+    // whole-number pixel scales.
+    SolidImageSplit backgroundSplit;
     double lastPaintMs = 0.0;
     double frameDelta = 1.0 / 60.0;
     bool paintPending = false;
