@@ -1,8 +1,11 @@
 #pragma once
 
 #include "dsp/MillisecondClock.h"
+#include "ui/curve_editor/BiasIndicatorDot.h"
 #include "ui/curve_editor/CachedStroke.h"
+#include "ui/curve_editor/CurveOverlay.h"
 #include "ui/curve_editor/SolidImageSplit.h"
+#include "ui/curve_editor/SplineAnchor.h"
 #include "ui/kit/styles/VisualizerStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,6 +13,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace ui_core
@@ -28,6 +33,19 @@ public:
     explicit WaveformVisualizer (
         const dsp_core::MillisecondClock& clock = dsp_core::SystemMillisecondClock::instance());
     ~WaveformVisualizer() override;
+
+    using CurveOverlay = ui_core::CurveOverlay;
+    using OverlayPathCache = ui_core::OverlayPathCache;
+
+    // How owners describe the anchors to show: id, normalised position, and the marks of the handle.
+    struct AnchorMarker
+    {
+        int anchorId = 0;
+        double x = 0.0, y = 0.0;
+        bool endpoint = false; // at x = -1 or +1 of the curve; not used by the display
+        bool hasMorphGesture = false;
+        bool morphEditTarget = false;
+    };
 
     // Fired by the bias dot: pressed, dragged to a new bias in [-1, 1], released, double-clicked.
     std::function<void()> onBiasDragStarted;
@@ -69,6 +87,29 @@ public:
     void setBiasValue (double value);
     void setBiasDragging (bool isDragging);
     double getBiasValue() const noexcept { return biasValue; }
+
+    BiasIndicatorDot* getBiasDot() const noexcept { return biasDot.get(); }
+    float getBiasDotOpacity() const noexcept { return biasDotOpacity; }
+
+    // Anchor handles: 0 none, 1 the spline tool's handles; updateAnchorCollection applies it.
+    std::uint8_t anchorMode = 0;
+    void updateAnchorCollection();
+    // Shows exactly these anchors; handles are recreated only when their number changes.
+    void setAnchorMarkers (const std::vector<AnchorMarker>& markers);
+    // Ids that no handle carries are ignored.
+    void setAnchorHovered (int anchorId, bool on);
+    void setAnchorFocused (int anchorId, bool on);
+    SplineAnchorCollection* getAnchorCollection() const noexcept { return anchorCollection.get(); }
+
+    // Overlays, drawn in ascending id order. An overlay that is not valid is not stored and removes
+    // whatever was stored under its id.
+    void setOverlay (int id, const CurveOverlay& overlay);
+    void setOverlayVisible (int id, bool shouldShow);
+    bool hasOverlay (int id) const { return overlays.count (id) > 0; }
+    // Appends the overlay's curve in display coordinates.
+    void buildOverlayPath (const CurveOverlay& overlay, juce::Path& path) const;
+    // How often overlay paths were built.
+    int getOverlayPathBuildCount() const noexcept { return overlayPathBuildCount; }
 
     // The input's signal range in curve units; clamped to [-1, 1] only when drawn.
     void setSignalRange (double low, double high);
@@ -144,6 +185,11 @@ private:
     void paintLoopRegion (juce::Graphics&);
     void paintSumCurve (juce::Graphics&, float pixelScale);
     void paintSignalRangeHighlight (juce::Graphics&) const;
+    void paintOverlay (juce::Graphics&, const CurveOverlay&, OverlayPathCache&);
+    void paintOverlayMarker (juce::Graphics&, const CurveOverlay&, const juce::Path&) const;
+    // Fades and places the bias dot for this paint.
+    void stepBiasDot();
+    void setupBiasDotCallbacks();
     void paintHover (juce::Graphics&) const;
     void paintMarquee (juce::Graphics&) const;
 
@@ -176,6 +222,16 @@ private:
     double biasValue = 0.0;
     bool biasIndicatorEnabled = false;
     bool biasDragging = false;
+    float biasDotOpacity = 0.0f;
+    bool biasDotFading = false;
+    std::unique_ptr<BiasIndicatorDot> biasDot;
+
+    std::unique_ptr<SplineAnchorCollection> anchorCollection;
+    std::map<SplineAnchor*, int> anchorIds;
+
+    std::map<int, CurveOverlay> overlays;
+    std::map<int, OverlayPathCache> overlayPathCache;
+    int overlayPathBuildCount = 0;
 
     bool signalRangeVisible = false;
     double signalRangeLow = 0.0, signalRangeHigh = 0.0;

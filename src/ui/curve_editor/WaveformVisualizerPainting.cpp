@@ -83,10 +83,17 @@ void WaveformVisualizer::paint (juce::Graphics& g)
         if (signalRangeVisible && !loopMode)
             paintSignalRangeHighlight (g);
     }
+    for (const auto& [id, overlay] : overlays)
+        paintOverlay (g, overlay, overlayPathCache[id]);
+    if (biasIndicatorEnabled)
+        stepBiasDot();
     if (hoverVisible)
         paintHover (g);
     if (marqueeVisible)
         paintMarquee (g);
+    // The fade goes on at the paced rate until the dot is gone.
+    if (biasIndicatorEnabled && biasDotFading)
+        requestPaint();
 }
 
 void WaveformVisualizer::advanceFrameClock()
