@@ -37,6 +37,18 @@ std::vector<std::vector<juce::Point<float>>> subPaths (const juce::Path& path)
     return result;
 }
 
+// The modulator history ring as the editor shows it (overlay 200).
+Overlay historyOverlay (const dsp_core::audio_pipeline::ModulatorHistory& history)
+{
+    Overlay ring;
+    ring.atomicData = history.ring.data();
+    ring.count = dsp_core::audio_pipeline::ModulatorHistory::kSize;
+    ring.xMode = 2;
+    ring.writeIndex = &history.writeIndex;
+    ring.version = &history.updateCounter;
+    return ring;
+}
+
 // A display whose plot is its whole 200 x 100 area.
 class OverlayTest : public ::testing::Test
 {
@@ -249,13 +261,7 @@ TEST_F (OverlayTest, AVersionedPathIsRebuiltOnlyWhenItsVersionMovesAndARingOnEve
     EXPECT_EQ (display.getOverlayPathBuildCount(), 4) << "resized: rebuilt";
 
     dsp_core::audio_pipeline::ModulatorHistory history;
-    Overlay ring;
-    ring.atomicData = history.ring.data();
-    ring.count = dsp_core::audio_pipeline::ModulatorHistory::kSize;
-    ring.xMode = 2;
-    ring.writeIndex = &history.writeIndex;
-    ring.version = &history.updateCounter;
-    display.setOverlay (200, ring);
+    display.setOverlay (200, historyOverlay (history));
     test_support::renderComponent (display);
     test_support::renderComponent (display);
     EXPECT_EQ (display.getOverlayPathBuildCount(), 6) << "the ring twice, the tone response kept";
@@ -297,13 +303,7 @@ TEST (CurveOverlayThreads, TheModulatorRingWrittenByAnotherThreadIsReadCleanly)
     auto& history = fixture.processor.getModulatorHistory (0);
     WaveformVisualizer display;
     display.setSize (300, 150);
-    Overlay ring;
-    ring.atomicData = history.ring.data();
-    ring.count = dsp_core::audio_pipeline::ModulatorHistory::kSize;
-    ring.xMode = 2;
-    ring.writeIndex = &history.writeIndex;
-    ring.version = &history.updateCounter;
-    display.setOverlay (200, ring);
+    display.setOverlay (200, historyOverlay (history));
     ASSERT_TRUE (display.hasOverlay (200));
 
     // Written as the slot stage writes it on the audio thread, while the display paints.
@@ -422,11 +422,7 @@ TEST_F (ThemedOverlays, TheToneResponseIsDrawnAtItsLevelInItsColourAndAlpha)
     dsp_core::audio_pipeline::ModulatorHistory history;
     for (std::size_t i = 0; i < history.ring.size(); ++i)
         history.ring[i] = 0.5 + 0.3 * std::sin (0.01 * (double) i);
-    Overlay ring;
-    ring.atomicData = history.ring.data();
-    ring.count = dsp_core::audio_pipeline::ModulatorHistory::kSize;
-    ring.xMode = 2;
-    ring.writeIndex = &history.writeIndex;
+    auto ring = historyOverlay (history);
     ring.colour = juce::Colours::lightgreen;
     display.setOverlay (200, ring);
 

@@ -1,5 +1,7 @@
 #include "ui/curve_editor/BiasIndicatorDot.h"
 
+#include "ui/curve_editor/ReplaceAlpha.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,11 +14,6 @@ bool differs (float a, float b)
     return !juce::approximatelyEqual (a, b);
 }
 
-juce::Colour withAlphaTimes (juce::Colour colour, float factor)
-{
-    const auto alpha = std::min (255, juce::roundToInt ((float) colour.getAlpha() * factor));
-    return colour.withAlpha ((juce::uint8) std::max (alpha, 0));
-}
 } // namespace
 
 BiasIndicatorDot::BiasIndicatorDot()
@@ -129,21 +126,21 @@ void BiasIndicatorDot::paint (juce::Graphics& g)
         const auto bar = getBarExtent();
         if (showHalo)
         {
-            g.setColour (withAlphaTimes (colour, 0.25f * opacity));
+            g.setColour (multiplyAlpha (colour, 0.25f * opacity));
             g.fillRoundedRectangle (centre.x - barHitWidth / 2.0f, bar.getStart(), barHitWidth,
                                     bar.getLength(), barHitWidth / 2.0f);
         }
-        g.setColour (withAlphaTimes (colour, opacity));
+        g.setColour (multiplyAlpha (colour, opacity));
         g.fillRoundedRectangle (centre.x - barWidth / 2.0f, bar.getStart(), barWidth, bar.getLength(),
                                 barWidth / 2.0f);
         return;
     }
     if (showHalo)
     {
-        g.setColour (withAlphaTimes (colour, 0.25f * opacity));
+        g.setColour (multiplyAlpha (colour, 0.25f * opacity));
         g.fillEllipse (centre.x - hitRadius, centre.y - hitRadius, 2.0f * hitRadius, 2.0f * hitRadius);
     }
-    g.setColour (withAlphaTimes (colour, opacity));
+    g.setColour (multiplyAlpha (colour, opacity));
     g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
 }
 

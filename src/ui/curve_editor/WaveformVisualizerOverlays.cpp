@@ -1,4 +1,5 @@
 #include "ui/curve_editor/PolylineSimplify.h"
+#include "ui/curve_editor/ReplaceAlpha.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ juce::PathStrokeType overlayStroke (float width)
     return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
 
-juce::Colour withAlphaTimes (juce::Colour colour, float factor)
-{
-    const auto alpha = juce::roundToInt ((float) colour.getAlpha() * factor);
-    return colour.withAlpha ((juce::uint8) std::clamp (alpha, 0, 255));
-}
 } // namespace
 
 void WaveformVisualizer::setOverlay (int id, const CurveOverlay& overlay)
@@ -71,7 +67,7 @@ void WaveformVisualizer::paintOverlay (juce::Graphics& g, const CurveOverlay& o,
     if (cache.path.isEmpty())
         return;
     // Glowing overlays are stroked plainly too until the display draws glow.
-    g.setColour (withAlphaTimes (o.colour, o.alpha));
+    g.setColour (multiplyAlpha (o.colour, o.alpha));
     g.strokePath (cache.stroked, overlayStroke (o.strokeWidth));
     if (o.markerPosition != nullptr)
         paintOverlayMarker (g, o, cache.stroked);
@@ -103,7 +99,7 @@ void WaveformVisualizer::paintOverlayMarker (juce::Graphics& g, const CurveOverl
         g.reduceClipRegion (juce::Rectangle<float> (part.getStart(), plotBounds.getY() - e, part.getLength(),
                                                     plotBounds.getHeight() + 2.0f * e)
                                 .getSmallestIntegerContainer());
-        g.setColour (withAlphaTimes (o.markerColour, o.markerAlpha));
+        g.setColour (multiplyAlpha (o.markerColour, o.markerAlpha));
         g.strokePath (path, overlayStroke (o.markerWidth));
     }
 }
