@@ -81,6 +81,13 @@ void paintCurveDisplay (benchmark::State& state, Variant variant)
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt (800 * scale), juce::roundToInt (400 * scale),
                        true);
+    // The first paint builds the cached images: fresh memory, whose first touch costs far more than
+    // the paints measured (on a loaded virtual machine, hundreds of milliseconds).
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        display.paint (g);
+    }
     for (auto _ : state)
     {
         if (newCurve)

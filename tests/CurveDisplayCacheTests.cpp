@@ -1,11 +1,15 @@
 #include "support/ComponentImages.h"
+#include "support/DefaultTheme.h"
 #include "ui/curve_editor/CachedStroke.h"
 #include "ui/curve_editor/SolidImageSplit.h"
+#include "ui/curve_editor/WaveformVisualizer.h"
+#include "ui/kit/Styles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 // The curve display draws its static layers from cached images in cheaper ways than one blend of the
 // whole image; each must leave exactly the pixels the plain drawing leaves, over any destination.
@@ -131,3 +135,32 @@ TEST (CachedStrokeTest, DrawsExactlyTheStroke)
         }
 }
 } // namespace
+
+namespace
+{
+class ThemedDisplayCache : public test_support::DefaultThemeTest
+{
+};
+} // namespace
+
+TEST_F (ThemedDisplayCache, TheSplitBackgroundLeavesThePixelsOfTheWholeImage)
+{
+    // The first paint of a background draws its whole image, later ones draw it split.
+    auto style = ui_core::styles::visualizer();
+    style.glowEnabled = false;
+    std::vector<float> lane (1024);
+    for (std::size_t i = 0; i < lane.size(); ++i)
+        lane[i] = 0.5f + 0.4f * std::sin (7.0f * (float) i / 1023.0f);
+    for (const auto scale : { 1.0f, 2.0f, 3.0f })
+    {
+        ui_core::WaveformVisualizer display;
+        display.setStyle (style);
+        display.setSize (320, 180);
+        display.setCurvePoints ({ { -1.0, -1.0 }, { 1.0, 1.0 } });
+        display.setLanePreview (lane);
+        const auto first = test_support::renderComponent (display, scale);
+        const auto second = test_support::renderComponent (display, scale);
+        EXPECT_EQ (display.getBackgroundRenderCount(), 1);
+        EXPECT_TRUE (test_support::sameImages (first, second)) << scale;
+    }
+}

@@ -253,8 +253,9 @@ private:
     // The live sum curve (without glow) and the lane preview.
     CachedStroke sumCurveCache, lanePreviewCache;
     // The background image as its fill colour plus the parts that differ (grid lines, corners), for
-    // whole-number pixel scales.
+    // whole-number pixel scales, made at the second paint of a background image.
     SolidImageSplit backgroundSplit;
+    bool backgroundSplitMade = false;
     double lastPaintMs = 0.0;
     double frameDelta = 1.0 / 60.0;
     bool paintPending = false;

@@ -109,6 +109,15 @@ void WaveformVisualizer::paintBackground (juce::Graphics& g, float pixelScale)
     if (!backgroundCache.valid
         || std::abs (backgroundCache.scale - std::max (pixelScale, 1.0f)) >= scaleTolerance)
         renderBackground (pixelScale);
+    else if (!backgroundSplitMade && backgroundCache.image.isValid()
+             && backgroundCache.scale == std::round (backgroundCache.scale))
+    {
+        // Split at the second paint of an image, not the first: a resize rebuilds the background on
+        // every step and would pay for a split it draws once.
+        backgroundSplit =
+            splitAroundSolid (backgroundCache.image, (int) backgroundCache.scale, style.backgroundColour);
+        backgroundSplitMade = true;
+    }
     if (!backgroundSplit.solid.isEmpty() && pixelScale == backgroundCache.scale)
     {
         if (!g.getClipBounds().isEmpty())
@@ -121,6 +130,7 @@ void WaveformVisualizer::paintBackground (juce::Graphics& g, float pixelScale)
 void WaveformVisualizer::renderBackground (float pixelScale)
 {
     backgroundSplit = {};
+    backgroundSplitMade = false;
     if (getWidth() < 1 || getHeight() < 1)
     {
         backgroundCache.image = {};
@@ -143,9 +153,6 @@ void WaveformVisualizer::renderBackground (float pixelScale)
         if (style.snapGridEnabled)
             paintSnapGrid (g);
     }
-    if (scale == std::round (scale))
-        backgroundSplit = splitAroundSolid (backgroundCache.image, (int) scale, style.backgroundColour);
-
     backgroundCache.scale = scale;
     backgroundCache.valid = true;
     ++backgroundRenderCount;
