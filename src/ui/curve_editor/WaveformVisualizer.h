@@ -20,13 +20,15 @@
 namespace ui_core
 {
 // The curve display: draws the transfer function y = f(x) (the live sum curve, a hysteresis loop or
-// fixed values), the selected lane's preview, the input's signal range and the editing tools' brush
-// circle and marquee. It never edits the curve model: every mouse event goes out by name through
-// onMouseEvent and its owners write state back through the setters.
+// fixed values), the selected lane's preview, the input's signal range, curve overlays (tone response,
+// modulator shape or history) and the editing tools' brush circle and marquee; the bias dot and the
+// spline tool's anchor handles are child components over it. It never edits the curve model: every
+// mouse event goes out by name through onMouseEvent, the bias dot's gestures through the bias
+// callbacks, and its owners write state back through the setters.
 //
 // Repaints are paced: setters that change what is drawn only request a paint, which the next vertical
-// blank serves at most once per 16 ms. The background and the live sum curve (without glow) are drawn
-// from images cached at the device pixel scale.
+// blank serves at most once per 16 ms. The background, the live sum curve (without glow) and the lane
+// preview are drawn from images cached at the device pixel scale.
 class WaveformVisualizer : public juce::Component
 {
 public:
@@ -47,12 +49,15 @@ public:
         bool morphEditTarget = false;
     };
 
-    // Fired by the bias dot: pressed, dragged to a new bias in [-1, 1], released, double-clicked.
+    // Fired by the bias dot: pressed, dragged to a new bias in [-1, 1], released, double-clicked. A
+    // double-click comes as a gesture of its own: started, reset, ended.
     std::function<void()> onBiasDragStarted;
     std::function<void (double)> onBiasChanged;
     std::function<void()> onBiasDragEnded;
     std::function<void()> onBiasReset;
-    // Fired by a draggable anchor handle, with its normalised position.
+    // For a draggable anchor handle, with its normalised position. The handles the display makes are
+    // never draggable (the spline tool edits anchors from onMouseEvent), so these are kept for the tool
+    // coordinator, which sets and restores them, and are not fired.
     std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragStarted;
     std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragged;
     std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragEnded;
