@@ -20,6 +20,18 @@ void WaveformVisualizer::setStyle (const VisualizerStyle& newStyle)
         return;
     style = newStyle;
     updateLayout();
+    if (anchorCollection != nullptr)
+    {
+        anchorCollection->setAnchorStyle (style.anchorStyle);
+        // The scale flags, the insets or the corner may have moved the anchors.
+        anchorCollection->setPlot (plotBounds, style.logScaleX, style.logScaleY);
+    }
+    if (biasDot != nullptr)
+    {
+        biasDot->setColour (style.biasDotColour);
+        biasDot->setRadii (style.biasDotRadius, style.biasDotHitRadius);
+        biasDot->setBarWidths (style.biasBarWidth, style.biasBarHitWidth);
+    }
     lastLiveVersion = -1;
     invalidateCaches();
     requestPaint();
@@ -29,8 +41,17 @@ void WaveformVisualizer::setStyle (const VisualizerStyle& newStyle)
 void WaveformVisualizer::resized()
 {
     updateLayout();
+    if (anchorCollection != nullptr)
+    {
+        anchorCollection->setBounds (getLocalBounds());
+        anchorCollection->setPlot (plotBounds, style.logScaleX, style.logScaleY);
+    }
+    if (biasDot != nullptr)
+        biasDot->setBounds (getLocalBounds());
     lastLiveVersion = -1;
     invalidateCaches();
+    for (auto& [id, cache] : overlayPathCache)
+        cache = {};
 }
 
 void WaveformVisualizer::updateLayout()
@@ -50,8 +71,9 @@ void WaveformVisualizer::updateLayout()
 void WaveformVisualizer::invalidateCaches()
 {
     backgroundCache.valid = false;
-    sumCurveCache.valid = false;
+    sumCurveCache.invalidate();
     loopRegionPathValid = false;
+    lanePreviewCache.invalidate();
 }
 
 void WaveformVisualizer::fireGlowBoundsChanged()
@@ -106,7 +128,7 @@ void WaveformVisualizer::setShowSumCurve (bool shouldShow)
         lastLiveVersion = -1;
     else
         sumPath.clear();
-    sumCurveCache.valid = false;
+    sumCurveCache.invalidate();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -121,18 +143,9 @@ void WaveformVisualizer::setLanePreview (std::vector<float> values)
 {
     lanePreviewValues = std::move (values);
     lanePreviewShown = !lanePreviewValues.empty();
-    if (!lanePreviewShown)
-        lanePath.clear();
+    lanePreviewCache.invalidate();
     requestPaint();
     fireGlowBoundsChanged();
-}
-
-void WaveformVisualizer::enableBiasIndicator()
-{
-    if (biasIndicatorEnabled)
-        return;
-    biasIndicatorEnabled = true;
-    requestPaint();
 }
 
 void WaveformVisualizer::setBiasValue (double value)

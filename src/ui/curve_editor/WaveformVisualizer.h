@@ -1,6 +1,11 @@
 #pragma once
 
 #include "dsp/MillisecondClock.h"
+#include "ui/curve_editor/BiasIndicatorDot.h"
+#include "ui/curve_editor/CachedStroke.h"
+#include "ui/curve_editor/CurveOverlay.h"
+#include "ui/curve_editor/SolidImageSplit.h"
+#include "ui/curve_editor/SplineAnchor.h"
 #include "ui/kit/styles/VisualizerStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,18 +13,22 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace ui_core
 {
 // The curve display: draws the transfer function y = f(x) (the live sum curve, a hysteresis loop or
-// fixed values), the selected lane's preview, the input's signal range and the editing tools' brush
-// circle and marquee. It never edits the curve model: every mouse event goes out by name through
-// onMouseEvent and its owners write state back through the setters.
+// fixed values), the selected lane's preview, the input's signal range, curve overlays (tone response,
+// modulator shape or history) and the editing tools' brush circle and marquee; the bias dot and the
+// spline tool's anchor handles are child components over it. It never edits the curve model: every
+// mouse event goes out by name through onMouseEvent, the bias dot's gestures through the bias
+// callbacks, and its owners write state back through the setters.
 //
 // Repaints are paced: setters that change what is drawn only request a paint, which the next vertical
-// blank serves at most once per 16 ms. The background and the live sum curve (without glow) are drawn
-// from images cached at the device pixel scale.
+// blank serves at most once per 16 ms. The background, the live sum curve (without glow) and the lane
+// preview are drawn from images cached at the device pixel scale.
 class WaveformVisualizer : public juce::Component
 {
 public:
@@ -27,12 +36,28 @@ public:
         const dsp_core::MillisecondClock& clock = dsp_core::SystemMillisecondClock::instance());
     ~WaveformVisualizer() override;
 
-    // Fired by the bias dot: pressed, dragged to a new bias in [-1, 1], released, double-clicked.
+    using CurveOverlay = ui_core::CurveOverlay;
+    using OverlayPathCache = ui_core::OverlayPathCache;
+
+    // How owners describe the anchors to show: id, normalised position, and the marks of the handle.
+    struct AnchorMarker
+    {
+        int anchorId = 0;
+        double x = 0.0, y = 0.0;
+        bool endpoint = false; // at x = -1 or +1 of the curve; not used by the display
+        bool hasMorphGesture = false;
+        bool morphEditTarget = false;
+    };
+
+    // Fired by the bias dot: pressed, dragged to a new bias in [-1, 1], released, double-clicked. A
+    // double-click comes as a gesture of its own: started, reset, ended.
     std::function<void()> onBiasDragStarted;
     std::function<void (double)> onBiasChanged;
     std::function<void()> onBiasDragEnded;
     std::function<void()> onBiasReset;
-    // Fired by a draggable anchor handle, with its normalised position.
+    // For a draggable anchor handle, with its normalised position. The handles the display makes are
+    // never draggable (the spline tool edits anchors from onMouseEvent), so these are kept for the tool
+    // coordinator, which sets and restores them, and are not fired.
     std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragStarted;
     std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragged;
     std::function<void (int anchorId, juce::Point<double> position)> onAnchorDragEnded;
@@ -67,6 +92,29 @@ public:
     void setBiasValue (double value);
     void setBiasDragging (bool isDragging);
     double getBiasValue() const noexcept { return biasValue; }
+
+    BiasIndicatorDot* getBiasDot() const noexcept { return biasDot.get(); }
+    float getBiasDotOpacity() const noexcept { return biasDotOpacity; }
+
+    // Anchor handles: 0 none, 1 the spline tool's handles; updateAnchorCollection applies it.
+    std::uint8_t anchorMode = 0;
+    void updateAnchorCollection();
+    // Shows exactly these anchors; handles are recreated only when their number changes.
+    void setAnchorMarkers (const std::vector<AnchorMarker>& markers);
+    // Ids that no handle carries are ignored.
+    void setAnchorHovered (int anchorId, bool on);
+    void setAnchorFocused (int anchorId, bool on);
+    SplineAnchorCollection* getAnchorCollection() const noexcept { return anchorCollection.get(); }
+
+    // Overlays, drawn in ascending id order. An overlay that is not valid is not stored and removes
+    // whatever was stored under its id.
+    void setOverlay (int id, const CurveOverlay& overlay);
+    void setOverlayVisible (int id, bool shouldShow);
+    bool hasOverlay (int id) const { return overlays.count (id) > 0; }
+    // Appends the overlay's curve in display coordinates.
+    void buildOverlayPath (const CurveOverlay& overlay, juce::Path& path) const;
+    // How often overlay paths were built.
+    int getOverlayPathBuildCount() const noexcept { return overlayPathBuildCount; }
 
     // The input's signal range in curve units; clamped to [-1, 1] only when drawn.
     void setSignalRange (double low, double high);
@@ -138,11 +186,15 @@ private:
     void renderBackground (float pixelScale);
     void paintGridAndBorder (juce::Graphics&) const;
     void paintSnapGrid (juce::Graphics&) const;
-    void paintLanePreview (juce::Graphics&);
+    void paintLanePreview (juce::Graphics&, float pixelScale);
     void paintLoopRegion (juce::Graphics&);
     void paintSumCurve (juce::Graphics&, float pixelScale);
-    void renderSumCurveCache (float scale);
     void paintSignalRangeHighlight (juce::Graphics&) const;
+    void paintOverlay (juce::Graphics&, const CurveOverlay&, OverlayPathCache&);
+    void paintOverlayMarker (juce::Graphics&, const CurveOverlay&, const juce::Path&) const;
+    // Fades and places the bias dot for this paint.
+    void stepBiasDot();
+    void setupBiasDotCallbacks();
     void paintHover (juce::Graphics&) const;
     void paintMarquee (juce::Graphics&) const;
 
@@ -175,6 +227,16 @@ private:
     double biasValue = 0.0;
     bool biasIndicatorEnabled = false;
     bool biasDragging = false;
+    float biasDotOpacity = 0.0f;
+    bool biasDotFading = false;
+    std::unique_ptr<BiasIndicatorDot> biasDot;
+
+    std::unique_ptr<SplineAnchorCollection> anchorCollection;
+    std::map<SplineAnchor*, int> anchorIds;
+
+    std::map<int, CurveOverlay> overlays;
+    std::map<int, OverlayPathCache> overlayPathCache;
+    int overlayPathBuildCount = 0;
 
     bool signalRangeVisible = false;
     double signalRangeLow = 0.0, signalRangeHigh = 0.0;
@@ -190,12 +252,15 @@ private:
     float snapGridStrength = 1.0f;
 
     // Painting state.
-    juce::Path sumPath, lanePath, loopRegionPath;
+    juce::Path sumPath, loopRegionPath;
     bool loopRegionPathValid = false;
-    ImageCache backgroundCache, sumCurveCache;
-    // Where the cached sum curve has ink, in strips (component coordinates): only these are blitted
-    // and cleared again.
-    juce::RectangleList<int> sumCurveInk;
+    ImageCache backgroundCache;
+    // The live sum curve (without glow) and the lane preview.
+    CachedStroke sumCurveCache, lanePreviewCache;
+    // The background image as its fill colour plus the parts that differ (grid lines, corners), for
+    // whole-number pixel scales, made at the second paint of a background image.
+    SolidImageSplit backgroundSplit;
+    bool backgroundSplitMade = false;
     double lastPaintMs = 0.0;
     double frameDelta = 1.0 / 60.0;
     bool paintPending = false;

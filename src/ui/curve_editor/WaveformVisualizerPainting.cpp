@@ -24,59 +24,6 @@ juce::PathStrokeType roundStroke (float width)
     return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
 
-// Vertical strips of this many pixels around a stroked curve hold its ink.
-constexpr int inkStripWidth = 8;
-
-// The rectangles, one per strip of the bounds, that hold every segment of the path widened by
-// `margin`: a curve across the display covers only a small part of it.
-juce::RectangleList<int> inkStrips (const juce::Path& path, float margin, juce::Rectangle<int> bounds)
-{
-    const auto strips = bounds.getWidth() / inkStripWidth + 1;
-    std::vector<juce::Range<float>> extents ((std::size_t) strips);
-    std::vector<bool> used ((std::size_t) strips, false);
-    auto addSegment = [&] (juce::Point<float> a, juce::Point<float> b)
-    {
-        const auto first =
-            std::clamp ((int) std::floor ((std::min (a.x, b.x) - margin) / inkStripWidth), 0, strips - 1);
-        const auto last =
-            std::clamp ((int) std::floor ((std::max (a.x, b.x) + margin) / inkStripWidth), 0, strips - 1);
-        const auto ys = juce::Range<float>::between (a.y, b.y).expanded (margin);
-        for (auto i = (std::size_t) first; i <= (std::size_t) last; ++i)
-        {
-            extents[i] = used[i] ? extents[i].getUnionWith (ys) : ys;
-            used[i] = true;
-        }
-    };
-    juce::Path::Iterator it (path);
-    juce::Point<float> previous;
-    while (it.next())
-    {
-        const juce::Point<float> point (it.x1, it.y1);
-        if (it.elementType == juce::Path::Iterator::lineTo)
-            addSegment (previous, point);
-        else if (it.elementType == juce::Path::Iterator::startNewSubPath)
-            addSegment (point, point);
-        previous = point;
-    }
-    juce::RectangleList<int> ink;
-    for (std::size_t i = 0; i < used.size(); ++i)
-        if (used[i])
-        {
-            const auto top = (int) std::floor (extents[i].getStart());
-            const auto bottom = (int) std::ceil (extents[i].getEnd());
-            ink.addWithoutMerging (
-                juce::Rectangle<int> ((int) i * inkStripWidth, top, inkStripWidth, bottom - top)
-                    .getIntersection (bounds));
-        }
-    return ink;
-}
-
-// Component pixels to the pixels of an image drawn at the scale.
-juce::Rectangle<int> toImagePixels (juce::Rectangle<int> area, float scale)
-{
-    return area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
-}
-
 // A cleared ARGB image of the component's size at the scale; the previous one is reused (cleared)
 // when it already has that size.
 juce::Image clearedImage (juce::Image previous, int width, int height, float scale)
@@ -127,7 +74,7 @@ void WaveformVisualizer::paint (juce::Graphics& g)
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     paintBackground (g, pixelScale);
     if (lanePreviewShown)
-        paintLanePreview (g);
+        paintLanePreview (g, pixelScale);
     if (signalRangeVisible && loopMode)
         paintLoopRegion (g);
     if (sumCurveShown)
@@ -136,10 +83,17 @@ void WaveformVisualizer::paint (juce::Graphics& g)
         if (signalRangeVisible && !loopMode)
             paintSignalRangeHighlight (g);
     }
+    for (const auto& [id, overlay] : overlays)
+        paintOverlay (g, overlay, overlayPathCache[id]);
+    if (biasIndicatorEnabled)
+        stepBiasDot();
     if (hoverVisible)
         paintHover (g);
     if (marqueeVisible)
         paintMarquee (g);
+    // The fade goes on at the paced rate until the dot is gone.
+    if (biasIndicatorEnabled && biasDotFading)
+        requestPaint();
 }
 
 void WaveformVisualizer::advanceFrameClock()
@@ -155,11 +109,28 @@ void WaveformVisualizer::paintBackground (juce::Graphics& g, float pixelScale)
     if (!backgroundCache.valid
         || std::abs (backgroundCache.scale - std::max (pixelScale, 1.0f)) >= scaleTolerance)
         renderBackground (pixelScale);
+    else if (!backgroundSplitMade && backgroundCache.image.isValid()
+             && backgroundCache.scale == std::round (backgroundCache.scale))
+    {
+        // Split at the second paint of an image, not the first: a resize rebuilds the background on
+        // every step and would pay for a split it draws once.
+        backgroundSplit =
+            splitAroundSolid (backgroundCache.image, (int) backgroundCache.scale, style.backgroundColour);
+        backgroundSplitMade = true;
+    }
+    if (!backgroundSplit.solid.isEmpty() && pixelScale == backgroundCache.scale)
+    {
+        if (!g.getClipBounds().isEmpty())
+            drawSplit (g, backgroundSplit, (int) backgroundCache.scale);
+        return;
+    }
     drawCached (g, backgroundCache.image, backgroundCache.scale);
 }
 
 void WaveformVisualizer::renderBackground (float pixelScale)
 {
+    backgroundSplit = {};
+    backgroundSplitMade = false;
     if (getWidth() < 1 || getHeight() < 1)
     {
         backgroundCache.image = {};
@@ -168,31 +139,39 @@ void WaveformVisualizer::renderBackground (float pixelScale)
     }
     const auto scale = std::max (pixelScale, 1.0f);
     backgroundCache.image = clearedImage (backgroundCache.image, getWidth(), getHeight(), scale);
-    juce::Graphics g (backgroundCache.image);
-    g.addTransform (juce::AffineTransform::scale (scale));
+    {
+        juce::Graphics g (backgroundCache.image);
+        g.addTransform (juce::AffineTransform::scale (scale));
 
-    g.setColour (style.backgroundColour);
-    if (style.cornerRadius > 0.0f)
-        g.fillRoundedRectangle (contentBounds, style.cornerRadius);
-    else
-        g.fillRect (contentBounds);
-    if (style.gridEnabled)
-        paintGridAndBorder (g);
-    if (style.snapGridEnabled)
-        paintSnapGrid (g);
-
+        g.setColour (style.backgroundColour);
+        if (style.cornerRadius > 0.0f)
+            g.fillRoundedRectangle (contentBounds, style.cornerRadius);
+        else
+            g.fillRect (contentBounds);
+        if (style.gridEnabled)
+            paintGridAndBorder (g);
+        if (style.snapGridEnabled)
+            paintSnapGrid (g);
+    }
     backgroundCache.scale = scale;
     backgroundCache.valid = true;
     ++backgroundRenderCount;
 }
 
-void WaveformVisualizer::paintLanePreview (juce::Graphics& g)
+void WaveformVisualizer::paintLanePreview (juce::Graphics& g, float pixelScale)
 {
-    buildValuePath (lanePath, lanePreviewValues);
-    // With glow on, the glow layer beneath the core line belongs to the glow renderer.
-    const auto colour = style.glowEnabled ? style.laneCoreColour : style.laneColour;
-    g.setColour (replaceAlpha (colour, style.laneAlpha));
-    g.strokePath (lanePath, roundStroke (style.laneWidth));
+    // The lane changes only when edited: it is drawn from an image between edits.
+    const auto scale = std::max (pixelScale, 1.0f);
+    if (lanePreviewCache.needsRender (scale) && getWidth() > 0 && getHeight() > 0)
+    {
+        juce::Path lanePath;
+        buildValuePath (lanePath, lanePreviewValues);
+        // With glow on, the glow layer beneath the core line belongs to the glow renderer.
+        const auto colour = style.glowEnabled ? style.laneCoreColour : style.laneColour;
+        lanePreviewCache.render (lanePath, replaceAlpha (colour, style.laneAlpha),
+                                 roundStroke (style.laneWidth), getLocalBounds(), scale);
+    }
+    lanePreviewCache.draw (g);
 }
 
 void WaveformVisualizer::paintLoopRegion (juce::Graphics& g)
@@ -249,48 +228,10 @@ void WaveformVisualizer::paintSumCurve (juce::Graphics& g, float pixelScale)
 
     // The live curve changes only with a new table: it is drawn from an image between tables.
     const auto scale = std::max (pixelScale, 1.0f);
-    if ((!sumCurveCache.valid || std::abs (sumCurveCache.scale - scale) >= scaleTolerance) && getWidth() > 0
-        && getHeight() > 0)
-        renderSumCurveCache (scale);
-    if (!sumCurveCache.valid || !sumCurveCache.image.isValid() || g.getClipBounds().isEmpty())
-        return;
-    // Strip by strip: blitting the whole, mostly empty image would cost as much as the background.
-    g.setOpacity (1.0f);
-    for (const auto& strip : sumCurveInk)
-    {
-        const auto area =
-            toImagePixels (strip, sumCurveCache.scale).getIntersection (sumCurveCache.image.getBounds());
-        if (!area.isEmpty())
-            g.drawImageTransformed (
-                sumCurveCache.image.getClippedImage (area),
-                juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
-                    .scaled (1.0f / sumCurveCache.scale));
-    }
-}
-
-void WaveformVisualizer::renderSumCurveCache (float scale)
-{
-    auto& image = sumCurveCache.image;
-    const auto w = juce::roundToInt ((float) getWidth() * scale);
-    const auto h = juce::roundToInt ((float) getHeight() * scale);
-    if (image.isValid() && image.getWidth() == w && image.getHeight() == h && sumCurveCache.scale == scale)
-    {
-        // Only where the previous curve left ink.
-        for (const auto& strip : sumCurveInk)
-            image.clear (toImagePixels (strip, scale).getIntersection (image.getBounds()));
-    }
-    else
-    {
-        image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    }
-
-    juce::Graphics cacheGraphics (image);
-    cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
-    cacheGraphics.setColour (style.curveColour);
-    cacheGraphics.strokePath (sumPath, roundStroke (style.curveWidth));
-    sumCurveInk = inkStrips (sumPath, style.curveWidth / 2.0f + 2.0f, getLocalBounds());
-    sumCurveCache.scale = scale;
-    sumCurveCache.valid = true;
+    if (sumCurveCache.needsRender (scale) && getWidth() > 0 && getHeight() > 0)
+        sumCurveCache.render (sumPath, style.curveColour, roundStroke (style.curveWidth), getLocalBounds(),
+                              scale);
+    sumCurveCache.draw (g);
 }
 
 void WaveformVisualizer::paintSignalRangeHighlight (juce::Graphics& g) const
@@ -371,7 +312,7 @@ void WaveformVisualizer::updateLivePath()
         }
     }
     lastLiveVersion = version;
-    sumCurveCache.valid = false;
+    sumCurveCache.invalidate();
     ++livePathBuildCount;
 }
 
