@@ -105,6 +105,24 @@ TEST_F (Browser, SelectFileRevealsAFileTheFiltersHide)
     EXPECT_TRUE (events.empty());
 }
 
+// The owner hides the browser from the close callback and must already see it closed there; a
+// browser without an owner callback still closes.
+TEST_F (Browser, CloseMarksTheBrowserClosedBeforeTheOwnerHearsOfIt)
+{
+    controller.reloadLocalLibrary();
+    ASSERT_TRUE (controller.isOpen);
+    std::vector<bool> openWhenTold;
+    controller.onCloseRequested = [&] { openWhenTold.push_back (controller.isOpen); };
+
+    controller.requestClose();
+    EXPECT_EQ (openWhenTold, std::vector<bool> { false });
+
+    controller.reloadLocalLibrary();
+    controller.onCloseRequested = nullptr;
+    controller.requestClose();
+    EXPECT_FALSE (controller.isOpen);
+}
+
 TEST_F (Browser, ClearFiltersActsOnlyOnAChange)
 {
     curve (lib.transferFunctionUser, "Warm Tape.tfunc");

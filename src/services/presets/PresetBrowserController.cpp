@@ -49,6 +49,13 @@ void PresetBrowserController::reloadLocalLibrary()
         onOpenRequested();
 }
 
+void PresetBrowserController::requestClose()
+{
+    isOpen = false;
+    if (onCloseRequested)
+        onCloseRequested();
+}
+
 void PresetBrowserController::applyFilters()
 {
     const auto previousIndex = selectedIndex;

@@ -43,6 +43,8 @@ public:
     // Rescans the library, resets the query, re-queries, marks the browser open and asks the owner
     // to show it. The online mode stays.
     void reloadLocalLibrary();
+    // Marks the browser closed, then asks the owner to hide it.
+    void requestClose();
 
     void setSearchText (const juce::String& text);
     void toggleTag (const juce::String& tag);
