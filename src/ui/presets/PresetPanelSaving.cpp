@@ -3,32 +3,12 @@
 #include "services/ArtistSettings.h"
 #include "services/presets/PresetManager.h"
 #include "ui/kit/Styles.h"
+#include "ui/presets/OverlayLifetime.h"
 
 namespace Gui
 {
 namespace
 {
-// Removes a component from its parent at once and deletes it on a later turn of the message loop,
-// so that the component may be the one whose handler is running now.
-template <typename ComponentType>
-void removeAndDeleteLater (std::unique_ptr<ComponentType> component)
-{
-    if (component == nullptr)
-        return;
-    if (auto* parent = component->getParentComponent())
-        parent->removeChildComponent (component.get());
-    std::shared_ptr<ComponentType> doomed (std::move (component));
-    juce::MessageManager::callAsync ([doomed] {});
-}
-
-// Adds the overlay over the whole of the topmost component above `view`.
-void coverTopLevel (juce::Component& view, juce::Component& overlay)
-{
-    auto* top = view.getTopLevelComponent();
-    overlay.setBounds (top->getLocalBounds());
-    top->addAndMakeVisible (overlay);
-}
-
 bool artistPromptDeclined()
 {
     return openArtistSettings()->getBoolValue ("doNotAskAgain", false);
