@@ -83,7 +83,12 @@ struct OnlinePanel : test_support::FakeCommunityTest, test_support::PresetBrowse
 
     void goOnline()
     {
-        panel->getListView().onSearchOnlineClicked();
+        const auto& rows = panel->getTreeView().getRows();
+        ASSERT_FALSE (rows.empty());
+        ASSERT_TRUE (rows[0].isSearchOnline);
+        panel->getTreeView().onRowClicked (0);
+        EXPECT_TRUE (controller.onlineMode);
+        EXPECT_EQ (panel->getTreeView().getHighlightedRow(), 0);
         ASSERT_TRUE (
             pumpUntil ([this] { return controller.results.size() == 2 && !store->syncInFlight; }, 60000));
     }

@@ -286,6 +286,27 @@ TEST_F (BrowserPanel, AVanishedFolderClearsTheFolderFilter)
     EXPECT_EQ (p.getStatusText(), "1 result");
 }
 
+// Each opening starts with an empty search, "Local" highlighted and the list shown.
+TEST_F (BrowserPanel, OpeningAgainStartsFresh)
+{
+    describedCurve ("Mine");
+    curve (lib.transferFunctionUser, "Drums/Kick.tfunc");
+    auto& p = openCurves();
+    p.keyPressed (juce::KeyPress ('m', {}, 'm'));
+    ASSERT_TRUE (pumpUntil ([&] { return curveController.query.text == "m"; }));
+    p.getTreeView().onRowClicked (2);
+    p.getListView().onEditClicked (0);
+    ASSERT_TRUE (p.isEditMode());
+
+    p.resetForOpen();
+    EXPECT_EQ (p.getSearchBox().getText(), "");
+    EXPECT_EQ (curveController.query.text, "");
+    EXPECT_EQ (p.getTreeView().getHighlightedRow(), 1);
+    EXPECT_FALSE (p.isEditMode());
+    EXPECT_TRUE (p.getListView().isVisible());
+    EXPECT_EQ (p.getStatusText(), juce::String (curveController.results.size()) + " results");
+}
+
 // Tests of the delete confirmation: the panel sits in a window so that the dialog can hold the
 // keyboard the way it does for a user.
 struct BrowserDelete : BrowserPanel
