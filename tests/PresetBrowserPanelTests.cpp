@@ -2,6 +2,7 @@
 #include "support/ComponentImages.h"
 #include "support/Display.h"
 #include "support/MessagePump.h"
+#include "support/MouseDriver.h"
 #include "support/PresetBrowserFixture.h"
 #include "support/ReadOnlyFolder.h"
 #include "ui/presets/PresetBrowserPanel.h"
@@ -195,13 +196,25 @@ TEST_F (BrowserPanel, LocalRowsLoadOnClickAndCloseOnDoubleClick)
     curve (lib.transferFunctionUser, "A.tfunc");
     curve (lib.transferFunctionUser, "B.tfunc");
     auto& lane = openCurves();
+    test_support::MouseDriver mouse (lane);
+    const auto rowPoint = [&] (int row)
+    {
+        return (lane.getListView().getPosition()
+                + juce::Point<int> (60, Gui::PresetBrowserListView::rowHeight * row + 16))
+            .toFloat();
+    };
 
-    lane.getListView().onRowClicked (1);
+    mouse.click (rowPoint (1));
+    EXPECT_EQ (selectedName(), "(none)") << "the full browser is not touched";
+    EXPECT_EQ (curveController.selectedIndex, 1);
     EXPECT_EQ (takeEvents(), Events { "curve B.tfunc" });
     EXPECT_TRUE (curveController.isOpen);
 
-    lane.getListView().onRowDoubleClicked (0);
-    EXPECT_EQ (takeEvents(), (Events { "curve A.tfunc", "close" }));
+    mouse.doubleClick (rowPoint (0));
+    const auto calls = takeEvents();
+    ASSERT_GE (calls.size(), 2u);
+    EXPECT_EQ (calls.back(), "close");
+    EXPECT_EQ (calls[calls.size() - 2], "curve A.tfunc");
     EXPECT_FALSE (curveController.isOpen);
 
     lane.getListView().onRowClicked (7);
