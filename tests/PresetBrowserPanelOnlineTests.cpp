@@ -44,6 +44,11 @@ struct OnlinePanel : test_support::FakeCommunityTest, test_support::PresetBrowse
 
     void TearDown() override
     {
+        // The spinner's delayed shows are framework timers that free themselves only when they
+        // fire; one scheduled now with the same delay fires after all of them.
+        auto fired = std::make_shared<bool> (false);
+        juce::Timer::callAfterDelay (Gui::LoadingSpinner::showDelayMs, [fired] { *fired = true; });
+        EXPECT_TRUE (pumpUntil ([&] { return *fired; }, 30000));
         panel.reset();
         communitySource.reset();
         store.reset();
