@@ -1,3 +1,4 @@
+#include "support/CardFieldEntry.h"
 #include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/Display.h"
@@ -129,13 +130,7 @@ TEST_F (DialCard, FieldsAcceptOnlyNumberCharactersUpToSixteen)
 
 TEST_F (DialCard, ADepthIsANumberByTheRuleLimitedToPlusMinusOneAndOtherTextReverts)
 {
-    struct Case
-    {
-        const char* typed;
-        const char* event; // nullptr: nothing reported
-        const char* shown;
-    };
-    const Case cases[] = {
+    const test_support::CardFieldEntry cases[] = {
         { "-2", "slot 0 -1", "-1.000" }, { "0", "slot 0 0", "0.000" }, { " 0.25 ", "slot 0 0.25", "0.250" },
         { "1e9", "slot 0 1", "1.000" },  { "+", "slot 0 0", "0.000" }, // starts like a number: it is one, 0
         { "dB", nullptr, "0.500" }, // letters only: the stored depth comes back
@@ -146,16 +141,8 @@ TEST_F (DialCard, ADepthIsANumberByTheRuleLimitedToPlusMinusOneAndOtherTextRever
         SCOPED_TRACE (c.typed);
         events.clear();
         openWith (decibels (0.0));
-        auto& field = card.getField (1);
-        field.setText (c.typed, false);
-        press (field, juce::KeyPress::returnKey); // commits this field, then closes
-        std::vector<juce::String> expected;
-        if (c.event != nullptr)
-            expected.push_back (c.event);
-        expected.push_back ("closed");
-        EXPECT_EQ (events, expected);
-        EXPECT_EQ (field.getText(), c.shown);
-        EXPECT_FALSE (card.isOpen());
+        test_support::expectReturnCommits (card, card.getField (1), c,
+                                           events); // commits this field, then closes
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/CardFieldEntry.h"
 #include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/Display.h"
@@ -127,38 +128,30 @@ TEST_F (LaneCard, TypedValuesAreLimitedReportedOnlyWhenChangedAndInvalidTextShow
     struct Case
     {
         const char* field;
-        const char* typed;
-        const char* event; // nullptr: nothing reported
-        const char* shown;
+        test_support::CardFieldEntry entry;
     };
     const Case cases[] = {
-        { "base", "2", "base 3 1", "1.000" },
-        { "base", "-0.5", "base 3 0", "0.000" },
-        { "base", "0.25", "base 3 0.25", "0.250" },
-        { "base", "0.5", nullptr, "0.500" }, // unchanged
-        { "base", "e", nullptr, "0.500" },
-        { "depth", "-", "depth 3 0", "0.000" },
-        { "depth", "-3", "depth 3 -1", "-1.000" },
-        { "depth", ".0", "depth 3 0", "0.000" },
-        { "depth", "-0.250", nullptr, "-0.250" },
-        { "depth", "   ", nullptr, "-0.250" },
-        { "depth", "0.12345", "depth 3 0.12345", "0.123" },
+        { "base", { "2", "base 3 1", "1.000" } },
+        { "base", { "-0.5", "base 3 0", "0.000" } },
+        { "base", { "0.25", "base 3 0.25", "0.250" } },
+        { "base", { "0.5", nullptr, "0.500" } }, // unchanged
+        { "base", { "e", nullptr, "0.500" } },
+        { "depth", { "-", "depth 3 0", "0.000" } },
+        { "depth", { "-3", "depth 3 -1", "-1.000" } },
+        { "depth", { ".0", "depth 3 0", "0.000" } },
+        { "depth", { "-0.250", nullptr, "-0.250" } },
+        { "depth", { "   ", nullptr, "-0.250" } },
+        { "depth", { "0.12345", "depth 3 0.12345", "0.123" } },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.field) + " '" + c.typed + "'");
+        SCOPED_TRACE (juce::String (c.field) + " '" + c.entry.typed + "'");
         events.clear();
         open (0.5, -0.25);
-        auto& field = juce::String (c.field) == "base" ? card.getBaseField() : card.getDepthField();
-        field.setText (c.typed, false);
-        press (field, juce::KeyPress::returnKey); // commits this field only, then closes
-        std::vector<juce::String> expected;
-        if (c.event != nullptr)
-            expected.push_back (c.event);
-        expected.push_back ("closed");
-        EXPECT_EQ (events, expected);
-        EXPECT_EQ (field.getText(), c.shown);
-        EXPECT_FALSE (card.isOpen());
+        // Return commits this field only, then closes
+        test_support::expectReturnCommits (
+            card, juce::String (c.field) == "base" ? card.getBaseField() : card.getDepthField(), c.entry,
+            events);
     }
 }
 
