@@ -294,3 +294,37 @@ TEST_F (ToolCoordinatorTest, NoAnchorMarkersOutsideTheSplineTool)
     EXPECT_EQ (coordinator->getHoveredAnchorId(), -1);
     EXPECT_EQ (coordinator->getFocusedAnchorId(), -1);
 }
+
+TEST_F (ToolCoordinatorTest, LeavingSplineForTheUserEndsTheSplineToolFirst)
+{
+    controller().setSelectedLane (1);
+    std::vector<juce::String> order;
+    auto token = controller().subscribeToSplineChanged (
+        [&] (const tfe::events::SplineChanged& e)
+        { order.push_back (e.splineToolActive ? "spline changed, active" : "spline changed, inactive"); });
+    std::vector<bool> busyDuringSwitch;
+    coordinator->onToolChanged = [&] (EditingTool tool)
+    {
+        order.push_back ("tool " + juce::String ((int) tool));
+        busyDuringSwitch.push_back (coordinator->isBusy());
+    };
+
+    // The controller's own switch, as "Enter Spline Mode" makes it, holds the same guard as the
+    // view's switches, so nothing it announces can start another switch.
+    controller().enterSplineTool ("Enter Spline Mode");
+    ASSERT_EQ (coordinator->getActiveTool(), EditingTool::Spline);
+    EXPECT_EQ (busyDuringSwitch, std::vector<bool> ({ true }));
+    EXPECT_FALSE (coordinator->isBusy());
+
+    // A programmatic switch away leaves the lane's spline state alone.
+    order.clear();
+    coordinator->setActiveTool (EditingTool::Paint);
+    EXPECT_EQ (order, std::vector<juce::String> ({ "tool 0" }));
+
+    // The user's switch away announces the spline tool's end before the switch.
+    coordinator->setActiveTool (EditingTool::Spline);
+    order.clear();
+    coordinator->switchToolForUser (EditingTool::Paint);
+    EXPECT_EQ (order, std::vector<juce::String> ({ "spline changed, inactive", "tool 0" }));
+    EXPECT_EQ (lanes().lanes[1].contentType, dsp_core::LaneMixer::ContentType::Spline);
+}
