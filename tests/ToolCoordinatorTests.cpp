@@ -1,3 +1,4 @@
+#include "support/ComponentImages.h"
 #include "support/ToolCoordinatorFixture.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,7 @@ TEST_F (ToolCoordinatorTest, DragsWithoutALaneMoveTheMorphControlByTheDisplayHei
 TEST_F (ToolCoordinatorTest, HoverShowsTheCrosshairAtTheLaneAndTheCircleOnlyForBrushes)
 {
     auto& brush = controller().getBrushSettings();
+    display.setBrushCircleRadius (20); // set by the panel from the brush size; drawn only when shown
     const float fx = 0.75f;
     struct Case
     {
@@ -233,6 +235,8 @@ TEST_F (ToolCoordinatorTest, HoverShowsTheCrosshairAtTheLaneAndTheCircleOnlyForB
         EXPECT_DOUBLE_EQ (hover.y, (lanes().lanes[4].table[index] + 1.0) * 0.5)
             << c.label << ": the crosshair sits on the selected lane, not at the pointer";
         EXPECT_EQ (display.isBrushCircleVisible(), c.circleWhileHovering) << c.label;
+        test_support::saveImage (test_support::renderComponent (display, 2.0f),
+                                 juce::String ("tool-coordinator-hover-") + c.label);
 
         mouse.exit();
         EXPECT_FALSE (display.isHoverCrosshairVisible()) << c.label;
