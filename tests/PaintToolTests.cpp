@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 // Painting on the curve display through the tool coordinator: one undo step per stroke, the lane
@@ -116,7 +117,6 @@ TEST_F (PaintToolTest, OtherButtonsWriteNothingAndALeftStrokeAfterwardsIsOneStep
 {
     lanes().lanes[6].contentType = dsp_core::LaneMixer::ContentType::Harmonic;
     paintOnLane (6);
-    coordinator->setActiveTool (transfer_function_editor::EditingTool::Paint);
     ASSERT_EQ (coordinator->getActiveTool(), transfer_function_editor::EditingTool::Paint);
 
     for (const auto button :
@@ -185,4 +185,25 @@ TEST_F (PaintToolTest, AStrokeThroughTheWindowIsOnePaintStroke)
     EXPECT_NE (table (0), before);
     ASSERT_EQ (undoSteps().size(), stepsBefore + 1);
     EXPECT_EQ (undoSteps()[undoSteps().size() - 1], "Paint Stroke");
+}
+
+TEST_F (PaintToolTest, TheReleaseAnnouncesTheDrawnLaneUnlessABatchIsOpen)
+{
+    // Every stroke step reaches the renderer, batch or not; the release's own announcement of the
+    // lane turned Drawn is left to an open batch.
+    for (const bool batched : { false, true })
+    {
+        lanes().lanes[3].contentType = dsp_core::LaneMixer::ContentType::Harmonic;
+        paintOnLane (3);
+        std::optional<dsp_core::LaneMixer::BatchScope> batch;
+        if (batched)
+            batch.emplace (lanes());
+
+        mouse.press (onPlot (0.2f, 0.3f));
+        mouse.drag (onPlot (0.4f, 0.6f));
+        const auto beforeRelease = lanes().structureVersion.load();
+        mouse.release (onPlot (0.4f, 0.6f));
+        EXPECT_EQ (lanes().structureVersion.load() - beforeRelease, batched ? 0 : 1) << batched;
+        EXPECT_EQ (contentType (3), dsp_core::LaneMixer::ContentType::Drawn) << batched;
+    }
 }
