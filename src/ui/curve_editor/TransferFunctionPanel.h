@@ -90,6 +90,14 @@ public:
 
     void refreshEditingToolButtons();
 
+    // A brush type (0 Standard .. 4 Texture) or size (0 Small .. 2 Large) chosen in the brush
+    // menus: the button shows it, the controller's brush takes it (a new strategy and the size's
+    // preset), the display's brush circle follows. Not undo steps; unknown values are ignored.
+    void selectBrushType (std::uint8_t type);
+    void selectBrushSize (std::uint8_t size);
+    std::uint8_t getSelectedBrushType() const noexcept { return selectedBrushType; }
+    std::uint8_t getSelectedBrushSize() const noexcept { return selectedBrushSize; }
+
     ui_core::WaveformVisualizer* getVisualizer() const noexcept { return visualizer.get(); }
     ToolCoordinator* getToolCoordinator() const noexcept { return coordinator.get(); }
     LaneMixerPanel* getLaneMixerPanel() const noexcept { return laneMixerPanel.get(); }

@@ -69,8 +69,9 @@ juce::String TransferFunctionPanel::getStatusText() const
             if (auto text = tool->getStatusText(); text.isNotEmpty())
                 return text;
     if (visualizer != nullptr)
-        if (auto* dot = visualizer->getBiasDot();
-            dot != nullptr && dot->isVisible() && (dot->isHovered() || dot->isPressed()))
+        if (auto* dot = visualizer->getBiasDot(); dot != nullptr && dot->isVisible()
+                                                  && dot->getOpacity() > 0.0f
+                                                  && (dot->isHovered() || dot->isPressed()))
             return juce::String::formatted ("DC Bias: %+d %%",
                                             (int) std::lround (visualizer->getBiasValue() * 100.0));
     return getHoverCoordinatesText();
