@@ -5,6 +5,7 @@
 #include "editing/SubscriptionToken.h"
 #include "ui/curve_editor/LaneMixerPanel.h"
 #include "ui/curve_editor/ResizeHandle.h"
+#include "ui/curve_editor/SolidImageSplit.h"
 #include "ui/curve_editor/ToolCoordinator.h"
 #include "ui/curve_editor/ToolbarMenuBuilder.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
@@ -200,6 +201,9 @@ private:
     tfe::SubscriptionToken laneSelectionChangedToken;
 
     juce::Image backgroundImage;
+    // The image's opaque fill drawn as one rectangle: blending the whole image on every paint costs
+    // more than the rest of a full repaint of the panel.
+    ui_core::SolidImageSplit backgroundSplit;
     float backgroundScale = 0.0f;
     bool backgroundValid = false;
 

@@ -99,7 +99,9 @@ void TransferFunctionPanel::paint (juce::Graphics& g)
     renderBackgroundImage (scale);
     if (!backgroundValid)
         return;
-    if (std::abs (scale - 1.0f) < 0.01f)
+    if (!backgroundSplit.solid.isEmpty() && scale == backgroundScale)
+        ui_core::drawSplit (g, backgroundSplit, (int) backgroundScale);
+    else if (std::abs (scale - 1.0f) < 0.01f)
         g.drawImageAt (backgroundImage, 0, 0);
     else
         g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (1.0f / scale));
@@ -121,6 +123,10 @@ void TransferFunctionPanel::renderBackgroundImage (float scale)
         imageGraphics.addTransform (juce::AffineTransform::scale (scale));
         paintBackground (imageGraphics);
     }
+    backgroundSplit = scale == std::round (scale) ? ui_core::splitAroundSolid (
+                          backgroundImage, (int) scale,
+                          style.backgroundColour.withAlpha (std::clamp (style.backgroundAlpha, 0.0f, 1.0f)))
+                                                  : ui_core::SolidImageSplit {};
     backgroundScale = scale;
     backgroundValid = true;
 }
