@@ -160,6 +160,12 @@ TEST_F (LaneMixerPanelTest, ScanHidesTheFadersAndThumbsAndTheBoxFollowsTheProces
     EXPECT_TRUE (panel->isCollapsed());
     EXPECT_TRUE (modesPicked.empty());
 
+    // A lane added in Scan gets a hidden fader, also when nobody tells the panel the model's mode.
+    panel->getMixerMode = nullptr;
+    controller().addLane (-1);
+    EXPECT_FALSE (fader (4).isVisible());
+    EXPECT_TRUE (panel->getContainer().isScanHighlightOn);
+
     // An undo on the processor brings the box along.
     panel->showMixerMode (0);
     pick (panel->getModeBox(), "Series");

@@ -32,6 +32,7 @@ void LaneMixerPanel::createFadersAndThumbs()
         fader->setTooltip ("amount");
         fader->textEntry.style = entryStyle;
         fader->setValue (0.0, juce::dontSendNotification);
+        fader->setVisible (!isScanMode);
         fader->addListener (this);
         faders.push_back (std::move (fader));
 
@@ -72,6 +73,8 @@ void LaneMixerPanel::rebuildSliders()
         createMouseTrackers();
     if (getMixerMode)
         showMixerMode (getMixerMode());
+    else
+        applyMorphModeLayout(); // the new labels take the Scan highlight again
     refreshFromModel();
     resized();
 }
