@@ -164,7 +164,9 @@ TEST_F (LaneMixerPanelTest, ScanHidesTheFadersAndThumbsAndTheBoxFollowsTheProces
     panel->getMixerMode = nullptr;
     controller().addLane (-1);
     EXPECT_FALSE (fader (4).isVisible());
-    EXPECT_TRUE (panel->getContainer().isScanHighlightOn);
+    auto* first = panel->getContainer().getLabel (0); // the morph position 0 shows lane 0
+    ASSERT_NE (first, nullptr);
+    EXPECT_NE (first->findColour (juce::TextButton::buttonColourId), juce::Colours::transparentBlack);
 
     // An undo on the processor brings the box along.
     panel->showMixerMode (0);

@@ -32,7 +32,6 @@ void LaneMixerPanel::createFadersAndThumbs()
         fader->setTooltip ("amount");
         fader->textEntry.style = entryStyle;
         fader->setValue (0.0, juce::dontSendNotification);
-        fader->setVisible (!isScanMode);
         fader->addListener (this);
         faders.push_back (std::move (fader));
 
