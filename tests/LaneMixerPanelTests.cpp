@@ -371,8 +371,12 @@ TEST_F (LaneMixerPanelTest, DoubleClicksOpenTheValueCardAndItsCommitsAreNamedSte
     EXPECT_EQ (lastStep(), "Adjust Lane Depth");
     EXPECT_DOUBLE_EQ (thumb (1).getDepth(), -0.5);
 
-    // A relayout closes it.
+    // A relayout closes it, and so does a rebuild.
     panel->setSize (panel->getWidth() - 10, panel->getHeight());
+    EXPECT_FALSE (card.isOpen());
+    mouse.doubleClick (faderCentre (0));
+    ASSERT_TRUE (card.isOpen());
+    controller().addLane (-1);
     EXPECT_FALSE (card.isOpen());
 }
 
