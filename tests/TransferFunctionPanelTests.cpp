@@ -2,8 +2,10 @@
 #include "support/Display.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
+#include "support/PopupMenuEntries.h"
 #include "support/TransferFunctionPanelFixture.h"
 #include "ui/curve_editor/BiasIndicatorDot.h"
+#include "ui/curve_editor/LaneMixerPanel.h"
 #include "ui/kit/ColorTokens.h"
 
 #include <gtest/gtest.h>
@@ -402,9 +404,29 @@ TEST_F (PanelTest, DrawsItsRoundedBackgroundAtBothScales)
         const auto image = test_support::renderComponent (*panel, scale);
         test_support::saveImage (image, "TransferFunctionPanel@" + juce::String ((int) scale) + "x");
         EXPECT_EQ (image.getWidth(), (int) (900 * scale));
-        // Inside the lane mixer's area (no mixer built here) the panel's own fill shows.
-        EXPECT_TRUE (test_support::coloursNear (image.getPixelAt ((int) (450 * scale), (int) (40 * scale)),
+        // In the inset beside the lane mixer the panel's own fill shows.
+        EXPECT_TRUE (test_support::coloursNear (image.getPixelAt ((int) (1 * scale), (int) (100 * scale)),
                                                 style.backgroundColour));
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
     }
+}
+
+TEST_F (PanelTest, LaysOutItsLaneMixerAndAnimatesItToTheCollapsedHeightInScan)
+{
+    auto* mixer = panel->getLaneMixerPanel();
+    ASSERT_NE (mixer, nullptr);
+    EXPECT_TRUE (mixer->isVisible());
+    EXPECT_EQ (mixer->getParentComponent(), panel.get());
+    EXPECT_EQ (mixer->getLaneCount(), fixture.lanes().numLanes.load());
+    EXPECT_EQ (mixer->getHeight(), panel->getLaneMixerHeight());
+    EXPECT_GT (mixer->getWidth(), 0);
+
+    const ui_core::TransferFunctionPanelStyle style;
+    for (const auto& entry : test_support::entriesOf (mixer->getModeBox().buildPopupMenu()))
+        if (entry.text == "Scan")
+            entry.action();
+    ASSERT_TRUE (mixer->isCollapsed());
+    ASSERT_TRUE (test_support::pumpUntil (
+        [&] { return panel->getLaneMixerHeight() == style.laneMixerCollapsedHeight; }));
+    EXPECT_EQ (mixer->getHeight(), style.laneMixerCollapsedHeight);
 }

@@ -136,7 +136,11 @@ void TransferFunctionPanel::refreshEditingToolButtons()
 
     updateModeComponentsVisibility();
     updateOptionButtons();
+    if (laneMixerPanel != nullptr)
+        laneMixerPanel->refreshFromModel();
     repaint();
+    if (laneMixerPanel != nullptr && laneMixerPanel->getMixerMode)
+        laneMixerPanel->showMixerMode (laneMixerPanel->getMixerMode());
     resized();
 }
 
