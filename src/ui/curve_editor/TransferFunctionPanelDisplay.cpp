@@ -1,5 +1,6 @@
 #include "ui/curve_editor/BiasIndicatorDot.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
+#include "ui/kit/ShadowedFill.h"
 
 #include <cmath>
 
@@ -148,11 +149,8 @@ void TransferFunctionPanel::paintBackground (juce::Graphics& g) const
     outline.lineTo (width, height);
     outline.closeSubPath();
 
-    if (style.shadowAlpha > 0.0f)
-        juce::DropShadow (juce::Colours::black.withAlpha (std::clamp (style.shadowAlpha, 0.0f, 1.0f)),
-                          style.shadowRadius, { 0, style.shadowOffsetY })
-            .drawForPath (g, outline);
-    g.setColour (style.backgroundColour.withAlpha (std::clamp (style.backgroundAlpha, 0.0f, 1.0f)));
-    g.fillPath (outline);
+    ui_core::fillWithShadow (g, outline,
+                             { style.backgroundColour, style.backgroundAlpha, style.shadowAlpha,
+                               style.shadowRadius, style.shadowOffsetY });
 }
 } // namespace transfer_function_editor
