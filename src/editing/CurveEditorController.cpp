@@ -5,7 +5,7 @@
 namespace transfer_function_editor::Controllers
 {
 CurveEditorController::CurveEditorController (dsp_core::LaneMixer& model, juce::UndoManager* manager,
-                                              GridSnapSettings* grid, ToolCoordinator* coordinator,
+                                              GridSnapSettings* grid, ToolCoordinatorInterface* coordinator,
                                               ContentStore* store)
     : undoManager (manager)
     , toolCoordinator (coordinator)

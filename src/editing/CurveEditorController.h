@@ -25,7 +25,7 @@
 
 namespace transfer_function_editor
 {
-class ToolCoordinator;
+class ToolCoordinatorInterface;
 }
 
 namespace transfer_function_editor::Controllers
@@ -66,7 +66,8 @@ public:
     // Null grid settings or content store: the controller uses its own.
     CurveEditorController (dsp_core::LaneMixer& laneModel, juce::UndoManager* undoManager,
                            GridSnapSettings* gridSettings = nullptr,
-                           ToolCoordinator* toolCoordinator = nullptr, ContentStore* contentStore = nullptr);
+                           ToolCoordinatorInterface* toolCoordinator = nullptr,
+                           ContentStore* contentStore = nullptr);
     ~CurveEditorController() override;
 
     CurveEditorController (const CurveEditorController&) = delete;
@@ -115,8 +116,8 @@ public:
     const CurveDomain& getCurveDomain() const { return *curveDomain; }
     juce::UndoManager* getUndoManager() const { return undoManager; }
 
-    void setToolCoordinator (ToolCoordinator* coordinator) { toolCoordinator = coordinator; }
-    ToolCoordinator* getToolCoordinator() const { return toolCoordinator; }
+    void setToolCoordinator (ToolCoordinatorInterface* coordinator) { toolCoordinator = coordinator; }
+    ToolCoordinatorInterface* getToolCoordinator() const { return toolCoordinator; }
 
     int selectedLaneIndex() const { return selectedLane; }
     bool isOddSymmetryEnabled() const;
@@ -250,7 +251,7 @@ private:
     void recordStep (const juce::String& stepName, Snapshot before, Snapshot after);
 
     juce::UndoManager* undoManager;
-    ToolCoordinator* toolCoordinator;
+    ToolCoordinatorInterface* toolCoordinator;
     ContentStore ownContentStore;
     ContentStore* contentStore;
     std::unique_ptr<CurveDomain> curveDomain;

@@ -1,6 +1,6 @@
 #include "editing/CurveEditorController.h"
 
-#include "editing/ToolCoordinator.h"
+#include "editing/ToolCoordinatorInterface.h"
 #include "editing/TransferFunctionStateCommand.h"
 
 namespace transfer_function_editor::Controllers

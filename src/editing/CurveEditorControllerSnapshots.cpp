@@ -1,7 +1,7 @@
 #include "editing/CurveEditorController.h"
 
 #include "editing/EditingTool.h"
-#include "editing/ToolCoordinator.h"
+#include "editing/ToolCoordinatorInterface.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "dsp/SplineEvaluation.h"
 #include "dsp/SplineFitting.h"
 #include "dsp/SplineTangents.h"
-#include "editing/ToolCoordinator.h"
+#include "editing/ToolCoordinatorInterface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/ToolCoordinator.h"
+#include "editing/ToolCoordinatorInterface.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@ namespace test_support
 {
 // Records what the controller asks of the view's tool coordinator and switches as the real one
 // does (setActiveTool stores the index; nothing happens when that tool is already active).
-class FakeToolCoordinator : public transfer_function_editor::ToolCoordinator
+class FakeToolCoordinator : public transfer_function_editor::ToolCoordinatorInterface
 {
 public:
     void setActiveTool (int toolIndex) override

@@ -127,6 +127,11 @@ public:
     void setBrushCircleRadius (int radiusPixels);
     void setMarquee (juce::Rectangle<float> bounds);
     void clearMarquee();
+    bool isHoverCrosshairVisible() const noexcept { return hoverVisible; }
+    juce::Point<double> getHoverCrosshair() const noexcept { return { hoverX, hoverY }; }
+    bool isBrushCircleVisible() const noexcept { return brushCircleVisible; }
+    int getBrushCircleRadius() const noexcept { return brushCircleRadius; }
+    bool isMarqueeVisible() const noexcept { return marqueeVisible; }
 
     // Snap grid step in normalised units (0 or less draws no lines); the strength multiplies the
     // snap lines' alphas.

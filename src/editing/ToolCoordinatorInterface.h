@@ -6,10 +6,10 @@ namespace transfer_function_editor
 // coordinator (which owns the tools) implements it and registers itself in the controller while
 // the view exists; the controller holds it without owning it and skips every call while none is
 // registered.
-class ToolCoordinator
+class ToolCoordinatorInterface
 {
 public:
-    virtual ~ToolCoordinator() = default;
+    virtual ~ToolCoordinatorInterface() = default;
 
     // Activates the tool (an EditingTool index) with a freshly captured snapshot; does nothing
     // when it is already active.

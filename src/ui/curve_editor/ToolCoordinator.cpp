@@ -1,0 +1,211 @@
+#include "ui/curve_editor/ToolCoordinator.h"
+
+#include "editing/CurveEditorController.h"
+
+#include <utility>
+
+namespace transfer_function_editor
+{
+//==================================================================================================
+// CallbackGuard
+
+ToolCoordinator::CallbackGuard::CallbackGuard (CallbackGuard&& other) noexcept
+    : restorer (std::exchange (other.restorer, nullptr))
+{
+}
+
+ToolCoordinator::CallbackGuard& ToolCoordinator::CallbackGuard::operator= (CallbackGuard&& other) noexcept
+{
+    if (this != &other)
+    {
+        restore();
+        restorer = std::exchange (other.restorer, nullptr);
+    }
+    return *this;
+}
+
+ToolCoordinator::CallbackGuard::~CallbackGuard()
+{
+    restore();
+}
+
+void ToolCoordinator::CallbackGuard::restore()
+{
+    if (auto putBack = std::exchange (restorer, nullptr))
+        putBack();
+}
+
+//==================================================================================================
+// Construction and switching
+
+ToolCoordinator::ToolCoordinator (Controllers::CurveEditorController* editingController,
+                                  ui_core::WaveformVisualizer* display)
+    : controller (editingController)
+    , visualizer (display)
+{
+    activeToolIndex = (int) EditingTool::Paint;
+    toolSwitchInProgress = false;
+
+    paintTool = std::make_unique<PaintTool> (*controller);
+
+    const auto snapshot = controller->captureSnapshot();
+    setDisplayAnchorMode (0);
+    activateTool (*paintTool, snapshot);
+}
+
+ToolCoordinator::~ToolCoordinator()
+{
+    deactivateTool (getTool (getActiveTool()));
+    restoreAllGuards();
+    harmonicTool.reset();
+    presetTool.reset();
+    equationTool.reset();
+    splineTool.reset();
+    paintTool.reset();
+}
+
+EditingToolBase* ToolCoordinator::getTool (EditingTool tool) const
+{
+    switch (tool)
+    {
+        case EditingTool::Paint:
+            return paintTool.get();
+        case EditingTool::Harmonic:
+            return harmonicTool.get();
+        case EditingTool::Spline:
+            return splineTool.get();
+        case EditingTool::Equation:
+            return equationTool.get();
+        case EditingTool::Preset:
+            return presetTool.get();
+    }
+    return nullptr;
+}
+
+juce::Component* ToolCoordinator::getActiveToolComponent() const
+{
+    return getTool (getActiveTool());
+}
+
+void ToolCoordinator::setActiveTool (int tool)
+{
+    if (tool == activeToolIndex)
+        return;
+
+    const auto snapshot = controller->captureSnapshot();
+    deactivateTool (getTool (getActiveTool()));
+    activeToolIndex = tool;
+
+    if (auto* next = getTool ((EditingTool) tool))
+    {
+        prepareDisplayFor (tool);
+        activateTool (*next, snapshot);
+    }
+
+    if (onToolChanged)
+        onToolChanged ((EditingTool) tool);
+}
+
+void ToolCoordinator::switchToolForUser (int tool)
+{
+    if (toolSwitchInProgress)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (toolSwitchInProgress, true);
+    const int spline = (int) EditingTool::Spline;
+    const auto* registered = controller->getToolCoordinator();
+    if (activeToolIndex == spline && tool != spline && registered != nullptr
+        && registered->activeToolIndex == spline)
+        controller->exitSplineTool();
+
+    setActiveTool (tool);
+}
+
+void ToolCoordinator::refreshActiveTool()
+{
+    if (toolSwitchInProgress)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (toolSwitchInProgress, true);
+    if (auto* tool = getTool (getActiveTool()))
+    {
+        const auto snapshot = controller->captureSnapshot();
+        prepareDisplayFor (activeToolIndex);
+        activateTool (*tool, snapshot);
+    }
+}
+
+void ToolCoordinator::activateTool (EditingToolBase& tool, const Snapshot& snapshot)
+{
+    tool.activate (snapshot);
+    tool.setVisible (true);
+}
+
+void ToolCoordinator::prepareDisplayFor (int tool)
+{
+    if (tool == (int) EditingTool::Spline)
+    {
+        if (visualizer != nullptr)
+            wireSplineToolToVisualizer();
+    }
+    else
+    {
+        setDisplayAnchorMode (0);
+    }
+}
+
+void ToolCoordinator::setDisplayAnchorMode (std::uint8_t mode)
+{
+    if (visualizer == nullptr || visualizer->anchorMode == mode)
+        return;
+    visualizer->anchorMode = mode;
+    visualizer->updateAnchorCollection();
+}
+
+void ToolCoordinator::wireSplineToolToVisualizer()
+{
+    if (visualizer == nullptr)
+        return;
+
+    setDisplayAnchorMode (1);
+
+    // The spline tool lies over the display and handles the anchors itself, so the display's anchor
+    // drags report nothing while it is active; their owners get their callbacks back afterwards.
+    const auto nothing = [] (int, juce::Point<double>) {};
+    // Re-wiring (a refresh while the spline tool is active) lends them again, keeping the owners'.
+    anchorDraggedGuard.lend (visualizer->onAnchorDragged, { nothing });
+    anchorDragStartedGuard.lend (visualizer->onAnchorDragStarted, { nothing });
+    anchorDragEndedGuard.lend (visualizer->onAnchorDragEnded, { nothing });
+    // The spline tool's state updates are lent here too once the spline tool exists.
+}
+
+void ToolCoordinator::deactivateTool (EditingToolBase* tool)
+{
+    if (tool == nullptr)
+        return;
+
+    tool->deactivate();
+    tool->setVisible (false);
+
+    if (activeToolIndex != (int) EditingTool::Spline || visualizer == nullptr)
+        return;
+
+    setDisplayAnchorMode (0);
+    if (auto* anchors = visualizer->getAnchorCollection())
+    {
+        anchors->clearAnchors();
+        anchors->setSelectedAnchors ({});
+    }
+    restoreAllGuards();
+    visualizer->clearMarquee();
+    hoveredAnchorId = -1;
+}
+
+void ToolCoordinator::restoreAllGuards()
+{
+    anchorDraggedGuard.restore();
+    anchorDragStartedGuard.restore();
+    anchorDragEndedGuard.restore();
+    splineStateUpdateGuard.restore();
+}
+} // namespace transfer_function_editor
