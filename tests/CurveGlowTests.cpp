@@ -226,8 +226,9 @@ TEST_F (CurveGlowTest, TheGlowSpillsPastTheDisplayOnlyWhileGlowIsOn)
 {
     const auto& style = display->getStyle();
     const auto c = contentInEditor();
-    // The diagonal ends at the plot's top right corner: the glow spills above and right of it.
-    const juce::Rectangle<int> aboveRight (c.getRight() - 40, c.getY() - 12, 52, 12);
+    // The diagonal ends at the plot's top right corner: the glow spills above the display there.
+    ASSERT_EQ (c.getY(), display->getY());
+    const juce::Rectangle<int> aboveRight (c.getRight() - 40, c.getY() - 12, 40, 12);
     for (const auto scale : { 1.0f, 2.0f })
     {
         const auto image = test_support::renderComponent (editor, scale);
@@ -245,9 +246,11 @@ TEST_F (CurveGlowTest, TheGlowSpillsPastTheDisplayOnlyWhileGlowIsOn)
     ui_core::applyThemeSettings (ui_core::themeSettings(), 0.011f, 0.086f, 1.0f, 1.0f, false, 0.716f);
     display->setStyle (ui_core::styles::visualizer());
     const auto image = test_support::renderComponent (editor);
-    const auto outside = c.expanded (60);
-    for (const auto& strip : { outside.withBottom (c.getY()), outside.withTop (c.getBottom()),
-                               outside.withRight (c.getX()), outside.withLeft (c.getRight()) })
+    // The display's own bounds hold its inset, which the corner mask paints: probe outside them.
+    const auto d = display->getBounds();
+    const auto outside = d.expanded (60);
+    for (const auto& strip : { outside.withBottom (d.getY()), outside.withTop (d.getBottom()),
+                               outside.withRight (d.getX()), outside.withLeft (d.getRight()) })
         EXPECT_EQ (test_support::maxAlpha (image, strip), 0) << strip.toString();
 }
 
@@ -269,4 +272,45 @@ TEST_F (CurveGlowTest, TheSpillLetsGoOfADisplayReplacedOrDeleted)
     spill.repaint();
     EXPECT_EQ (test_support::countInk (test_support::renderComponent (spill)), 0);
     spill.setVisualizer (nullptr);
+}
+
+TEST_F (CurveGlowTest, TheBezelMasksTheCornersAndShadesOnlyAlongTheEdges)
+{
+    const auto style = display->getStyle();
+    ASSERT_TRUE (style.cornerMaskEnabled && style.bezelShadingEnabled);
+    const auto c = display->getContentBounds().getSmallestIntegerContainer();
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto image = test_support::renderComponent (*display, scale);
+        test_support::saveImage (image, "curve-glow-bezel-" + juce::String ((int) scale) + "x");
+        ASSERT_EQ (image.getWidth(), juce::roundToInt (800 * scale));
+        // Outside the rounded corners the panel colour, also where the curve and its glow end.
+        for (const auto& corner :
+             { c.getTopLeft(), c.getTopRight() + juce::Point<int> (-1, 0),
+               c.getBottomLeft() + juce::Point<int> (0, -1), c.getBottomRight() + juce::Point<int> (-1, -1) })
+        {
+            const auto p = (corner.toFloat() * scale).roundToInt();
+            EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (image, p.x, p.y),
+                                                    style.cornerMaskColour, 2))
+                << corner.toString() << " at " << scale << "x";
+        }
+    }
+
+    // The shading differs from no shading only within its width of the content's edges.
+    const auto shaded = test_support::renderComponent (*display);
+    auto plain = style;
+    plain.bezelShadingEnabled = false;
+    display->setStyle (plain);
+    const auto unshaded = test_support::renderComponent (*display);
+    const auto inner =
+        display->getContentBounds().reduced (style.bezelWidth + 1.0f).getSmallestIntegerContainer();
+    int changedAtEdges = 0;
+    for (int y = 0; y < shaded.getHeight(); ++y)
+        for (int x = 0; x < shaded.getWidth(); ++x)
+            if (shaded.getPixelAt (x, y) != unshaded.getPixelAt (x, y))
+            {
+                ASSERT_FALSE (inner.contains (x, y)) << x << ", " << y;
+                ++changedAtEdges;
+            }
+    EXPECT_GT (changedAtEdges, 0);
 }

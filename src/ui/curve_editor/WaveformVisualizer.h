@@ -40,6 +40,9 @@ public:
     using CurveOverlay = ui_core::CurveOverlay;
     using OverlayPathCache = ui_core::OverlayPathCache;
     using GlowLayer = ui_core::GlowLayer;
+    // Shades the display's inner edges and masks the area outside its rounded corners; a child on top
+    // of the others that takes no clicks.
+    class BezelOverlay;
 
     // How owners describe the anchors to show: id, normalised position, and the marks of the handle.
     struct AnchorMarker
@@ -187,6 +190,8 @@ private:
     void updateLayout();
     void invalidateCaches();
     void fireGlowBoundsChanged();
+    void paintBezelShading (juce::Graphics&) const;
+    void paintBezelMask (juce::Graphics&) const;
     juce::Point<float> toScreen (double u, double v) const;
     float rangeToScreenX (double curveValue) const;
 
@@ -265,7 +270,8 @@ private:
     juce::Path sumPath, lanePath, loopRegionPath;
     GlowLayer sumGlow, laneGlow, overlayGlow;
     bool loopRegionPathValid = false;
-    ImageCache backgroundCache;
+    ImageCache backgroundCache, bezelCache;
+    std::unique_ptr<BezelOverlay> bezel;
     // The live sum curve (without glow) and the lane preview.
     CachedStroke sumCurveCache, lanePreviewCache;
     // The background image as its fill colour plus the parts that differ (grid lines, corners), for
