@@ -86,3 +86,35 @@ TEST (GlowLayerTest, AChangedExtentAnimatesAndTheImageIsReusedUntilThePlotMoves)
     EXPECT_GT (test_support::maxAlpha (image, { 502, 70, 6, 8 }), 0);
     EXPECT_EQ (test_support::maxAlpha (image, { 0, 0, 40, 40 }), 0);
 }
+
+TEST (GlowLayerTest, DrawsExactlyTheWholeImageStretched)
+{
+    // The glow is drawn only where its image has ink; the pixels must be those of drawing it whole.
+    juce::Path curve;
+    curve.startNewSubPath (20.0f, 180.0f);
+    curve.quadraticTo (150.0f, -60.0f, 280.0f, 170.0f);
+    const juce::Rectangle<float> plot (20.0f, 20.0f, 260.0f, 160.0f);
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        ui_core::GlowLayer layer;
+        ui_core::configureGlow (layer, juce::Colours::orange, 2.5f, 0.7f, 12.0f, 1.0f, 1.0f);
+        const auto background = [] (juce::Graphics& g) { g.fillAll (juce::Colours::darkslategrey); };
+        const auto drawn = test_support::renderDrawing (300, 200, scale,
+                                                        [&] (juce::Graphics& g)
+                                                        {
+                                                            background (g);
+                                                            drawGlow (g, layer, curve, plot);
+                                                        });
+        const auto whole = test_support::renderDrawing (
+            300, 200, scale,
+            [&] (juce::Graphics& g)
+            {
+                background (g);
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImageTransformed (layer.image, juce::AffineTransform::scale (2.0f).translated (
+                                                         layer.imageBounds.getX(), layer.imageBounds.getY()));
+            });
+        EXPECT_TRUE (test_support::sameImages (drawn, whole)) << scale << "x";
+        EXPECT_GT (test_support::countInk (drawn, juce::Colours::darkslategrey), 1000);
+    }
+}

@@ -5,6 +5,44 @@
 
 namespace ui_core
 {
+namespace
+{
+// Image columns per strip of the ink outline.
+constexpr int inkStripWidth = 16;
+// Image pixels around the ink that the stretched draw still samples.
+constexpr int samplingReach = 2;
+
+// Where the image has ink, as column strips each as tall as its ink: a glow along a curve covers a
+// small part of its image, and drawing the whole, mostly transparent image stretched costs most of a
+// glowing paint. Transparent pixels leave the destination as it is, so drawing only within these
+// strips gives the same pixels.
+juce::RectangleList<int> inkStrips (const juce::Image& image)
+{
+    juce::RectangleList<int> strips;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int x0 = 0; x0 < data.width; x0 += inkStripWidth)
+    {
+        const auto x1 = std::min (x0 + inkStripWidth, data.width);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < data.height; ++y)
+        {
+            const auto* pixel = data.getPixelPointer (x0, y);
+            for (int x = x0; x < x1; ++x, pixel += data.pixelStride)
+                if (reinterpret_cast<const juce::PixelARGB*> (pixel)->getAlpha() != 0)
+                {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+        }
+        if (top >= 0)
+            strips.add (juce::Rectangle<int> (x0, top, x1 - x0, bottom + 1 - top).expanded (samplingReach));
+    }
+    return strips;
+}
+} // namespace
+
 int glowBlurRadius (float width) noexcept
 {
     // The 0.001 keeps a width a rounding step below a whole number on that number.
@@ -79,12 +117,18 @@ void drawGlow (juce::Graphics& g, GlowLayer& layer, const juce::Path& path, juce
 
     if (!g.getClipBounds().isEmpty())
     {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (
-            layer.image,
+        const auto toDisplay =
             juce::AffineTransform::scale (layer.imageBounds.getWidth() / (float) geometry.imageWidth,
                                           layer.imageBounds.getHeight() / (float) geometry.imageHeight)
-                .translated (layer.imageBounds.getX(), layer.imageBounds.getY()));
+                .translated (layer.imageBounds.getX(), layer.imageBounds.getY());
+        juce::RectangleList<int> clip;
+        for (const auto& strip : inkStrips (layer.image))
+            clip.add (strip.toFloat().transformedBy (toDisplay).getSmallestIntegerContainer());
+        if (g.reduceClipRegion (clip))
+        {
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageTransformed (layer.image, toDisplay);
+        }
     }
     if (layer.refreshFrames > 0)
         --layer.refreshFrames;
