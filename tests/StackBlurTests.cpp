@@ -26,6 +26,19 @@ std::vector<std::uint8_t> randomPremultiplied (int width, int height, unsigned s
     return pixels;
 }
 
+// Mostly clear pixels with a few random premultiplied ones, as a glow image around a thin curve: the
+// blur skips the clear stretches of a line, which must not change a byte.
+std::vector<std::uint8_t> sparsePremultiplied (int width, int height, unsigned seed)
+{
+    auto pixels = randomPremultiplied (width, height, seed);
+    std::mt19937 rng (seed + 1000);
+    std::uniform_int_distribution<int> percent (0, 99);
+    for (std::size_t p = 0; p < pixels.size(); p += 4)
+        if (percent (rng) >= 4)
+            std::fill_n (pixels.begin() + (std::ptrdiff_t) p, 4, std::uint8_t { 0 });
+    return pixels;
+}
+
 // The blur written out the slow way: every output sums its 2r + 1 weighted neighbours, the line's
 // end pixels standing in beyond its ends; rows into a copy, then columns back.
 std::vector<std::uint8_t> naiveBlur (const std::vector<std::uint8_t>& in, int width, int height, int r)
@@ -68,16 +81,18 @@ TEST (StackBlurTest, MatchesTheWeightedSumForEveryRadiusAndSize)
     const Radius radii[] = { { 0, 1 }, { 1, 1 }, { 2, 2 }, { 7, 7 }, { 31, 31 }, { 40, 31 } };
     const juce::Point<int> sizes[] = { { 1, 1 }, { 1, 7 }, { 13, 5 }, { 64, 48 } };
     unsigned seed = 1;
-    for (const auto& radius : radii)
-        for (const auto& size : sizes)
-        {
-            SCOPED_TRACE (juce::String (radius.asked) + " on " + juce::String (size.x) + " x "
-                          + juce::String (size.y));
-            auto pixels = randomPremultiplied (size.x, size.y, seed++);
-            const auto expected = naiveBlur (pixels, size.x, size.y, radius.used);
-            ui_core::stackBlur (pixels.data(), size.x, size.y, size.x * 4, radius.asked);
-            EXPECT_EQ (pixels, expected);
-        }
+    for (const auto sparse : { false, true })
+        for (const auto& radius : radii)
+            for (const auto& size : sizes)
+            {
+                SCOPED_TRACE (juce::String (radius.asked) + " on " + juce::String (size.x) + " x "
+                              + juce::String (size.y) + (sparse ? ", sparse" : ""));
+                auto pixels = sparse ? sparsePremultiplied (size.x, size.y, seed++)
+                                     : randomPremultiplied (size.x, size.y, seed++);
+                const auto expected = naiveBlur (pixels, size.x, size.y, radius.used);
+                ui_core::stackBlur (pixels.data(), size.x, size.y, size.x * 4, radius.asked);
+                EXPECT_EQ (pixels, expected);
+            }
 }
 
 TEST (StackBlurTest, KeepsPaddingBetweenRowsAndBlursImagesInPlace)
