@@ -94,7 +94,7 @@ TEST (GlowLayerTest, DrawsExactlyTheWholeImageStretched)
     curve.startNewSubPath (20.0f, 180.0f);
     curve.quadraticTo (150.0f, -60.0f, 280.0f, 170.0f);
     const juce::Rectangle<float> plot (20.0f, 20.0f, 260.0f, 160.0f);
-    for (const auto scale : { 1.0f, 2.0f })
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
     {
         ui_core::GlowLayer layer;
         ui_core::configureGlow (layer, juce::Colours::orange, 2.5f, 0.7f, 12.0f, 1.0f, 1.0f);

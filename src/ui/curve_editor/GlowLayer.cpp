@@ -2,44 +2,98 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace ui_core
 {
 namespace
 {
-// Image columns per strip of the ink outline.
-constexpr int inkStripWidth = 16;
-// Image pixels around the ink that the stretched draw still samples.
+// Image pixels around the ink that the stretched draw still samples, across and along the rows.
 constexpr int samplingReach = 2;
+// Ink runs of a row closer than this (image pixels) are drawn as one, which keeps the outline short.
+constexpr int runGap = 8;
 
-// Where the image has ink, as column strips each as tall as its ink: a glow along a curve covers a
-// small part of its image, and drawing the whole, mostly transparent image stretched costs most of a
-// glowing paint. Transparent pixels leave the destination as it is, so drawing only within these
-// strips gives the same pixels.
-juce::RectangleList<int> inkStrips (const juce::Image& image)
+// The runs of non-clear pixels of every image row, widened by the sampling reach and merged;
+// runs[rowStart[y] .. rowStart[y + 1]) belong to row y.
+struct InkRuns
 {
-    juce::RectangleList<int> strips;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    for (int x0 = 0; x0 < data.width; x0 += inkStripWidth)
+    std::vector<juce::Range<int>> runs;
+    std::vector<std::size_t> rowStart;
+};
+
+InkRuns findInkRuns (const juce::Image::BitmapData& data)
+{
+    InkRuns ink;
+    ink.rowStart.reserve ((std::size_t) data.height + 1);
+    for (int y = 0; y < data.height; ++y)
     {
-        const auto x1 = std::min (x0 + inkStripWidth, data.width);
-        int top = -1, bottom = -1;
-        for (int y = 0; y < data.height; ++y)
+        ink.rowStart.push_back (ink.runs.size());
+        const auto* row = data.getLinePointer (y);
+        for (int x = 0; x < data.width; ++x)
         {
-            const auto* pixel = data.getPixelPointer (x0, y);
-            for (int x = x0; x < x1; ++x, pixel += data.pixelStride)
-                if (reinterpret_cast<const juce::PixelARGB*> (pixel)->getAlpha() != 0)
-                {
-                    if (top < 0)
-                        top = y;
-                    bottom = y;
-                    break;
-                }
+            std::uint32_t pixel;
+            std::memcpy (&pixel, row + (std::ptrdiff_t) x * data.pixelStride, sizeof (pixel));
+            if (pixel == 0)
+                continue;
+            const juce::Range<int> run (std::max (0, x - samplingReach),
+                                        std::min (data.width, x + 1 + samplingReach));
+            if (ink.runs.size() > ink.rowStart.back() && run.getStart() - ink.runs.back().getEnd() < runGap)
+                ink.runs.back().setEnd (run.getEnd());
+            else
+                ink.runs.push_back (run);
         }
-        if (top >= 0)
-            strips.add (juce::Rectangle<int> (x0, top, x1 - x0, bottom + 1 - top).expanded (samplingReach));
     }
-    return strips;
+    ink.rowStart.push_back (ink.runs.size());
+    return ink;
+}
+
+// Where the stretched image can change the destination, in display pixels: row by row, the ink
+// runs of the image rows within the sampling reach, merged. A glow along a curve covers a small part
+// of its image, and drawing the whole, mostly transparent image stretched costs most of a glowing
+// paint; transparent samples leave the destination as it is, so drawing only here gives the same
+// pixels. Each image row owns the display rows from its top edge to the next row's, so the
+// rectangles never overlap.
+juce::RectangleList<int> inkOutline (const juce::Image& image, juce::Rectangle<float> drawn)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto ink = findInkRuns (data);
+    const auto sx = drawn.getWidth() / (float) data.width, sy = drawn.getHeight() / (float) data.height;
+    const auto displayRow = [&] (int y) { return (int) std::floor (drawn.getY() + sy * (float) y); };
+
+    juce::RectangleList<int> outline;
+    std::vector<juce::Range<int>> near;
+    for (int y = 0; y < data.height; ++y)
+    {
+        near.clear();
+        for (auto k = ink.rowStart[(std::size_t) std::max (0, y - samplingReach)];
+             k < ink.rowStart[(std::size_t) std::min (data.height, y + samplingReach + 1)]; ++k)
+            near.push_back (ink.runs[k]);
+        if (near.empty())
+            continue;
+        std::sort (near.begin(), near.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
+        const auto top = displayRow (y), bottom = displayRow (y + 1);
+        auto run = near.front();
+        const auto addRun = [&]
+        {
+            const auto left = (int) std::floor (drawn.getX() + sx * (float) run.getStart());
+            const auto right = (int) std::ceil (drawn.getX() + sx * (float) run.getEnd());
+            outline.addWithoutMerging ({ left, top, right - left, bottom - top });
+        };
+        for (const auto& next : near)
+        {
+            if (next.getStart() <= run.getEnd())
+                run.setEnd (std::max (run.getEnd(), next.getEnd()));
+            else
+            {
+                addRun();
+                run = next;
+            }
+        }
+        addRun();
+    }
+    return outline;
 }
 } // namespace
 
@@ -121,10 +175,12 @@ void drawGlow (juce::Graphics& g, GlowLayer& layer, const juce::Path& path, juce
             juce::AffineTransform::scale (layer.imageBounds.getWidth() / (float) geometry.imageWidth,
                                           layer.imageBounds.getHeight() / (float) geometry.imageHeight)
                 .translated (layer.imageBounds.getX(), layer.imageBounds.getY());
-        juce::RectangleList<int> clip;
-        for (const auto& strip : inkStrips (layer.image))
-            clip.add (strip.toFloat().transformedBy (toDisplay).getSmallestIntegerContainer());
-        if (g.reduceClipRegion (clip))
+        // The outline's edges fall on whole device pixels only at a whole device scale; at any other
+        // scale an edge crossing a pixel would cover it partly and dim the glow there, so the whole
+        // image is drawn.
+        const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto wholeScale = deviceScale == std::round (deviceScale);
+        if (!wholeScale || g.reduceClipRegion (inkOutline (layer.image, layer.imageBounds)))
         {
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             g.drawImageTransformed (layer.image, toDisplay);
