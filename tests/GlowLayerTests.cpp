@@ -118,3 +118,44 @@ TEST (GlowLayerTest, DrawsExactlyTheWholeImageStretched)
         EXPECT_GT (test_support::countInk (drawn, juce::Colours::darkslategrey), 1000);
     }
 }
+
+TEST (GlowLayerTest, AKeptGlowFollowsEveryChangeOfPathColourAndStroke)
+{
+    // A layer keeps its blurred image between paints while nothing changed: what it draws must
+    // always be what a fresh layer draws from the same curve and look.
+    juce::Path rising, falling;
+    rising.startNewSubPath (20.0f, 180.0f);
+    rising.lineTo (280.0f, 20.0f);
+    falling.startNewSubPath (20.0f, 20.0f);
+    falling.quadraticTo (150.0f, 200.0f, 280.0f, 180.0f);
+    const juce::Rectangle<float> plot (20.0f, 20.0f, 260.0f, 160.0f);
+    struct Step
+    {
+        const char* change;
+        const juce::Path& path;
+        juce::Colour colour;
+        float intensity, width;
+    };
+    const Step steps[] = { { "none", rising, juce::Colours::red, 0.7f, 2.0f },
+                           { "none again", rising, juce::Colours::red, 0.7f, 2.0f },
+                           { "path", falling, juce::Colours::red, 0.7f, 2.0f },
+                           { "colour", falling, juce::Colours::cyan, 0.7f, 2.0f },
+                           { "intensity", falling, juce::Colours::cyan, 0.1f, 2.0f },
+                           { "width", falling, juce::Colours::cyan, 0.1f, 3.5f },
+                           { "all back", rising, juce::Colours::red, 0.7f, 2.0f } };
+    ui_core::GlowLayer kept;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.change);
+        const auto draw = [&] (ui_core::GlowLayer& layer)
+        {
+            ui_core::configureGlow (layer, step.colour, step.width, step.intensity, 12.0f, 1.0f, 1.0f);
+            return test_support::renderDrawing (
+                300, 200, 2.0f, [&] (juce::Graphics& g) { drawGlow (g, layer, step.path, plot); });
+        };
+        ui_core::GlowLayer fresh;
+        const auto expected = draw (fresh);
+        EXPECT_TRUE (test_support::sameImages (draw (kept), expected));
+        EXPECT_TRUE (test_support::sameImages (kept.image, fresh.image));
+    }
+}

@@ -11,7 +11,7 @@ namespace ui_core
 namespace
 {
 // Image pixels around the ink that the stretched draw still samples, across and along the rows.
-constexpr int samplingReach = 2;
+constexpr int samplingReach = 1;
 // Ink runs of a row closer than this (image pixels) are drawn as one, which keeps the outline short.
 constexpr int runGap = 8;
 
@@ -144,30 +144,39 @@ void drawGlow (juce::Graphics& g, GlowLayer& layer, const juce::Path& path, juce
         layer.image = juce::Image (juce::Image::ARGB, geometry.imageWidth, geometry.imageHeight, true,
                                    juce::SoftwareImageType());
         layer.imageBounds = geometry.drawn;
+        layer.imageCurrent = false;
     }
-    else
-    {
-        layer.image.clear (layer.image.getBounds());
-    }
-
-    {
-        // Display point p lands at (p - origin) / 2.
-        juce::Graphics ig (layer.image);
-        ig.addTransform (juce::AffineTransform::translation (-geometry.drawn.getX(), -geometry.drawn.getY())
-                             .scaled (0.5f));
-        ig.setColour (layer.colour.withAlpha ((juce::uint8) 255));
-        ig.strokePath (path, juce::PathStrokeType (geometry.strokeWidth, juce::PathStrokeType::curved,
-                                                   juce::PathStrokeType::rounded));
-    }
-
     if (layer.blur == nullptr || layer.blurRadius != geometry.blurRadius)
     {
         if (layer.blur != nullptr)
             layer.refreshFrames = glowRefreshFrames;
         layer.blur = makeStackBlur (geometry.blurRadius);
         layer.blurRadius = geometry.blurRadius;
+        layer.imageCurrent = false;
     }
-    layer.blur->blur (layer.image);
+
+    const auto colour = layer.colour.withAlpha ((juce::uint8) 255);
+    if (!layer.imageCurrent || layer.imageColour != colour || layer.imageStrokeWidth != geometry.strokeWidth
+        || layer.imagePath != path)
+    {
+        layer.image.clear (layer.image.getBounds());
+        {
+            // Display point p lands at (p - origin) / 2.
+            juce::Graphics ig (layer.image);
+            ig.addTransform (
+                juce::AffineTransform::translation (-geometry.drawn.getX(), -geometry.drawn.getY())
+                    .scaled (0.5f));
+            ig.setColour (colour);
+            ig.strokePath (path, juce::PathStrokeType (geometry.strokeWidth, juce::PathStrokeType::curved,
+                                                       juce::PathStrokeType::rounded));
+        }
+        layer.blur->blur (layer.image);
+        layer.inkOutline = inkOutline (layer.image, layer.imageBounds);
+        layer.imagePath = path;
+        layer.imageColour = colour;
+        layer.imageStrokeWidth = geometry.strokeWidth;
+        layer.imageCurrent = true;
+    }
 
     if (!g.getClipBounds().isEmpty())
     {
@@ -180,7 +189,7 @@ void drawGlow (juce::Graphics& g, GlowLayer& layer, const juce::Path& path, juce
         // image is drawn.
         const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
         const auto wholeScale = deviceScale == std::round (deviceScale);
-        if (!wholeScale || g.reduceClipRegion (inkOutline (layer.image, layer.imageBounds)))
+        if (!wholeScale || g.reduceClipRegion (layer.inkOutline))
         {
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             g.drawImageTransformed (layer.image, toDisplay);

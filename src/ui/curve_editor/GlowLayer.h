@@ -24,6 +24,14 @@ struct GlowLayer
     int refreshFrames = 0;
     std::unique_ptr<PhosphorBlur> blur;
     int blurRadius = 0;
+    // What the image holds, so that a glow that did not change (the lane between edits) is neither
+    // stroked nor blurred again: the path, colour and stroke width it was made from, and the display
+    // pixels its ink can reach.
+    juce::Path imagePath;
+    juce::Colour imageColour;
+    float imageStrokeWidth = 0.0f;
+    bool imageCurrent = false;
+    juce::RectangleList<int> inkOutline;
 };
 
 // Frames repainted after a change of a glow's width, spread or blur radius.
