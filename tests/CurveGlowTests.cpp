@@ -64,17 +64,21 @@ TEST_F (CurveGlowTest, TheCurvesGlowBeyondTheirLineAndAChangedGlowAnimatesForThi
     ASSERT_TRUE (style.glowEnabled);
     display->setLanePreview (std::vector<float> (64, 0.25f));
 
-    // Paint until the display stops asking for paints: each paint is one frame of the animation.
-    int frames = 0;
+    // Paints until the display stops asking for paints: each paint is one frame of the animation.
     juce::Image glowing;
-    do
+    const auto paintUntilSettled = [&]
     {
-        clock.advance (20.0);
-        display->handleVerticalBlank();
-        glowing = test_support::renderComponent (*display);
-        ++frames;
-    } while (display->isPaintPending() && frames < 100);
-    EXPECT_EQ (frames, ui_core::glowRefreshFrames);
+        int frames = 0;
+        do
+        {
+            clock.advance (20.0);
+            display->handleVerticalBlank();
+            glowing = test_support::renderComponent (*display);
+            ++frames;
+        } while (display->isPaintPending() && frames < 100);
+        return frames;
+    };
+    EXPECT_EQ (paintUntilSettled(), ui_core::glowRefreshFrames);
     test_support::saveImage (glowing, "curve-glow-display");
 
     auto plain = style;
@@ -98,21 +102,23 @@ TEST_F (CurveGlowTest, TheCurvesGlowBeyondTheirLineAndAChangedGlowAnimatesForThi
     EXPECT_GT (test_support::pixelAt (glowing, belowLane.x, belowLane.y).getBrightness(),
                test_support::pixelAt (reference, belowLane.x, belowLane.y).getBrightness() + 0.01f);
 
-    // A glowing overlay alone animates its layer, but does not keep the display repainting.
-    std::vector<double> values (64, 0.5);
-    ui_core::CurveOverlay overlay;
-    overlay.data = values.data();
-    overlay.count = (int) values.size();
-    overlay.glow = true;
-    overlay.strokeWidth = 3.0f;
-    display->setOverlay (300, overlay);
+    // Hiding the sum curve and the lane refreshes their glows, which no longer draw: the refresh still
+    // ends after its frames. Two glowing overlays of different widths share one layer, which restarts
+    // its frames at every paint: the overlays' glow does not keep the display repainting.
     display->setShowSumCurve (false);
     display->setLanePreview ({});
-    clock.advance (20.0);
-    display->handleVerticalBlank();
-    test_support::renderComponent (*display);
+    std::vector<double> values (64, 0.5);
+    for (const auto& [id, width] : { std::pair { 200, 3.0f }, std::pair { 300, 1.5f } })
+    {
+        ui_core::CurveOverlay overlay;
+        overlay.data = values.data();
+        overlay.count = (int) values.size();
+        overlay.glow = true;
+        overlay.strokeWidth = width;
+        display->setOverlay (id, overlay);
+    }
+    EXPECT_EQ (paintUntilSettled(), ui_core::glowRefreshFrames);
     EXPECT_EQ (display->getOverlayGlow().refreshFrames, ui_core::glowRefreshFrames - 1);
-    EXPECT_FALSE (display->isPaintPending());
 }
 
 TEST (GlowSpillNumbers, StrokeRadiusGainAndEdgeFade)
@@ -252,6 +258,57 @@ TEST_F (CurveGlowTest, TheGlowSpillsPastTheDisplayOnlyWhileGlowIsOn)
     for (const auto& strip : { outside.withBottom (d.getY()), outside.withTop (d.getBottom()),
                                outside.withRight (d.getX()), outside.withLeft (d.getRight()) })
         EXPECT_EQ (test_support::maxAlpha (image, strip), 0) << strip.toString();
+}
+
+TEST_F (CurveGlowTest, TheLaneGlowSpillsAndTheSpillCatchesUpWithALaneEditMadeRightAfterItRebuilt)
+{
+    display->setShowSumCurve (false);
+    const auto& style = display->getStyle();
+    const auto c = contentInEditor();
+    const juce::Rectangle<int> above (c.getCentreX() - 100, c.getY() - 12, 200, 12);
+    // Frames at 60 Hz, each painting the editor, until the display stops asking for paints.
+    const auto paintFrames = [&]
+    {
+        int frames = 0;
+        do
+        {
+            clock.advance (16.0);
+            display->handleVerticalBlank();
+            test_support::renderComponent (editor);
+        } while (display->isPaintPending() && ++frames < 100);
+    };
+
+    // The lane along the plot's bottom: no glow above the display.
+    display->setLanePreview (std::vector<float> (64, 0.0f));
+    paintFrames();
+    EXPECT_EQ (test_support::maxAlpha (test_support::renderComponent (editor), above), 0);
+
+    // A lane edit one frame after the spill rebuilt, too soon for the spill's next rebuild: the
+    // display keeps repainting for a while after the edit, so the spill still catches up.
+    clock.advance (40.0);
+    display->setLanePreview (std::vector<float> (64, 0.02f));
+    display->handleVerticalBlank();
+    test_support::renderComponent (editor);
+    const auto rebuilt = spill.getRenderCount();
+    display->setLanePreview (std::vector<float> (64, 1.0f));
+    paintFrames();
+    EXPECT_GT (spill.getRenderCount(), rebuilt);
+
+    // Along the plot's top, the lane's glow spills above the display in the lane's colour.
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto image = test_support::renderComponent (editor, scale);
+        test_support::saveImage (image, "curve-glow-lane-spill-" + juce::String ((int) scale) + "x");
+        const auto area = (above.toFloat() * scale).toNearestInt();
+        EXPECT_GT (test_support::maxAlpha (image, area), 20) << scale;
+        EXPECT_NEAR (test_support::averageColour (image, area).getHue(), style.laneColour.getHue(), 0.05f)
+            << scale;
+    }
+
+    // Without the lane, nothing spills.
+    display->setLanePreview ({});
+    paintFrames();
+    EXPECT_EQ (test_support::maxAlpha (test_support::renderComponent (editor), above), 0);
 }
 
 TEST_F (CurveGlowTest, TheSpillLetsGoOfADisplayReplacedOrDeleted)

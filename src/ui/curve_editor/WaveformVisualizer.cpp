@@ -38,6 +38,7 @@ void WaveformVisualizer::setStyle (const VisualizerStyle& newStyle)
     }
     lastLiveVersion = -1;
     invalidateCaches();
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -82,6 +83,15 @@ void WaveformVisualizer::invalidateCaches()
     lanePreviewCache.invalidate();
 }
 
+// What the curves show changed: the sum and lane glows keep the display repainting for a while, so
+// that the spill overlay, which lets display repaints closer than its interval pass, still rebuilds
+// from the last of them.
+void WaveformVisualizer::refreshGlow() noexcept
+{
+    sumGlow.refreshFrames = glowRefreshFrames;
+    laneGlow.refreshFrames = glowRefreshFrames;
+}
+
 void WaveformVisualizer::fireGlowBoundsChanged()
 {
     if (onGlowBoundsChanged)
@@ -111,6 +121,7 @@ void WaveformVisualizer::setLoopPoints (const std::vector<juce::Point<double>>& 
     loopMode = true;
     liveMode = false;
     loopRegionPathValid = false;
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -121,6 +132,7 @@ void WaveformVisualizer::setCurvePoints (const std::vector<juce::Point<double>>&
     curveValues.reserve (points.size());
     for (const auto& p : points)
         curveValues.push_back ((float) ((p.y + 1.0) / 2.0));
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -135,12 +147,14 @@ void WaveformVisualizer::setShowSumCurve (bool shouldShow)
     else
         sumPath.clear();
     sumCurveCache.invalidate();
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
 
 void WaveformVisualizer::markDisplayDataChanged()
 {
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -149,7 +163,10 @@ void WaveformVisualizer::setLanePreview (std::vector<float> values)
 {
     lanePreviewValues = std::move (values);
     lanePreviewShown = !lanePreviewValues.empty();
+    if (!lanePreviewShown)
+        lanePath.clear();
     lanePreviewCache.invalidate();
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }

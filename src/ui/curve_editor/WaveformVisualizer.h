@@ -190,6 +190,7 @@ private:
     void updateLayout();
     void invalidateCaches();
     void fireGlowBoundsChanged();
+    void refreshGlow() noexcept;
     void paintBezelShading (juce::Graphics&) const;
     void paintBezelMask (juce::Graphics&) const;
     juce::Point<float> toScreen (double u, double v) const;

@@ -71,6 +71,7 @@ void WaveformVisualizer::handleVerticalBlank()
 void WaveformVisualizer::paint (juce::Graphics& g)
 {
     advanceFrameClock();
+    const auto sumGlowFrames = sumGlow.refreshFrames, laneGlowFrames = laneGlow.refreshFrames;
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     paintBackground (g, pixelScale);
     if (lanePreviewShown)
@@ -91,6 +92,12 @@ void WaveformVisualizer::paint (juce::Graphics& g)
         paintHover (g);
     if (marqueeVisible)
         paintMarquee (g);
+    // A glow not drawn in this paint (its curve hidden or empty) counts the frame all the same:
+    // otherwise a refresh with no lane selected would keep the display repainting for ever.
+    for (auto [layer, framesBefore] :
+         { std::pair { &sumGlow, sumGlowFrames }, std::pair { &laneGlow, laneGlowFrames } })
+        if (layer->refreshFrames > 0 && layer->refreshFrames == framesBefore)
+            --layer->refreshFrames;
     // The fade and a changed glow animate at the paced rate until they settle. The overlays' glow
     // does not keep the display repainting.
     if (style.glowEnabled && (sumGlow.refreshFrames > 0 || laneGlow.refreshFrames > 0))
