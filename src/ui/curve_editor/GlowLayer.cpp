@@ -1,5 +1,7 @@
 #include "ui/curve_editor/GlowLayer.h"
 
+#include "ui/curve_editor/RoundStroke.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -167,8 +169,7 @@ void drawGlow (juce::Graphics& g, GlowLayer& layer, const juce::Path& path, juce
                 juce::AffineTransform::translation (-geometry.drawn.getX(), -geometry.drawn.getY())
                     .scaled (0.5f));
             ig.setColour (colour);
-            ig.strokePath (path, juce::PathStrokeType (geometry.strokeWidth, juce::PathStrokeType::curved,
-                                                       juce::PathStrokeType::rounded));
+            ig.strokePath (path, roundStroke (geometry.strokeWidth));
         }
         layer.blur->blur (layer.image);
         layer.inkOutline = inkOutline (layer.image, layer.imageBounds);

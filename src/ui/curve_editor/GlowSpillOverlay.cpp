@@ -1,6 +1,7 @@
 #include "ui/curve_editor/GlowSpillOverlay.h"
 
 #include "ui/curve_editor/GlowSpillImage.h"
+#include "ui/curve_editor/RoundStroke.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@ namespace ui_core
 namespace
 {
 constexpr float imageScale = 0.25f;
-
-juce::PathStrokeType roundStroke (float width)
-{
-    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-}
 } // namespace
 
 GlowSpillOverlay::GlowSpillOverlay (const dsp_core::MillisecondClock& clockToUse)

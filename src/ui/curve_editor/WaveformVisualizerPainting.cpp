@@ -1,5 +1,6 @@
 #include "ui/curve_editor/DisplayScale.h"
 #include "ui/curve_editor/ReplaceAlpha.h"
+#include "ui/curve_editor/RoundStroke.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ constexpr double longestFrameStep = 0.05;
 constexpr double defaultFrameStep = 1.0 / 60.0;
 // Device scales closer than this reuse a cached image.
 constexpr float scaleTolerance = 0.01f;
-
-juce::PathStrokeType roundStroke (float width)
-{
-    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-}
 
 // A cleared ARGB image of the component's size at the scale; the previous one is reused (cleared)
 // when it already has that size.
