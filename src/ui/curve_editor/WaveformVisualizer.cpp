@@ -1,5 +1,7 @@
 #include "ui/curve_editor/WaveformVisualizer.h"
 
+#include "ui/curve_editor/BezelOverlay.h"
+
 #include "ui/curve_editor/DisplayScale.h"
 
 #include <algorithm>
@@ -10,6 +12,8 @@ WaveformVisualizer::WaveformVisualizer (const dsp_core::MillisecondClock& clockT
     : clock (clockToUse)
 {
     updateLayout();
+    bezel = std::make_unique<BezelOverlay> (*this);
+    addAndMakeVisible (*bezel);
 }
 
 WaveformVisualizer::~WaveformVisualizer() = default;
@@ -34,6 +38,7 @@ void WaveformVisualizer::setStyle (const VisualizerStyle& newStyle)
     }
     lastLiveVersion = -1;
     invalidateCaches();
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -48,6 +53,7 @@ void WaveformVisualizer::resized()
     }
     if (biasDot != nullptr)
         biasDot->setBounds (getLocalBounds());
+    bezel->setBounds (getLocalBounds());
     lastLiveVersion = -1;
     invalidateCaches();
     for (auto& [id, cache] : overlayPathCache)
@@ -71,9 +77,19 @@ void WaveformVisualizer::updateLayout()
 void WaveformVisualizer::invalidateCaches()
 {
     backgroundCache.valid = false;
+    bezelCache.valid = false;
     sumCurveCache.invalidate();
     loopRegionPathValid = false;
     lanePreviewCache.invalidate();
+}
+
+// What the curves show changed: the sum and lane glows keep the display repainting for a while, so
+// that the spill overlay, which lets display repaints closer than its interval pass, still rebuilds
+// from the last of them.
+void WaveformVisualizer::refreshGlow() noexcept
+{
+    sumGlow.refreshFrames = glowRefreshFrames;
+    laneGlow.refreshFrames = glowRefreshFrames;
 }
 
 void WaveformVisualizer::fireGlowBoundsChanged()
@@ -105,6 +121,7 @@ void WaveformVisualizer::setLoopPoints (const std::vector<juce::Point<double>>& 
     loopMode = true;
     liveMode = false;
     loopRegionPathValid = false;
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -115,6 +132,7 @@ void WaveformVisualizer::setCurvePoints (const std::vector<juce::Point<double>>&
     curveValues.reserve (points.size());
     for (const auto& p : points)
         curveValues.push_back ((float) ((p.y + 1.0) / 2.0));
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -129,12 +147,14 @@ void WaveformVisualizer::setShowSumCurve (bool shouldShow)
     else
         sumPath.clear();
     sumCurveCache.invalidate();
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
 
 void WaveformVisualizer::markDisplayDataChanged()
 {
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }
@@ -143,7 +163,10 @@ void WaveformVisualizer::setLanePreview (std::vector<float> values)
 {
     lanePreviewValues = std::move (values);
     lanePreviewShown = !lanePreviewValues.empty();
+    if (!lanePreviewShown)
+        lanePath.clear();
     lanePreviewCache.invalidate();
+    refreshGlow();
     requestPaint();
     fireGlowBoundsChanged();
 }

@@ -1,5 +1,6 @@
 #include "ui/curve_editor/DisplayScale.h"
 #include "ui/curve_editor/ReplaceAlpha.h"
+#include "ui/curve_editor/RoundStroke.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ constexpr double longestFrameStep = 0.05;
 constexpr double defaultFrameStep = 1.0 / 60.0;
 // Device scales closer than this reuse a cached image.
 constexpr float scaleTolerance = 0.01f;
-
-juce::PathStrokeType roundStroke (float width)
-{
-    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-}
 
 // A cleared ARGB image of the component's size at the scale; the previous one is reused (cleared)
 // when it already has that size.
@@ -71,6 +67,7 @@ void WaveformVisualizer::handleVerticalBlank()
 void WaveformVisualizer::paint (juce::Graphics& g)
 {
     advanceFrameClock();
+    const auto sumGlowFrames = sumGlow.refreshFrames, laneGlowFrames = laneGlow.refreshFrames;
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     paintBackground (g, pixelScale);
     if (lanePreviewShown)
@@ -91,7 +88,16 @@ void WaveformVisualizer::paint (juce::Graphics& g)
         paintHover (g);
     if (marqueeVisible)
         paintMarquee (g);
-    // The fade goes on at the paced rate until the dot is gone.
+    // A glow not drawn in this paint (its curve hidden or empty) counts the frame all the same:
+    // otherwise a refresh with no lane selected would keep the display repainting for ever.
+    for (auto [layer, framesBefore] :
+         { std::pair { &sumGlow, sumGlowFrames }, std::pair { &laneGlow, laneGlowFrames } })
+        if (layer->refreshFrames > 0 && layer->refreshFrames == framesBefore)
+            --layer->refreshFrames;
+    // The fade and a changed glow animate at the paced rate until they settle. The overlays' glow
+    // does not keep the display repainting.
+    if (style.glowEnabled && (sumGlow.refreshFrames > 0 || laneGlow.refreshFrames > 0))
+        requestPaint();
     if (biasIndicatorEnabled && biasDotFading)
         requestPaint();
 }
@@ -160,13 +166,24 @@ void WaveformVisualizer::renderBackground (float pixelScale)
 
 void WaveformVisualizer::paintLanePreview (juce::Graphics& g, float pixelScale)
 {
-    // The lane changes only when edited: it is drawn from an image between edits.
+    if (style.glowEnabled)
+    {
+        buildValuePath (lanePath, lanePreviewValues);
+        configureGlow (laneGlow, style.laneColour, style.laneWidth, style.glowIntensity, style.glowSpread,
+                       style.glowSpreadScale, style.laneAlpha);
+        drawGlow (g, laneGlow, lanePath, plotBounds);
+    }
+    else
+    {
+        lanePath.clear();
+    }
+    // The lane changes only when edited: its line is drawn from an image between edits.
     const auto scale = std::max (pixelScale, 1.0f);
     if (lanePreviewCache.needsRender (scale) && getWidth() > 0 && getHeight() > 0)
     {
         juce::Path lanePath;
         buildValuePath (lanePath, lanePreviewValues);
-        // With glow on, the glow layer beneath the core line belongs to the glow renderer.
+        // With glow on, this is the core line over the glow.
         const auto colour = style.glowEnabled ? style.laneCoreColour : style.laneColour;
         lanePreviewCache.render (lanePath, replaceAlpha (colour, style.laneAlpha),
                                  roundStroke (style.laneWidth), getLocalBounds(), scale);
@@ -214,7 +231,10 @@ void WaveformVisualizer::paintSumCurve (juce::Graphics& g, float pixelScale)
 
     if (style.glowEnabled)
     {
-        // The core line; the glow beneath it belongs to the glow renderer.
+        configureGlow (sumGlow, style.curveColour, style.curveWidth, style.glowIntensity, style.glowSpread,
+                       style.glowSpreadScale, 1.0f);
+        drawGlow (g, sumGlow, sumPath, plotBounds);
+        g.setOpacity (1.0f);
         g.setColour (style.curveCoreColour);
         g.strokePath (sumPath, roundStroke (style.curveCoreWidth));
         return;
