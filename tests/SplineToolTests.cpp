@@ -1,4 +1,6 @@
 #include "support/ComponentImages.h"
+#include "support/Display.h"
+#include "support/PeerEvents.h"
 #include "support/SplineToolFixture.h"
 
 #include <gtest/gtest.h>
@@ -431,4 +433,136 @@ TEST_F (SplineToolTest, TurningOddSymmetryOnMirrorsTheAnchorsAsOneStep)
     EXPECT_EQ (positions(), Points ({ { -1.0, -0.8 }, { -0.4, -0.1 }, { 0.4, 0.1 }, { 1.0, 0.8 } }));
     EXPECT_EQ (newSteps(), Steps ({ "Enable Odd Symmetry" })) << "the enforcement joins the toggle";
     EXPECT_EQ (tool().getSymmetricPartner (1), 2);
+}
+
+TEST_F (SplineToolTest, TheCoordinatorLendsTheDisplayToTheToolAndGivesItBack)
+{
+    std::vector<juce::String> ownerCalls;
+    display.onAnchorDragStarted = [&] (int, juce::Point<double>) { ownerCalls.push_back ("started"); };
+    display.onAnchorDragged = [&] (int, juce::Point<double>) { ownerCalls.push_back ("dragged"); };
+    display.onAnchorDragEnded = [&] (int, juce::Point<double>) { ownerCalls.push_back ("ended"); };
+    const auto fireAll = [&]
+    {
+        display.onAnchorDragStarted (0, {});
+        display.onAnchorDragged (0, {});
+        display.onAnchorDragEnded (0, {});
+    };
+    std::vector<bool> splineToolActive;
+    auto token = controller().subscribeToSplineChanged ([&] (const tfe::events::SplineChanged& e)
+                                                        { splineToolActive.push_back (e.splineToolActive); });
+
+    startOn (fiveAnchors());
+    EXPECT_EQ (display.anchorMode, 1);
+    fireAll();
+    EXPECT_TRUE (ownerCalls.empty()) << "the display's anchor drags report nothing while the tool is active";
+
+    // Markers carry the tool's ids; the morph-edit target marks anchors of its own lane only.
+    coordinator->setMorphEditTarget (lane, 1, 3);
+    auto markers = coordinator->collectAnchorMarkers();
+    ASSERT_EQ (markers.size(), 5u);
+    for (size_t i = 0; i < markers.size(); ++i)
+    {
+        EXPECT_EQ (markers[i].anchorId, tool().getAnchorIds()[i]);
+        EXPECT_EQ (markers[i].endpoint, i == 0 || i == 4);
+        EXPECT_EQ (markers[i].morphEditTarget, i == 1 || i == 3);
+    }
+    coordinator->setMorphEditTarget (lane + 1, 1, 3);
+    for (const auto& marker : coordinator->collectAnchorMarkers())
+        EXPECT_FALSE (marker.morphEditTarget);
+    coordinator->setFocusedAnchor (4);
+    EXPECT_EQ (coordinator->getFocusedAnchorId(), tool().getAnchorIds()[4]);
+    EXPECT_TRUE (display.getAnchorCollection()->getHandles()[4]->isFocused());
+    coordinator->setFocusedAnchor (-1);
+
+    // The tool's records reach the display's handles and marquee.
+    toolMouse().move (atAnchor (2));
+    EXPECT_EQ (coordinator->getHoveredAnchorId(), tool().getAnchorIds()[2]);
+    EXPECT_TRUE (display.getAnchorCollection()->getHandles()[2]->isHovered());
+    toolMouse().press ({ 60.0f, 20.0f });
+    toolMouse().drag ({ 240.0f, 150.0f });
+    EXPECT_TRUE (display.isMarqueeVisible());
+    EXPECT_EQ (display.getAnchorCollection()->getSelectedAnchors().size(), 2u);
+
+    // The user leaves mid-marquee: the spline tool ends and the display is back as it was.
+    splineToolActive.clear();
+    coordinator->switchToolForUser (EditingTool::Paint);
+    EXPECT_EQ (splineToolActive, std::vector<bool> ({ false })) << "exitSplineTool ran";
+    EXPECT_EQ (display.anchorMode, 0);
+    EXPECT_FALSE (display.isMarqueeVisible());
+    EXPECT_EQ (display.getAnchorCollection(), nullptr);
+    EXPECT_EQ (coordinator->getHoveredAnchorId(), -1);
+    EXPECT_TRUE (coordinator->collectAnchorMarkers().empty());
+    fireAll();
+    EXPECT_EQ (ownerCalls, std::vector<juce::String> ({ "started", "dragged", "ended" }));
+
+    // A programmatic switch away does not end the spline tool, and gives the callbacks back too.
+    coordinator->setActiveTool (EditingTool::Spline);
+    splineToolActive.clear();
+    ownerCalls.clear();
+    coordinator->setActiveTool (EditingTool::Paint);
+    EXPECT_TRUE (splineToolActive.empty());
+    fireAll();
+    EXPECT_EQ (ownerCalls.size(), 3u);
+}
+
+TEST_F (SplineToolTest, DrawsTheSelectionWithHalosAndTheMarquee)
+{
+    startOn (fiveAnchors());
+    // The display's own plot, as the panel lays the tool out.
+    tool().setBounds (display.getLocalBounds());
+    tool().setPlot (display.getPlotBounds(), false, false);
+    toolMouse().click (atAnchor (1));
+    toolMouse().click (atAnchor (3), leftWith (ctrl));
+    toolMouse().move (atAnchor (2));
+    // A Ctrl marquee around anchor 3 keeps 1 and 3 selected; anchor 2 is hovered.
+    toolMouse().press (atAnchor (2) + juce::Point<float> (30.0f, 20.0f), leftWith (ctrl));
+    toolMouse().drag (atAnchor (4) + juce::Point<float> (-10.0f, 40.0f), ctrl);
+    showMarkers();
+    ASSERT_TRUE (display.isMarqueeVisible());
+    ASSERT_EQ (display.getAnchorCollection()->getSelectedAnchors().size(), 2u);
+    ASSERT_TRUE (display.getAnchorCollection()->getHandles()[2]->isHovered());
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto image = test_support::renderComponent (display, scale);
+        EXPECT_EQ (image.getWidth(), (int) (400 * scale));
+        test_support::saveImage (image, "spline-tool-selection-" + juce::String ((int) scale) + "x");
+    }
+}
+
+TEST_F (SplineToolTest, ADragThroughTheWindowMovesTheAnchorAndTheDisplaysHandle)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    startOn (fiveAnchors());
+    // Laid over the display as the panel lays it.
+    juce::Component host;
+    host.setSize (400, 200);
+    host.addAndMakeVisible (display);
+    host.addAndMakeVisible (tool());
+    tool().setBounds (display.getBounds());
+    tool().setPlot (display.getPlotBounds(), false, false);
+    showMarkers();
+    test_support::ScopedDesktopWindow window (host);
+    test_support::PeerEvents peer (host);
+
+    const auto handleBefore = display.getAnchorCollection()->getHandles()[2]->getBounds().getCentre();
+    const auto from = atAnchor (2);
+    const juce::Point<float> to = from + juce::Point<float> (40.0f, -30.0f);
+    peer.move (from);
+    peer.press (from);
+    for (int step = 1; step <= 4; ++step)
+    {
+        clock.advance (SplineTool::dragStepMs + 1.0);
+        peer.drag (from + (to - from) * (float) step / 4.0f);
+        showMarkers();
+    }
+    peer.release (to);
+
+    EXPECT_EQ (newSteps(), Steps ({ "Drag Anchor" }));
+    EXPECT_GT (positions()[2].first, 0.1);
+    EXPECT_GT (positions()[2].second, 0.1);
+    const auto handleAfter = display.getAnchorCollection()->getHandles()[2]->getBounds().getCentre();
+    EXPECT_NEAR (handleAfter.x - handleBefore.x, 40, 2);
+    EXPECT_NEAR (handleAfter.y - handleBefore.y, -30, 2);
+    host.removeAllChildren();
 }

@@ -65,7 +65,7 @@ public: // the test tables' actions drive the fixture
     juce::Point<float> atAnchor (int index)
     {
         const auto& anchor = tool().getAnchors()[(size_t) index];
-        return at (anchor.x, anchor.y);
+        return tool().curveToScreen (anchor.x, anchor.y);
     }
 
     Points positions()
