@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The spline tool over a real controller: selection, drags, adds and removals under odd symmetry,
@@ -565,4 +566,20 @@ TEST_F (SplineToolTest, ADragThroughTheWindowMovesTheAnchorAndTheDisplaysHandle)
     EXPECT_NEAR (handleAfter.x - handleBefore.x, 40, 2);
     EXPECT_NEAR (handleAfter.y - handleBefore.y, -30, 2);
     host.removeAllChildren();
+}
+
+TEST_F (SplineToolTest, AnchorsStoredByOthersGetTheirOwnMirrorPairs)
+{
+    startOn (fiveAnchors(), true);
+    std::vector<dsp_core::SplineAnchorPoint> four (4);
+    const Points points { { -1.0, -1.0 }, { -0.5, -0.25 }, { 0.5, 0.25 }, { 1.0, 1.0 } };
+    for (size_t i = 0; i < points.size(); ++i)
+        std::tie (four[i].x, four[i].y) = points[i];
+    controller().setSplineAnchors (four, {});
+    showMarkers();
+
+    ASSERT_EQ (positions(), points);
+    toolMouse().click (atAnchor (1));
+    EXPECT_EQ (tool().getSelection(), std::set<int> ({ 1, 2 }));
+    EXPECT_EQ (tool().getAnchorIds().size(), 4u);
 }

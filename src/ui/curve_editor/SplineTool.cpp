@@ -130,10 +130,13 @@ void SplineTool::onSplineChanged (const tfe::events::SplineChanged& event)
 
     const juce::ScopedValueSetter<bool> syncing (isSyncing, true);
     anchors = event.anchors;
-    // Ids stay with their anchors across the echo of the tool's own edits; a list of another length
-    // (an undo, a restore) cannot be matched to them and gets fresh ones.
+    // Ids and mirror pairs stay with their anchors across the echo of the tool's own edits; a list
+    // of another length, stored by someone else, cannot be matched to them and gets fresh ones.
     if (anchorIds.size() != anchors.size())
+    {
         assignFreshIds();
+        rebuildSymmetricPairs();
+    }
 }
 
 void SplineTool::onLaneSelectionChanged()
