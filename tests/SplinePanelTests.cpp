@@ -138,3 +138,33 @@ TEST_F (SplinePanelTest, ADragThroughTheWindowMovesTheDisplaysHandle)
     EXPECT_NEAR (after.x - before.x, -24, 2);
     EXPECT_NEAR (after.y - before.y, 16, 2);
 }
+
+TEST_F (SplinePanelTest, ANudgeBeforeTheSymmetryButtonStaysItsOwnStep)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    enterSplineOnLane();
+    const auto original = fixture.lanes().lanes[(size_t) lane].anchors;
+    test_support::ScopedDesktopWindow window (*panel);
+    test_support::PeerEvents peer (*panel);
+
+    peer.press (anchorOnPanel (3));
+    peer.release (anchorOnPanel (3));
+    ASSERT_TRUE (tool().hasKeyboardFocus (false));
+    EXPECT_TRUE (peer.key (juce::KeyPress (juce::KeyPress::upKey)));
+    const auto nudged = fixture.lanes().lanes[(size_t) lane].anchors;
+    ASSERT_NE (nudged, original);
+
+    // Within the 500 ms, the user turns odd symmetry on.
+    auto& symmetry = button ("oddSymmetry");
+    const auto centre = panel->getLocalPoint (&symmetry, symmetry.getLocalBounds().getCentre()).toFloat();
+    peer.press (centre);
+    peer.release (centre);
+    ASSERT_TRUE (controller().isOddSymmetryEnabled());
+    EXPECT_EQ (lastSteps (2), std::vector<std::string> ({ "Nudge Anchors", "Enable Odd Symmetry" }));
+    EXPECT_FALSE (controller().isEditInProgress());
+
+    controller().undo();
+    EXPECT_EQ (fixture.lanes().lanes[(size_t) lane].anchors, nudged);
+    controller().undo();
+    EXPECT_EQ (fixture.lanes().lanes[(size_t) lane].anchors, original);
+}

@@ -165,6 +165,13 @@ void SplineTool::commitPendingNudge()
         controller->commitEdit ("Nudge Anchors");
 }
 
+void SplineTool::focusLost (FocusChangeType)
+{
+    // The user has turned to another control (one that may open an edit of its own, such as the
+    // symmetry button): the run of nudges ends here.
+    commitPendingNudge();
+}
+
 void SplineTool::timerCallback()
 {
     stopTimer();
@@ -228,7 +235,9 @@ void SplineTool::symmetrySettingsChanged()
 
     if (isOddSymmetric())
     {
-        commitPendingNudge();
+        // A nudge still pending is not committed here: the edit open now may be the one the
+        // controller opened for the symmetry change itself (the user's click on the symmetry button
+        // took the keyboard focus first, which committed the nudge).
         if (controller->isEditInProgress())
         {
             enforceAnchorSymmetry();

@@ -52,6 +52,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
 
     void activate (const Snapshot& snapshot) override;
     void deactivate() override;
