@@ -583,3 +583,22 @@ TEST_F (SplineToolTest, AnchorsStoredByOthersGetTheirOwnMirrorPairs)
     EXPECT_EQ (tool().getSelection(), std::set<int> ({ 1, 2 }));
     EXPECT_EQ (tool().getAnchorIds().size(), 4u);
 }
+
+TEST_F (SplineToolTest, AStateRestoredDuringADragLeavesTheDragNothingToMove)
+{
+    startOn (fiveAnchors());
+    const auto fewer = controller().captureSnapshot();
+    toolMouse().doubleClick (at (0.75, 0.2));
+    ASSERT_EQ (positions().size(), 6u);
+
+    // The host restores a state with fewer anchors while the last one is being dragged.
+    toolMouse().press (atAnchor (5));
+    dragTo (at (0.9, 0.8));
+    controller().restoreSnapshot (fewer, plugin_core::ApplyReason::UndoRedo);
+    dragTo (at (0.95, 0.5));
+    toolMouse().release (at (0.95, 0.5));
+
+    EXPECT_EQ (positions(), fiveAnchors());
+    EXPECT_EQ (tool().getAnchorIds().size(), 5u);
+    EXPECT_FALSE (controller().isEditInProgress());
+}

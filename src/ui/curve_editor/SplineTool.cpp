@@ -136,6 +136,9 @@ void SplineTool::onSplineChanged (const tfe::events::SplineChanged& event)
     {
         assignFreshIds();
         rebuildSymmetricPairs();
+        if (hoveredIndex >= (int) anchors.size())
+            hoveredIndex = -1;
+        setSelection (selection, primaryIndex); // drops indices past the end
     }
 }
 

@@ -184,7 +184,8 @@ void SplineTool::dragMarquee (const juce::MouseEvent& event)
 void SplineTool::dragAnchors (const juce::MouseEvent& event)
 {
     hasMoved = true;
-    if (!hasPlot())
+    // A restore during the drag (a host loading state) may have replaced the anchors under it.
+    if (!hasPlot() || dragIndex >= (int) anchors.size())
         return;
     const double now = clock.nowMs();
     if (now - lastDragMs < dragStepMs)
@@ -286,6 +287,10 @@ void SplineTool::proposePlainMove (Point delta)
 
 void SplineTool::applyProposedPositions()
 {
+    const auto inRange = [this] (int index) { return index >= 0 && index < (int) anchors.size(); };
+    std::erase_if (proposedPositions, [&] (const auto& entry) { return !inRange (entry.first); });
+    std::erase_if (homeStarts, [&] (const auto& entry) { return !inRange (entry.first); });
+
     const auto resolved =
         dsp_core::resolveConstrainedAnchorMove (proposedPositions, anchors, selection, minGap);
     for (const auto& [index, x] : resolved.newX)
