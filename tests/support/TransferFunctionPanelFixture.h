@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DefaultTheme.h"
+#include "support/FakeClock.h"
 #include "support/MouseDriver.h"
 #include "support/PresetProcessorFixture.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         DefaultThemeTest::SetUp();
-        panel = std::make_unique<transfer_function_editor::TransferFunctionPanel> (controller());
+        panel = std::make_unique<transfer_function_editor::TransferFunctionPanel> (controller(), clock);
         panel->setSize (900, 600);
         fixture.processor.getTransferFunction().setVisualizerCallback ([this] { updateDisplay(); });
         updateDisplay();
@@ -110,6 +111,8 @@ protected:
     }
 
     PresetProcessorFixture fixture;
+    // Paces the spline tool's drag steps; moved by hand.
+    FakeClock clock;
     std::unique_ptr<transfer_function_editor::TransferFunctionPanel> panel;
 
 private:

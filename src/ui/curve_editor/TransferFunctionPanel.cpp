@@ -11,7 +11,8 @@ namespace
 constexpr int toolRowContentHeight = 56;
 } // namespace
 
-TransferFunctionPanel::TransferFunctionPanel (Controllers::CurveEditorController& editingController)
+TransferFunctionPanel::TransferFunctionPanel (Controllers::CurveEditorController& editingController,
+                                              const dsp_core::MillisecondClock& clock)
     : controller (editingController)
 {
     laneMixerHeight = style.laneMixerExpandedHeight;
@@ -22,7 +23,7 @@ TransferFunctionPanel::TransferFunctionPanel (Controllers::CurveEditorController
     visualizer->enableBiasIndicator();
     addAndMakeVisible (*visualizer);
 
-    coordinator = std::make_unique<ToolCoordinator> (&controller, visualizer.get());
+    coordinator = std::make_unique<ToolCoordinator> (&controller, visualizer.get(), clock);
     controller.setToolCoordinator (coordinator.get());
 
     laneMixerPanel = std::make_unique<LaneMixerPanel> (controller);

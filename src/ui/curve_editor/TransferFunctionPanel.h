@@ -44,7 +44,10 @@ public:
         bool laneMixerCollapsed = false;
     };
 
-    explicit TransferFunctionPanel (Controllers::CurveEditorController& controller);
+    // The clock paces the spline tool's drag steps.
+    explicit TransferFunctionPanel (
+        Controllers::CurveEditorController& controller,
+        const dsp_core::MillisecondClock& clock = dsp_core::SystemMillisecondClock::instance());
     ~TransferFunctionPanel() override;
 
     std::function<void (GridStrength)> onGridStrengthChanged;
@@ -130,6 +133,8 @@ private:
     void updateBrushCursor();
     bool isToolActive (EditingTool tool) const;
     bool hasSelectedLane() const;
+    // Hands the spline tool the display's plot, scale flags and a pick radius for the main screen.
+    void layOutSplineTool (SplineTool& tool);
 
     // Controller events.
     void handleLaneSelectionChanged (const tfe::events::LaneSelectionChanged& event);

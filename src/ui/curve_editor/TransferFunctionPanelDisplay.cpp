@@ -44,6 +44,9 @@ void TransferFunctionPanel::setDisplayScale (int scale)
     displayStyle.logScaleX = logDisplayScale;
     displayStyle.logScaleY = logDisplayScale;
     visualizer->setStyle (displayStyle);
+    if (coordinator != nullptr && coordinator->getActiveTool() == EditingTool::Spline)
+        if (auto* splineTool = coordinator->getSplineTool())
+            layOutSplineTool (*splineTool);
 }
 
 void TransferFunctionPanel::setLanePreviewCurve (const std::vector<juce::Point<double>>& points)

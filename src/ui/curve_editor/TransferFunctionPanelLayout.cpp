@@ -96,13 +96,23 @@ void TransferFunctionPanel::resized()
 
         if (hasSelectedLane() && coordinator != nullptr
             && coordinator->getActiveTool() == EditingTool::Spline)
-            if (auto* splineTool = coordinator->getTool (EditingTool::Spline))
+            if (auto* splineTool = coordinator->getSplineTool())
             {
                 splineTool->setBounds (visualizer->getBounds());
                 splineTool->toFront (false);
+                layOutSplineTool (*splineTool);
             }
     }
     updateMorphEditToolBounds();
+}
+
+void TransferFunctionPanel::layOutSplineTool (SplineTool& tool)
+{
+    const auto& displayStyle = visualizer->getStyle();
+    // The tool has the display's bounds, so the display's plot is in the tool's coordinates too.
+    tool.setPlot (visualizer->getPlotBounds(), displayStyle.logScaleX, displayStyle.logScaleY);
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    tool.setHitRadius (8.0f * (screen != nullptr ? (float) screen->scale : 1.0f));
 }
 
 void TransferFunctionPanel::relayOutAndNotify()
