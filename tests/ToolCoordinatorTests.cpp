@@ -19,9 +19,10 @@ TEST_F (ToolCoordinatorTest, StartsOnPaintWithoutAnnouncingItAndWithoutAnchors)
     EXPECT_EQ (display.anchorMode, 0);
     EXPECT_EQ (coordinator->getActiveToolComponent(), coordinator->getPaintTool());
     EXPECT_TRUE (coordinator->getPaintTool()->isVisible());
+    EXPECT_EQ (coordinator->getTool (EditingTool::Spline), coordinator->getSplineTool());
+    EXPECT_FALSE (coordinator->getSplineTool()->isVisible());
     // Tools that are not built yet select nothing.
-    for (const auto tool :
-         { EditingTool::Harmonic, EditingTool::Spline, EditingTool::Equation, EditingTool::Preset })
+    for (const auto tool : { EditingTool::Harmonic, EditingTool::Equation, EditingTool::Preset })
         EXPECT_EQ (coordinator->getTool (tool), nullptr);
     EXPECT_EQ (coordinator->getTool ((EditingTool) 7), nullptr);
 }

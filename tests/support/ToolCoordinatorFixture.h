@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DefaultTheme.h"
+#include "support/FakeClock.h"
 #include "support/MouseDriver.h"
 #include "support/PresetProcessorFixture.h"
 #include "ui/curve_editor/ToolCoordinator.h"
@@ -26,7 +27,8 @@ protected:
         display.setSize (400, 200);
         auto& engine = fixture.processor.getTransferFunction();
         display.setLiveCurveSource (engine.getDisplayTable(), engine.getDisplayVersion(), 16384);
-        coordinator = std::make_unique<transfer_function_editor::ToolCoordinator> (&controller(), &display);
+        coordinator =
+            std::make_unique<transfer_function_editor::ToolCoordinator> (&controller(), &display, clock);
         controller().setToolCoordinator (coordinator.get());
         display.onMouseEvent = [this] (const juce::MouseEvent& e, const juce::String& name)
         {
@@ -67,6 +69,8 @@ protected:
     juce::StringArray undoSteps() { return undo().getUndoDescriptions(); }
 
     PresetProcessorFixture fixture;
+    // Paces the spline tool's drag steps; moved by hand.
+    FakeClock clock;
     ui_core::WaveformVisualizer display;
     std::unique_ptr<transfer_function_editor::ToolCoordinator> coordinator;
     MouseDriver mouse { display };

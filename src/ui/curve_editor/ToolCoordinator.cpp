@@ -39,7 +39,8 @@ void ToolCoordinator::CallbackGuard::restore()
 // Construction and switching
 
 ToolCoordinator::ToolCoordinator (Controllers::CurveEditorController* editingController,
-                                  ui_core::WaveformVisualizer* display)
+                                  ui_core::WaveformVisualizer* display,
+                                  const dsp_core::MillisecondClock& clock)
     : controller (editingController)
     , visualizer (display)
 {
@@ -47,6 +48,7 @@ ToolCoordinator::ToolCoordinator (Controllers::CurveEditorController* editingCon
     toolSwitchInProgress = false;
 
     paintTool = std::make_unique<PaintTool> (*controller);
+    splineTool = std::make_unique<SplineTool> (*controller, clock);
 
     const auto snapshot = controller->captureSnapshot();
     setDisplayAnchorMode (0);
@@ -176,7 +178,30 @@ void ToolCoordinator::wireSplineToolToVisualizer()
     anchorDraggedGuard.lend (visualizer->onAnchorDragged, { nothing });
     anchorDragStartedGuard.lend (visualizer->onAnchorDragStarted, { nothing });
     anchorDragEndedGuard.lend (visualizer->onAnchorDragEnded, { nothing });
-    // The spline tool's state updates are lent here too once the spline tool exists.
+    if (splineTool != nullptr)
+        splineStateUpdateGuard.lend (splineTool->onStateUpdate, { [this] (const SplineStateUpdate& update)
+                                                                  { applySplineStateUpdate (update); } });
+}
+
+void ToolCoordinator::applySplineStateUpdate (const SplineStateUpdate& update)
+{
+    if (visualizer == nullptr)
+        return;
+
+    if ((update.flags & SplineStateUpdate::hovered) != 0)
+        moveHighlight (hoveredAnchorId, update.hoveredId, &ui_core::WaveformVisualizer::setAnchorHovered);
+    if ((update.flags & SplineStateUpdate::focused) != 0)
+        moveHighlight (focusedAnchorId, update.focusedId, &ui_core::WaveformVisualizer::setAnchorFocused);
+    if ((update.flags & SplineStateUpdate::selection) != 0)
+        if (auto* anchors = visualizer->getAnchorCollection())
+            anchors->setSelectedAnchors (update.selectedIds);
+    if ((update.flags & SplineStateUpdate::marquee) != 0)
+    {
+        if (update.marqueeRect.getWidth() <= 0.0f || update.marqueeRect.getHeight() <= 0.0f)
+            visualizer->clearMarquee();
+        else
+            visualizer->setMarquee (update.marqueeRect);
+    }
 }
 
 void ToolCoordinator::deactivateTool (EditingToolBase* tool)

@@ -5,6 +5,8 @@
 #include "editing/ToolCoordinatorInterface.h"
 #include "ui/curve_editor/EditingToolBase.h"
 #include "ui/curve_editor/PaintTool.h"
+#include "ui/curve_editor/SplineStateUpdate.h"
+#include "ui/curve_editor/SplineTool.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 
 #include <functional>
@@ -68,7 +70,9 @@ public:
         std::function<void()> restorer;
     };
 
-    ToolCoordinator (Controllers::CurveEditorController* controller, ui_core::WaveformVisualizer* visualizer);
+    // The clock paces the spline tool's drag steps.
+    ToolCoordinator (Controllers::CurveEditorController* controller, ui_core::WaveformVisualizer* visualizer,
+                     const dsp_core::MillisecondClock& clock = dsp_core::SystemMillisecondClock::instance());
     ~ToolCoordinator() override;
 
     std::function<void (EditingTool)> onToolChanged;
@@ -89,6 +93,7 @@ public:
     juce::Component* getActiveToolComponent() const;
     EditingToolBase* getTool (EditingTool tool) const;
     PaintTool* getPaintTool() const { return paintTool.get(); }
+    SplineTool* getSplineTool() const { return splineTool.get(); }
 
     // Every display mouse event except a right-button press, by its name.
     void handleVisualizerMouseEvent (const juce::MouseEvent& event, const juce::String& eventName);
@@ -114,10 +119,12 @@ private:
     void prepareDisplayFor (int tool);
     void setDisplayAnchorMode (std::uint8_t mode);
     void wireSplineToolToVisualizer();
+    void applySplineStateUpdate (const SplineStateUpdate& update);
     void deactivateTool (EditingToolBase* tool);
     void restoreAllGuards();
 
     void routePaint (const juce::MouseEvent& event, const juce::String& eventName);
+    void routeSpline (const juce::MouseEvent& event, const juce::String& eventName);
     void routeMorph (const juce::MouseEvent& event, const juce::String& eventName);
     void endStroke();
     void updateHoverCrosshair (double x, const juce::String& eventName);
@@ -129,8 +136,8 @@ private:
     ui_core::WaveformVisualizer* visualizer;
 
     std::unique_ptr<PaintTool> paintTool;
+    std::unique_ptr<SplineTool> splineTool;
     // Not built yet: each stays null until its tool exists, and a missing tool takes the morph route.
-    std::unique_ptr<EditingToolBase> splineTool;
     std::unique_ptr<EditingToolBase> equationTool;
     std::unique_ptr<EditingToolBase> presetTool;
     std::unique_ptr<EditingToolBase> harmonicTool;

@@ -35,9 +35,14 @@ ToolCoordinator::makeAnchorMarkers (const std::vector<dsp_core::SplineAnchorPoin
 
 std::vector<ui_core::WaveformVisualizer::AnchorMarker> ToolCoordinator::collectAnchorMarkers() const
 {
-    // The markers are the spline tool's anchors (through makeAnchorMarkers, with the morph-edit
-    // target's anchors when its lane is the selected one); there are none while no spline tool exists.
-    return {};
+    if (activeToolIndex != (int) EditingTool::Spline || splineTool == nullptr)
+        return {};
+
+    const bool targetOnLane =
+        morphEditTargetLane >= 0 && morphEditTargetLane == controller->selectedLaneIndex();
+    return makeAnchorMarkers (splineTool->getAnchors(), splineTool->getAnchorIds(),
+                              targetOnLane ? morphEditTargetAnchor : -1,
+                              targetOnLane ? morphEditTargetSecondAnchor : -1);
 }
 
 void ToolCoordinator::setMorphEditTarget (int lane, int anchorIndex, int secondAnchorIndex)
@@ -48,10 +53,12 @@ void ToolCoordinator::setMorphEditTarget (int lane, int anchorIndex, int secondA
     morphEditTargetSecondAnchor = valid ? secondAnchorIndex : -1;
 }
 
-int ToolCoordinator::anchorIdForIndex (int) const
+int ToolCoordinator::anchorIdForIndex (int anchorIndex) const
 {
-    // Ids come from the spline tool's anchor id list; without that tool no index has one.
-    return -1;
+    if (splineTool == nullptr)
+        return -1;
+    const auto& ids = splineTool->getAnchorIds();
+    return anchorIndex >= 0 && anchorIndex < (int) ids.size() ? ids[(size_t) anchorIndex] : -1;
 }
 
 void ToolCoordinator::moveHighlight (int& currentId, int newId,

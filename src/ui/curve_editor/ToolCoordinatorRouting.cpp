@@ -24,7 +24,7 @@ void ToolCoordinator::handleVisualizerMouseEvent (const juce::MouseEvent& event,
     if (laneSelected && activeToolIndex == (int) EditingTool::Paint && paintTool != nullptr)
         routePaint (event, eventName);
     else if (laneSelected && activeToolIndex == (int) EditingTool::Spline && splineTool != nullptr)
-        return; // the spline tool's own mouse handlers get these once that tool exists
+        routeSpline (event, eventName);
     else
         routeMorph (event, eventName);
 }
@@ -85,6 +85,18 @@ void ToolCoordinator::endStroke()
     controller->setStrokeActive (false);
     if (controller->isEditInProgress())
         controller->commitEdit ("Paint Stroke");
+}
+
+void ToolCoordinator::routeSpline (const juce::MouseEvent& event, const juce::String& eventName)
+{
+    if (eventName == "mouseDown")
+        splineTool->mouseDown (event);
+    else if (eventName == "mouseDrag")
+        splineTool->mouseDrag (event);
+    else if (eventName == "mouseUp")
+        splineTool->mouseUp (event);
+    else if (eventName == "mouseDoubleClick")
+        splineTool->mouseDoubleClick (event);
 }
 
 void ToolCoordinator::routeMorph (const juce::MouseEvent& event, const juce::String& eventName)
