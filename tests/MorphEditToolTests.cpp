@@ -1,9 +1,14 @@
+#include "dsp/CurveTable.h"
 #include "dsp/LaneMixer.h"
 #include "dsp/SplineFitConfig.h"
 #include "editing/CurveEditorController.h"
+#include "support/ComponentImages.h"
 #include "support/FakeClock.h"
+#include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/ToolCoordinatorFixture.h"
+#include "support/TransferFunctionPanelFixture.h"
+#include "ui/curve_editor/DisplayScale.h"
 #include "ui/curve_editor/MorphEditTool.h"
 
 #include <gtest/gtest.h>
@@ -60,14 +65,21 @@ protected:
         tool.onRightClick = [this] (const juce::MouseEvent&, int anchor) { rightClicks.push_back (anchor); };
     }
 
-    // Makes lane 0 a spline lane with these anchors and selects it; no undo step.
+    // Makes lane 0 a spline lane with these anchors and selects it, which makes the spline tool
+    // active, as it is whenever the morph edit tool is shown; no undo step.
     void splineLane (const Anchors& anchors, bool oddSymmetry, int laneIndex = 0)
     {
         auto& lane = lanes().lanes[(size_t) laneIndex];
         lane.contentType = dsp_core::LaneMixer::ContentType::Spline;
-        lane.oddSymmetryEnabled = oddSymmetry;
         controller().setSelectedLane (laneIndex);
+        // Selecting a lane reads its symmetry from its curve; the flag is the test's.
+        lane.oddSymmetryEnabled = oddSymmetry;
         controller().setSplineAnchors (anchors, dsp_core::SplineFitConfig {});
+        ASSERT_EQ (coordinator->getActiveTool(), transfer_function_editor::EditingTool::Spline);
+        ASSERT_EQ (laneAnchors().size(), anchors.size());
+        for (size_t i = 0; i < anchors.size(); ++i)
+            ASSERT_EQ (juce::Point<double> (laneAnchors()[i].x, laneAnchors()[i].y),
+                       juce::Point<double> (anchors[i].x, anchors[i].y));
         undo().clearUndoHistory();
     }
 
@@ -335,4 +347,98 @@ TEST_F (MorphEditToolTest, HoverReportsTheAnchorUnderTheMouseOnceAndFindsTheNear
     tool.setHitRadius (8.0f);
     EXPECT_EQ (tool.findAnchorAt (pixelOfAnchor (2) + juce::Point<float> (8.5f, 0.0f)), -1);
     EXPECT_EQ (tool.findAnchorAt (pixelOfAnchor (2) + juce::Point<float> (7.5f, 0.0f)), 2);
+}
+
+namespace
+{
+// The morph edit tool as the panel owns, places and wires it, over a real processor.
+class MorphEditPanelTest : public test_support::TransferFunctionPanelTest
+{
+protected:
+    juce::Point<float> onPanel (const SplineAnchorPoint& anchor) const
+    {
+        auto* display = panel->getVisualizer();
+        const auto plot = display->getPlotBounds();
+        const auto style = display->getStyle();
+        const juce::Point<float> onDisplay (
+            plot.getX()
+                + (float) ui_core::applyDisplayScale ((anchor.x + 1.0) / 2.0, style.logScaleX)
+                      * plot.getWidth(),
+            plot.getY()
+                + (float) (1.0 - ui_core::applyDisplayScale ((anchor.y + 1.0) / 2.0, style.logScaleY))
+                      * plot.getHeight());
+        return panel->getLocalPoint (display, onDisplay);
+    }
+
+    std::vector<int> targetMarkers() const
+    {
+        std::vector<int> indices;
+        const auto markers = panel->getToolCoordinator()->collectAnchorMarkers();
+        for (size_t i = 0; i < markers.size(); ++i)
+            if (markers[i].morphEditTarget)
+                indices.push_back ((int) i);
+        return indices;
+    }
+};
+} // namespace
+
+TEST_F (MorphEditPanelTest, ShownOverTheDisplayWithSplineAndMorphEditOnAndItsReportsReachTheHandles)
+{
+    auto& lane = fixture.lanes().lanes[0];
+    lane.contentType = dsp_core::LaneMixer::ContentType::Spline;
+    controller().setSelectedLane (0);
+    lane.oddSymmetryEnabled = true;
+    controller().setSplineAnchors (mirroredAnchors, dsp_core::SplineFitConfig {});
+    undo().clearUndoHistory();
+    auto* coordinator = panel->getToolCoordinator();
+    ASSERT_EQ (coordinator->getActiveTool(), transfer_function_editor::EditingTool::Spline);
+    auto* tool = panel->getMorphEditTool();
+    ASSERT_NE (tool, nullptr);
+    EXPECT_FALSE (tool->isVisible());
+
+    test_support::MouseDriver mouse (*panel);
+    auto& morphButton = button ("morphEditor");
+    mouse.click (panel->getLocalPoint (&morphButton, morphButton.getLocalBounds().getCentre().toFloat()));
+    ASSERT_TRUE (panel->isMorphEditActive());
+    ASSERT_TRUE (tool->isVisible());
+    EXPECT_EQ (tool->getBounds(), panel->getVisualizer()->getBounds());
+
+    // Hover and recording reach the coordinator's highlights; the target marks the anchor and its partner.
+    mouse.move (onPanel (lane.anchors[3]));
+    EXPECT_NE (coordinator->getHoveredAnchorId(), -1);
+    const auto start = onPanel (lane.anchors[3]);
+    mouse.press (start);
+    ASSERT_TRUE (tool->isRecordingGesture());
+    EXPECT_EQ (coordinator->getHoveredAnchorId(), -1);
+    EXPECT_NE (coordinator->getFocusedAnchorId(), -1);
+    for (int i = 1; i <= 8; ++i)
+        mouse.drag (start + juce::Point<float> ((float) i * 5.0f, (float) i * -4.0f));
+    EXPECT_EQ (targetMarkers(), (std::vector<int> { 1, 3 }));
+    // The picture shows the previewed lane once the renderer has published it.
+    // (a dispatch may first publish the renderer's previous copy, the identity).
+    const auto* displayCurve = fixture.processor.getTransferFunction().getDisplayTable();
+    const auto quarter = (size_t) dsp_core::kCurveTableSize / 4;
+    EXPECT_TRUE (
+        test_support::pumpUntil ([&] { return displayCurve[quarter] == lane.table[quarter]; }, 10000));
+    updateDisplay();
+    for (const float scale : { 1.0f, 2.0f })
+        test_support::saveImage (test_support::renderComponent (*panel->getVisualizer(), scale),
+                                 "morph-edit-recording-" + juce::String (scale, 0) + "x");
+    mouse.release (start + juce::Point<float> (40.0f, -32.0f));
+    EXPECT_TRUE (targetMarkers().empty());
+    EXPECT_EQ (coordinator->getFocusedAnchorId(), -1);
+    EXPECT_EQ (undoSteps(), juce::StringArray ("Record Morph Gesture"));
+    EXPECT_EQ (lane.anchors[3].morphGesture.size(), 64u);
+    EXPECT_EQ (lane.anchors[1].morphGesture.size(), 64u);
+
+    // The tool maps the mouse with the display's scale when that changes while it is shown.
+    panel->setDisplayScale (1);
+    const auto& anchorAtOrigin = lane.anchors[2];
+    EXPECT_EQ (tool->findAnchorAt (tool->getLocalPoint (panel.get(), onPanel (anchorAtOrigin))), 2);
+    EXPECT_EQ (tool->findAnchorAt (tool->getLocalPoint (panel.get(), onPanel (lane.anchors[0]))), 0);
+
+    // Another tool hides it.
+    coordinator->setActiveTool (transfer_function_editor::EditingTool::Paint);
+    panel->refreshEditingToolButtons();
+    EXPECT_FALSE (tool->isVisible());
 }

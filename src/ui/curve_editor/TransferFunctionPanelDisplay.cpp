@@ -43,6 +43,8 @@ void TransferFunctionPanel::setDisplayScale (int scale)
     displayStyle.logScaleX = logDisplayScale;
     displayStyle.logScaleY = logDisplayScale;
     visualizer->setStyle (displayStyle);
+    // The morph edit tool maps the mouse with the display's scale.
+    updateMorphEditToolBounds();
 }
 
 void TransferFunctionPanel::setLanePreviewCurve (const std::vector<juce::Point<double>>& points)
