@@ -4,6 +4,7 @@
 #include "editing/MagicCommandHandler.h"
 #include "editing/SubscriptionToken.h"
 #include "ui/curve_editor/LaneMixerPanel.h"
+#include "ui/curve_editor/MorphEditTool.h"
 #include "ui/curve_editor/ResizeHandle.h"
 #include "ui/curve_editor/SolidImageSplit.h"
 #include "ui/curve_editor/ToolCoordinator.h"
@@ -107,6 +108,7 @@ public:
     LaneMixerPanel* getLaneMixerPanel() const noexcept { return laneMixerPanel.get(); }
     ui_panels::EditorPanel* getToolRow() const noexcept { return toolRow.get(); }
     bool isMorphEditActive() const noexcept { return morphEditActive; }
+    MorphEditTool* getMorphEditTool() const noexcept { return morphEditTool.get(); }
 
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -170,7 +172,7 @@ private:
     std::unique_ptr<ui_core::IconButton> magicCommandsButton;
     std::unique_ptr<ui_core::IconButton> oddSymmetryButton;
     std::unique_ptr<ui_core::IconButton> morphEditButton;
-    std::unique_ptr<juce::Component> morphEditTool; // joins once the morph edit tool is built
+    std::unique_ptr<MorphEditTool> morphEditTool;
     std::unique_ptr<ResizeHandle> resizeHandle;
 
     juce::Array<juce::Component*> leftGroup;

@@ -186,6 +186,26 @@ void TransferFunctionPanel::setupEditorOptionButtons()
                                   ui_core::styles::toolButton(), true);
     morphEditButton->onClick = [this] { handleMorphEditButtonClick(); };
 
+    // The morph edit tool reports what it highlights; the coordinator shows it on the display's
+    // handles. Its right-button report is for the morph-edit context menu.
+    morphEditTool = std::make_unique<MorphEditTool> (controller);
+    addChildComponent (*morphEditTool);
+    morphEditTool->onMorphTargetChanged = [this] (int lane, int anchor, int partner)
+    {
+        if (coordinator != nullptr)
+            coordinator->setMorphEditTarget (lane, anchor, partner);
+    };
+    morphEditTool->onHoveredAnchorChanged = [this] (int anchor)
+    {
+        if (coordinator != nullptr)
+            coordinator->setHoveredAnchor (anchor);
+    };
+    morphEditTool->onRecordingAnchorChanged = [this] (int anchor)
+    {
+        if (coordinator != nullptr)
+            coordinator->setFocusedAnchor (anchor);
+    };
+
     for (auto* button : { brushSelectorButton.get(), brushSizeButton.get(), magicCommandsButton.get(),
                           snapButton.get(), oddSymmetryButton.get(), morphEditButton.get() })
         rightGroup.add (button);
@@ -303,6 +323,10 @@ void TransferFunctionPanel::updateMorphEditToolBounds()
     if (isToolActive (EditingTool::Spline) && morphEditActive && hasSelectedLane() && visualizer != nullptr)
     {
         morphEditTool->setBounds (visualizer->getBounds());
+        const auto& displayStyle = visualizer->getStyle();
+        morphEditTool->setPlot (visualizer->getPlotBounds(), displayStyle.logScaleX, displayStyle.logScaleY);
+        const auto* mainDisplay = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        morphEditTool->setHitRadius (8.0f * (mainDisplay != nullptr ? (float) mainDisplay->scale : 1.0f));
         morphEditTool->setVisible (true);
         morphEditTool->toFront (false);
     }

@@ -47,6 +47,8 @@ void TransferFunctionPanel::setDisplayScale (int scale)
     if (coordinator != nullptr && coordinator->getActiveTool() == EditingTool::Spline)
         if (auto* splineTool = coordinator->getSplineTool())
             layOutSplineTool (*splineTool);
+    // The morph edit tool maps the mouse with the display's scale.
+    updateMorphEditToolBounds();
 }
 
 void TransferFunctionPanel::setLanePreviewCurve (const std::vector<juce::Point<double>>& points)
