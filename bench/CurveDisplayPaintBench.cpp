@@ -17,17 +17,20 @@ namespace
 // "newCurve" publishes a new curve version every frame, as while the user draws; "overlays" adds the
 // tone response and a modulator history ring to the cached repaint, with the bias dot placed.
 // Goals: every entry under 4 ms (a full repaint fits a 60 Hz frame with room for the editor), and a
-// cached repaint at most half of a newCurve one.
+// cached repaint at most half of a newCurve one. "glow" is newCurve with the theme's glow on: the sum
+// curve and the lane preview each stroked, blurred and drawn as a half-resolution glow; goal under
+// 4 ms at 2 too.
 enum class Variant
 {
     cached,
     newCurve,
-    overlays
+    overlays,
+    glow
 };
 
 void paintCurveDisplay (benchmark::State& state, Variant variant)
 {
-    const auto newCurve = variant == Variant::newCurve;
+    const auto newCurve = variant == Variant::newCurve || variant == Variant::glow;
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto scale = (float) state.range (0);
 
@@ -41,7 +44,7 @@ void paintCurveDisplay (benchmark::State& state, Variant variant)
 
     ui_core::WaveformVisualizer display;
     auto style = ui_core::styles::visualizer();
-    style.glowEnabled = false;
+    style.glowEnabled = variant == Variant::glow;
     display.setStyle (style);
     display.setBounds (0, 0, 800, 400);
     display.setLiveCurveSource (curve.data(), &version, (int) curve.size());
@@ -113,6 +116,10 @@ void BM_CurveDisplayPaint_overlays (benchmark::State& state)
 {
     paintCurveDisplay (state, Variant::overlays);
 }
+void BM_CurveDisplayPaint_glow (benchmark::State& state)
+{
+    paintCurveDisplay (state, Variant::glow);
+}
 BENCHMARK (BM_CurveDisplayPaint_cached)
     ->Name ("BM_CurveDisplayPaint/cached")
     ->Arg (1)
@@ -125,6 +132,11 @@ BENCHMARK (BM_CurveDisplayPaint_newCurve)
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_CurveDisplayPaint_overlays)
     ->Name ("BM_CurveDisplayPaint/overlays")
+    ->Arg (1)
+    ->Arg (2)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_CurveDisplayPaint_glow)
+    ->Name ("BM_CurveDisplayPaint/glow")
     ->Arg (1)
     ->Arg (2)
     ->Unit (benchmark::kMicrosecond);

@@ -178,7 +178,7 @@ TEST_F (AnchorHandleTest, ModeZeroDeletesTheCollectionAndLeavesNothingToReach)
     EXPECT_EQ (collection.getComponent(), nullptr);
     for (const auto& h : handles)
         EXPECT_EQ (h.getComponent(), nullptr);
-    EXPECT_EQ (display.getNumChildComponents(), 0);
+    EXPECT_EQ (display.getNumChildComponents(), 1); // only the bezel
     // Nothing of the deleted handles is used again (AddressSanitizer watches).
     display.setAnchorHovered (2, true);
     display.setAnchorFocused (2, true);
@@ -227,7 +227,8 @@ TEST_F (ThemedCurveHandles, ASelectedHandleShowsItsHaloAndAMarkedOneItsMarkedFil
         const auto halo =
             style.backgroundColour.overlaidWith (anchor.haloColour.withAlpha (anchor.haloAlphaSelected));
         EXPECT_TRUE (test_support::coloursNear (pixel (0, ring), halo, 8))
-            << scale << ": " << pixel (0, ring).toDisplayString (true) << " for " << halo.toDisplayString (true);
+            << scale << ": " << pixel (0, ring).toDisplayString (true) << " for "
+            << halo.toDisplayString (true);
         EXPECT_TRUE (test_support::coloursNear (pixel (1, ring), style.backgroundColour, 8)) << scale;
         EXPECT_TRUE (test_support::coloursNear (pixel (0, 0.0f), anchor.fillColour, 3)) << scale;
         EXPECT_TRUE (test_support::coloursNear (pixel (1, 0.0f), anchor.markedFillColour, 3))

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 // Counts the repaints a component asks for, without a display: the framework hands every repaint
 // of a visible component to its cached image first. While counting, the component draws nothing,
 // so render it only after the counter is gone.
@@ -26,7 +28,14 @@ public:
     RepaintCounter& operator= (const RepaintCounter&) = delete;
 
     int count() const noexcept { return counter->repaints; }
-    void reset() noexcept { counter->repaints = 0; }
+    // The areas of the partial repaints since the last reset, in their order (whole repaints are
+    // only counted).
+    const std::vector<juce::Rectangle<int>>& areas() const noexcept { return counter->areas; }
+    void reset() noexcept
+    {
+        counter->repaints = 0;
+        counter->areas.clear();
+    }
 
 private:
     struct Counter : juce::CachedComponentImage
@@ -37,14 +46,16 @@ private:
             ++repaints;
             return false;
         }
-        bool invalidate (const juce::Rectangle<int>&) override
+        bool invalidate (const juce::Rectangle<int>& area) override
         {
             ++repaints;
+            areas.push_back (area);
             return false;
         }
         void releaseResources() override { }
 
         int repaints = 0;
+        std::vector<juce::Rectangle<int>> areas;
     };
 
     juce::Component& component;

@@ -1,5 +1,7 @@
 #include "ui/curve_editor/WaveformVisualizer.h"
 
+#include "ui/curve_editor/BezelOverlay.h"
+
 #include "ui/curve_editor/DisplayScale.h"
 
 #include <algorithm>
@@ -10,6 +12,8 @@ WaveformVisualizer::WaveformVisualizer (const dsp_core::MillisecondClock& clockT
     : clock (clockToUse)
 {
     updateLayout();
+    bezel = std::make_unique<BezelOverlay> (*this);
+    addAndMakeVisible (*bezel);
 }
 
 WaveformVisualizer::~WaveformVisualizer() = default;
@@ -48,6 +52,7 @@ void WaveformVisualizer::resized()
     }
     if (biasDot != nullptr)
         biasDot->setBounds (getLocalBounds());
+    bezel->setBounds (getLocalBounds());
     lastLiveVersion = -1;
     invalidateCaches();
     for (auto& [id, cache] : overlayPathCache)
@@ -71,6 +76,7 @@ void WaveformVisualizer::updateLayout()
 void WaveformVisualizer::invalidateCaches()
 {
     backgroundCache.valid = false;
+    bezelCache.valid = false;
     sumCurveCache.invalidate();
     loopRegionPathValid = false;
     lanePreviewCache.invalidate();

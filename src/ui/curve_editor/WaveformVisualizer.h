@@ -4,6 +4,7 @@
 #include "ui/curve_editor/BiasIndicatorDot.h"
 #include "ui/curve_editor/CachedStroke.h"
 #include "ui/curve_editor/CurveOverlay.h"
+#include "ui/curve_editor/GlowLayer.h"
 #include "ui/curve_editor/SolidImageSplit.h"
 #include "ui/curve_editor/SplineAnchor.h"
 #include "ui/kit/styles/VisualizerStyle.h"
@@ -38,6 +39,10 @@ public:
 
     using CurveOverlay = ui_core::CurveOverlay;
     using OverlayPathCache = ui_core::OverlayPathCache;
+    using GlowLayer = ui_core::GlowLayer;
+    // Shades the display's inner edges and masks the area outside its rounded corners; a child on top
+    // of the others that takes no clicks.
+    class BezelOverlay;
 
     // How owners describe the anchors to show: id, normalised position, and the marks of the handle.
     struct AnchorMarker
@@ -150,6 +155,14 @@ public:
     double screenToCurveY (double pixelY) const;
 
     juce::Rectangle<float> getContentBounds() const noexcept { return contentBounds; }
+    // The curves as last painted, in display coordinates; the lane's only while glow is on.
+    const juce::Path& getSumPath() const noexcept { return sumPath; }
+    const juce::Path& getLanePath() const noexcept { return lanePath; }
+    bool isLanePreviewShown() const noexcept { return lanePreviewShown; }
+    // The glow layers of the sum curve, the lane preview and all glowing overlays.
+    const GlowLayer& getSumGlow() const noexcept { return sumGlow; }
+    const GlowLayer& getLaneGlow() const noexcept { return laneGlow; }
+    const GlowLayer& getOverlayGlow() const noexcept { return overlayGlow; }
     juce::Rectangle<float> getPlotBounds() const noexcept { return plotBounds; }
 
     // The last paint's time step in seconds.
@@ -181,6 +194,8 @@ private:
     void updateLayout();
     void invalidateCaches();
     void fireGlowBoundsChanged();
+    void paintBezelShading (juce::Graphics&) const;
+    void paintBezelMask (juce::Graphics&) const;
     juce::Point<float> toScreen (double u, double v) const;
     float rangeToScreenX (double curveValue) const;
 
@@ -256,9 +271,11 @@ private:
     float snapGridStrength = 1.0f;
 
     // Painting state.
-    juce::Path sumPath, loopRegionPath;
+    juce::Path sumPath, lanePath, loopRegionPath;
+    GlowLayer sumGlow, laneGlow, overlayGlow;
     bool loopRegionPathValid = false;
-    ImageCache backgroundCache;
+    ImageCache backgroundCache, bezelCache;
+    std::unique_ptr<BezelOverlay> bezel;
     // The live sum curve (without glow) and the lane preview.
     CachedStroke sumCurveCache, lanePreviewCache;
     // The background image as its fill colour plus the parts that differ (grid lines, corners), for

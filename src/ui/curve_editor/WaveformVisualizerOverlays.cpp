@@ -66,9 +66,21 @@ void WaveformVisualizer::paintOverlay (juce::Graphics& g, const CurveOverlay& o,
     }
     if (cache.path.isEmpty())
         return;
-    // Glowing overlays are stroked plainly too until the display draws glow.
-    g.setColour (multiplyAlpha (o.colour, o.alpha));
-    g.strokePath (cache.stroked, overlayStroke (o.strokeWidth));
+    const auto colour = multiplyAlpha (o.colour, o.alpha);
+    if (o.glow && style.glowEnabled)
+    {
+        configureGlow (overlayGlow, colour, o.strokeWidth, style.glowIntensity, style.glowSpread,
+                       style.glowSpreadScale, 1.0f);
+        drawGlow (g, overlayGlow, cache.path, plotBounds);
+        g.setOpacity (1.0f);
+        g.setColour (o.coreColour);
+        g.strokePath (cache.stroked, overlayStroke (o.coreWidth));
+    }
+    else
+    {
+        g.setColour (colour);
+        g.strokePath (cache.stroked, overlayStroke (o.strokeWidth));
+    }
     if (o.markerPosition != nullptr)
         paintOverlayMarker (g, o, cache.stroked);
 }

@@ -91,7 +91,10 @@ void WaveformVisualizer::paint (juce::Graphics& g)
         paintHover (g);
     if (marqueeVisible)
         paintMarquee (g);
-    // The fade goes on at the paced rate until the dot is gone.
+    // The fade and a changed glow animate at the paced rate until they settle. The overlays' glow
+    // does not keep the display repainting.
+    if (style.glowEnabled && (sumGlow.refreshFrames > 0 || laneGlow.refreshFrames > 0))
+        requestPaint();
     if (biasIndicatorEnabled && biasDotFading)
         requestPaint();
 }
@@ -160,13 +163,24 @@ void WaveformVisualizer::renderBackground (float pixelScale)
 
 void WaveformVisualizer::paintLanePreview (juce::Graphics& g, float pixelScale)
 {
-    // The lane changes only when edited: it is drawn from an image between edits.
+    if (style.glowEnabled)
+    {
+        buildValuePath (lanePath, lanePreviewValues);
+        configureGlow (laneGlow, style.laneColour, style.laneWidth, style.glowIntensity, style.glowSpread,
+                       style.glowSpreadScale, style.laneAlpha);
+        drawGlow (g, laneGlow, lanePath, plotBounds);
+    }
+    else
+    {
+        lanePath.clear();
+    }
+    // The lane changes only when edited: its line is drawn from an image between edits.
     const auto scale = std::max (pixelScale, 1.0f);
     if (lanePreviewCache.needsRender (scale) && getWidth() > 0 && getHeight() > 0)
     {
         juce::Path lanePath;
         buildValuePath (lanePath, lanePreviewValues);
-        // With glow on, the glow layer beneath the core line belongs to the glow renderer.
+        // With glow on, this is the core line over the glow.
         const auto colour = style.glowEnabled ? style.laneCoreColour : style.laneColour;
         lanePreviewCache.render (lanePath, replaceAlpha (colour, style.laneAlpha),
                                  roundStroke (style.laneWidth), getLocalBounds(), scale);
@@ -214,7 +228,10 @@ void WaveformVisualizer::paintSumCurve (juce::Graphics& g, float pixelScale)
 
     if (style.glowEnabled)
     {
-        // The core line; the glow beneath it belongs to the glow renderer.
+        configureGlow (sumGlow, style.curveColour, style.curveWidth, style.glowIntensity, style.glowSpread,
+                       style.glowSpreadScale, 1.0f);
+        drawGlow (g, sumGlow, sumPath, plotBounds);
+        g.setOpacity (1.0f);
         g.setColour (style.curveCoreColour);
         g.strokePath (sumPath, roundStroke (style.curveCoreWidth));
         return;
