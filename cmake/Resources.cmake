@@ -9,7 +9,8 @@ set(KXD_RESOURCE_STAGING ${CMAKE_BINARY_DIR}/resources)
 if(NOT EXISTS ${KXD_NODE_MODULES}/@expo-google-fonts/inter/package.json
    OR NOT EXISTS ${KXD_NODE_MODULES}/@expo-google-fonts/nunito/package.json
    OR NOT EXISTS ${KXD_NODE_MODULES}/@expo-google-fonts/space-mono/package.json
-   OR NOT EXISTS ${KXD_NODE_MODULES}/lucide-static/package.json)
+   OR NOT EXISTS ${KXD_NODE_MODULES}/lucide-static/package.json
+   OR NOT EXISTS ${KXD_NODE_MODULES}/@phosphor-icons/core/package.json)
   message(FATAL_ERROR
     "The font and icon packages are missing from ${KXD_NODE_MODULES}.\n"
     "Run `npm ci --ignore-scripts` in ${CMAKE_SOURCE_DIR} (scripts/build.sh and scripts/test.sh do), "
@@ -30,6 +31,20 @@ set(KXD_FONT_FILES
   Nunito-Bold.ttf          @expo-google-fonts/nunito/700Bold/Nunito_700Bold.ttf)
 
 set(kxd_resource_files)
+
+# Writes a text resource into the staging folder (only when its bytes change, so that the resource
+# library is not rebuilt on every configure) and appends it to the resource table.
+function(kxd_stage_resource_text name text)
+  set(staged ${KXD_RESOURCE_STAGING}/${name})
+  set(previous "")
+  if(EXISTS ${staged})
+    file(READ ${staged} previous)
+  endif()
+  if(NOT previous STREQUAL text)
+    file(WRITE ${staged} "${text}")
+  endif()
+  set(kxd_resource_files ${kxd_resource_files} ${staged} PARENT_SCOPE)
+endfunction()
 
 function(kxd_require_resource_input path)
   if(NOT EXISTS ${path})
@@ -65,16 +80,33 @@ foreach(line IN LISTS kxd_icon_lines)
   kxd_require_resource_input(${input})
   file(READ ${input} svg)
   string(REPLACE "currentColor" "#000000" svg "${svg}")
-  set(staged ${KXD_RESOURCE_STAGING}/${name})
-  set(previous "")
-  if(EXISTS ${staged})
-    file(READ ${staged} previous)
-  endif()
-  if(NOT previous STREQUAL svg)
-    file(WRITE ${staged} "${svg}")
-  endif()
+  kxd_stage_resource_text(${name} "${svg}")
+  set(kxd_icon_svg_${name} "${svg}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${input})
-  list(APPEND kxd_resource_files ${KXD_RESOURCE_STAGING}/${name})
+endforeach()
+
+# The mini-game's skier sprites: the packaged skier scaled into 24 units, the regular drawing for the
+# slow pose and the bold one for the fast pose, each once with a white goggle over the head's hollow
+# and once without it (the blink frame). Black is tinted to the dark colour and white to the light one.
+foreach(pose slow fast)
+  if(pose STREQUAL "slow")
+    set(source skier.svg)
+    set(goggle "<circle cx=\"172\" cy=\"60\" r=\"13\" fill=\"#ffffff\"/>")
+  else()
+    set(source skier_bold.svg)
+    set(goggle "<circle cx=\"176\" cy=\"60\" r=\"11\" fill=\"#ffffff\"/>")
+  endif()
+  if(NOT DEFINED kxd_icon_svg_${source})
+    message(FATAL_ERROR "icons.manifest: the skier sprites need the icon ${source}")
+  endif()
+  string(REGEX MATCHALL "<path[^>]*/>" paths "${kxd_icon_svg_${source}}")
+  if(paths STREQUAL "")
+    message(FATAL_ERROR "${source}: no path to compose the skier sprites from")
+  endif()
+  string(JOIN "" paths ${paths})
+  set(head "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><g transform=\"scale(0.09375)\" fill=\"#000000\">")
+  kxd_stage_resource_text(ski_${pose}.svg "${head}${paths}${goggle}</g></svg>")
+  kxd_stage_resource_text(ski_${pose}_blink.svg "${head}${paths}</g></svg>")
 endforeach()
 
 juce_add_binary_data(kxd_resources SOURCES ${kxd_resource_files})

@@ -32,6 +32,10 @@ std::vector<ManifestIcon> readManifest()
     return icons;
 }
 
+// The mini-game's skier sprites, composed by the build from two manifest icons; not in the manifest.
+const char* const skierSprites[] = { "ski_slow_svg", "ski_slow_blink_svg", "ski_fast_svg",
+                                     "ski_fast_blink_svg" };
+
 juce::String resourceText (const juce::String& name)
 {
     int size = 0;
@@ -79,7 +83,7 @@ TEST (EmbeddedResources, EveryManifestIconIsEmbeddedInBlackAndDrawsInk)
     int svgResources = 0;
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         svgResources += juce::String (BinaryData::namedResourceList[i]).endsWith ("_svg") ? 1 : 0;
-    EXPECT_EQ (svgResources, (int) manifest.size());
+    EXPECT_EQ (svgResources, (int) manifest.size() + (int) std::size (skierSprites));
 
     for (const auto& entry : manifest)
     {
@@ -130,4 +134,42 @@ TEST (SvgIcons, TextThatIsNoSvgGivesNoIcon)
         EXPECT_EQ (ui_core::icons::parseSvg (text), nullptr);
     }
     EXPECT_EQ (ui_core::icons::tinted (nullptr, juce::Colours::red), nullptr);
+}
+
+TEST (EmbeddedResources, SkierSpritesDifferByPoseAndTheBlinkFrameHidesTheWhiteGoggle)
+{
+    // Drawn on grey so that both the black figure and the white goggle show.
+    const auto grey = juce::Colour (0xff808080);
+    std::vector<juce::Image> images;
+    for (const auto* name : skierSprites)
+    {
+        SCOPED_TRACE (name);
+        const auto text = resourceText (name);
+        ASSERT_TRUE (text.isNotEmpty());
+        EXPECT_TRUE (text.contains ("viewBox=\"0 0 24 24\""));
+        const auto sprite = ui_core::icons::parseSvg (text.toRawUTF8());
+        ASSERT_NE (sprite, nullptr);
+        const auto image = renderIcon (*sprite, 4.0f, grey);
+        test_support::saveImage (image, juce::String ("sprite-") + name);
+        images.push_back (image);
+        const auto figure = test_support::inkBounds (image, grey, 60);
+        EXPECT_GT (figure.getWidth(), 60);
+        EXPECT_GT (figure.getHeight(), 40);
+    }
+    const auto whitePixels = [] (const juce::Image& image)
+    {
+        int count = 0;
+        for (int py = 0; py < image.getHeight(); ++py)
+            for (int px = 0; px < image.getWidth(); ++px)
+                count += image.getPixelAt (px, py).getBrightness() > 0.9f ? 1 : 0;
+        return count;
+    };
+    // Without blink the goggle is white; the blink frame has none.
+    EXPECT_GT (whitePixels (images[0]), 30);
+    EXPECT_EQ (whitePixels (images[1]), 0);
+    EXPECT_GT (whitePixels (images[2]), 30);
+    EXPECT_EQ (whitePixels (images[3]), 0);
+    // The fast pose is another drawing.
+    EXPECT_FALSE (test_support::sameImages (images[0], images[2]));
+    EXPECT_FALSE (test_support::sameImages (images[1], images[3]));
 }
