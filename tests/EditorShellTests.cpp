@@ -5,6 +5,7 @@
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/kit/ColorTokens.h"
 #include "ui/kit/TooltipDisplayPanel.h"
@@ -141,6 +142,13 @@ TEST_F (EditorShell, PlacesWhatItBuiltAndPaintsThePalette)
     editor.getGlowSpillOverlay()->getInterceptsMouseClicks (overlayTakesClicks, overlayChildrenTakeClicks);
     EXPECT_FALSE (overlayTakesClicks);
     EXPECT_FALSE (overlayChildrenTakeClicks);
+
+    auto* game = editor.getSkiGameOverlay();
+    ASSERT_NE (game, nullptr);
+    EXPECT_EQ (game->getBounds(), R (0, 32, 550, 460));
+    EXPECT_FALSE (game->isVisible());
+    EXPECT_TRUE (game->isAlwaysOnTop());
+    EXPECT_EQ (game->getState(), transfer_function_editor::ZarvelSkiGameOverlay::State::Idle);
 
     const auto& colours = ui_core::tokens::colors();
     for (const float scale : { 1.0f, 2.0f })

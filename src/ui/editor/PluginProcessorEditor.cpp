@@ -4,6 +4,7 @@
 #include "dsp/VisualizerUpdateDispatcher.h"
 #include "editing/CurveEditorController.h"
 #include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/EditorStyles.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
 #include "ui/kit/MultiLayerLogoButton.h"
@@ -124,6 +125,8 @@ void PluginProcessorEditor::clearWidgetCallbacks()
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
 {
+    if (skiGameOverlay != nullptr)
+        skiGameOverlay->stopGame();
     logoMenu.reset();
     dismissLogoMenuPending = false;
 }

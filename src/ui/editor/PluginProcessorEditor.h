@@ -27,6 +27,11 @@ namespace dsp_core::audio_pipeline
 class SignalRange;
 }
 
+namespace transfer_function_editor
+{
+class ZarvelSkiGameOverlay;
+}
+
 // The plug-in's window. The host creates it through the processor whenever it shows the plug-in
 // and deletes it when it closes the window; the processor never depends on it. It owns every view
 // it shows, holds references to the processor's models and calls into the processor only through
@@ -100,6 +105,10 @@ public:
     ui_panels::OptionsRow* getOptionsRow() const noexcept { return optionsRow.get(); }
     ui_core::TooltipDisplayPanel* getTooltipPanel() const noexcept { return tooltipPanel.get(); }
     ui_core::GlowSpillOverlay* getGlowSpillOverlay() const noexcept { return glowSpillOverlay.get(); }
+    transfer_function_editor::ZarvelSkiGameOverlay* getSkiGameOverlay() const noexcept
+    {
+        return skiGameOverlay.get();
+    }
 
 private:
     // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
@@ -171,6 +180,7 @@ private:
 
     GlobalMouseDownListener globalMouseDownListener { *this };
     std::unique_ptr<ui_core::GlowSpillOverlay> glowSpillOverlay;
+    std::unique_ptr<transfer_function_editor::ZarvelSkiGameOverlay> skiGameOverlay;
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipPanel;
     std::unique_ptr<juce::Component> logoMenu; // null while closed
 

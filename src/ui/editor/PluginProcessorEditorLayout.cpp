@@ -2,6 +2,7 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
 #include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/kit/ColorTokens.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
 #include "ui/kit/MultiLayerLogoButton.h"
@@ -50,6 +51,8 @@ void PluginProcessorEditor::resized()
 
     if (glowSpillOverlay != nullptr)
         glowSpillOverlay->updateBounds();
+    // Over the transfer-function panel, which takes the curve area.
+    placeIfPresent (skiGameOverlay.get(), frame.curveArea);
 
     if (logoMenu != nullptr && menuButton != nullptr)
     {

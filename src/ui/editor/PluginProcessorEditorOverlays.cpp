@@ -2,6 +2,7 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
 #include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/kit/ModDepthRing.h"
 #include "ui/kit/TooltipDisplayPanel.h"
 
@@ -10,6 +11,14 @@ void PluginProcessorEditor::createOverlaysAndTooltip()
     glowSpillOverlay = std::make_unique<ui_core::GlowSpillOverlay>();
     glowSpillOverlay->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*glowSpillOverlay);
+
+    // The game only reads the display curve; until it is started it stays hidden and lets every
+    // click through.
+    skiGameOverlay = std::make_unique<transfer_function_editor::ZarvelSkiGameOverlay> (
+        &processor.getTransferFunction(), nullptr);
+    skiGameOverlay->setVisible (false);
+    skiGameOverlay->setAlwaysOnTop (true);
+    addChildComponent (*skiGameOverlay);
 
     tooltipPanel = std::make_unique<ui_core::TooltipDisplayPanel>();
     tooltipPanel->setStyle (kxd::editor_styles::tooltipBar());
