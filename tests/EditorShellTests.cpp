@@ -5,6 +5,7 @@
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/kit/ColorTokens.h"
@@ -137,6 +138,8 @@ TEST_F (EditorShell, PlacesWhatItBuiltAndPaintsThePalette)
     EXPECT_EQ (editor.getTooltipPanel()->getBounds(), R (62, 532, 426, 14));
     EXPECT_EQ (editor.getTooltipPanel()->sourceComponent, &editor);
     EXPECT_TRUE (editor.getTooltipPanel()->textProvider != nullptr);
+    ASSERT_NE (editor.getTransferFunctionPanel(), nullptr);
+    EXPECT_EQ (editor.getTransferFunctionPanel()->getBounds(), R (0, 32, 550, 460));
     ASSERT_NE (editor.getGlowSpillOverlay(), nullptr);
     bool overlayTakesClicks = true, overlayChildrenTakeClicks = true;
     editor.getGlowSpillOverlay()->getInterceptsMouseClicks (overlayTakesClicks, overlayChildrenTakeClicks);
@@ -157,9 +160,9 @@ TEST_F (EditorShell, PlacesWhatItBuiltAndPaintsThePalette)
         test_support::saveImage (image, "EditorShell_" + juce::String (scale, 0) + "x");
         const auto at = [&] (int x, int y)
         { return test_support::pixelAt (image, (int) (x * scale), (int) (y * scale)); };
-        EXPECT_TRUE (test_support::coloursNear (at (275, 250), colours[0])) << "curve area at " << scale;
-        EXPECT_TRUE (test_support::coloursNear (at (20, 520), colours[1])) << "bottom band at " << scale;
         EXPECT_TRUE (test_support::coloursNear (at (275, 16), colours[0])) << "top strip at " << scale;
+        EXPECT_TRUE (test_support::coloursNear (at (20, 520), colours[1])) << "bottom band at " << scale;
+        EXPECT_TRUE (test_support::coloursNear (at (275, 80), colours[1])) << "curve panel at " << scale;
     }
 }
 
@@ -178,7 +181,7 @@ TEST_F (EditorShell, TintsTheTopStripWhileFilesAreDraggedOver)
     test_support::saveImage (during, "EditorShell_dragTint");
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 275, 16), tinted, 3));
     // The tint covers only the strip.
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 275, 250), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 275, 80), colours[1]));
     editor.fileDragExit ({ "/tmp/a.tfunc" });
     EXPECT_TRUE (test_support::coloursNear (stripPixel(), colours[0]));
 }

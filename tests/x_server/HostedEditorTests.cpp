@@ -85,10 +85,11 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
     window = open (*host);
     ASSERT_NE (window, nullptr);
     ASSERT_TRUE (reachesSize (*window, 550, 550));
-    const auto first = waitForColourAt (*window, { 275, 250 }, colours[0]);
+    const auto first = waitForColourAt (*window, { 275, 80 }, colours[1]);
     test_support::saveImage (first, "HostedEditor_open");
     ASSERT_TRUE (first.isValid());
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 250), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 16), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 80), colours[1]));
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 20, 530), colours[1]));
 
     window->resize (900, 700);
@@ -102,10 +103,10 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
         ASSERT_TRUE (reachesSize (*window, 900, 700))
             << "round " << round << ": " << window->getEditorBounds().toString();
     }
-    const auto resized = waitForColourAt (*window, { 450, 350 }, colours[0]);
+    const auto resized = waitForColourAt (*window, { 20, 680 }, colours[1]);
     test_support::saveImage (resized, "HostedEditor_reopened");
     ASSERT_EQ (resized.getBounds(), juce::Rectangle<int> (0, 0, 900, 700));
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 450, 350), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 450, 16), colours[0]));
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 20, 680), colours[1]));
     window.reset();
 

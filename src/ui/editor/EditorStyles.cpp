@@ -31,6 +31,20 @@ ui_panels::HorizontalStripStyle topStrip()
     return s;
 }
 
+ui_core::TransferFunctionPanelStyle transferFunctionPanel()
+{
+    ui_core::TransferFunctionPanelStyle s;
+    s.backgroundColour = ui_core::tokens::colors()[1];
+    s.backgroundAlpha = 1.0f;
+    s.cornerRadius = 6.0f;
+    s.shadowAlpha = 0.06f;
+    s.shadowOffsetY = 1;
+    s.shadowRadius = 3;
+    s.laneMixerExpandedHeight = 115;
+    s.laneMixerCollapsedHeight = 70;
+    return s;
+}
+
 ui_core::TooltipDisplayStyle tooltipBar()
 {
     const auto& input = ui_core::tokens::input();

@@ -4,6 +4,7 @@
 #include "dsp/VisualizerUpdateDispatcher.h"
 #include "editing/CurveEditorController.h"
 #include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/EditorStyles.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
@@ -35,6 +36,8 @@ PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     // Only from here on does a layout store the size: the layouts made while the window was being
     // built must not overwrite the size the processor keeps for the next window.
     isConstructed = true;
+    if (transferFunctionPanel != nullptr)
+        transferFunctionPanel->applyDefaultSectionHeights();
 
     addKeyListener (this);
     setWantsKeyboardFocus (true);
@@ -71,11 +74,6 @@ void PluginProcessorEditor::createTopPanel()
     topStrip = ui_panels::makeHorizontalStrip();
     topStrip->setStyle (kxd::editor_styles::topStrip());
     addAndMakeVisible (*topStrip);
-}
-
-void PluginProcessorEditor::createTransferFunctionPanel()
-{
-    processor.getTransferFunction().setVisualizerCallback ([this] { displayTablesPublished(); });
 }
 
 void PluginProcessorEditor::createSettingsPanel() { }
@@ -119,6 +117,9 @@ void PluginProcessorEditor::clearWidgetCallbacks()
 {
     if (glowSpillOverlay != nullptr)
         glowSpillOverlay->detachVisualizer();
+    if (transferFunctionPanel != nullptr)
+        if (auto* coordinator = transferFunctionPanel->getToolCoordinator())
+            coordinator->onToolChanged = nullptr;
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
 }
@@ -131,14 +132,12 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
     dismissLogoMenuPending = false;
 }
 
-void PluginProcessorEditor::releaseSubscriptions() { }
-
-//==============================================================================
-void PluginProcessorEditor::displayTablesPublished()
+void PluginProcessorEditor::releaseSubscriptions()
 {
-    ++hookCalls.displayPublished;
+    laneSelectionSubscription.reset();
 }
 
+//==============================================================================
 void PluginProcessorEditor::stateRestored()
 {
     ++hookCalls.stateRestored;

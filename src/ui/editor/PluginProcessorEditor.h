@@ -29,8 +29,9 @@ class SignalRange;
 
 namespace transfer_function_editor
 {
+class TransferFunctionPanel;
 class ZarvelSkiGameOverlay;
-}
+} // namespace transfer_function_editor
 
 // The plug-in's window. The host creates it through the processor whenever it shows the plug-in
 // and deletes it when it closes the window; the processor never depends on it. It owns every view
@@ -104,6 +105,10 @@ public:
     ui_panels::HorizontalStrip* getSettingsStrip() const noexcept { return settingsStrip.get(); }
     ui_panels::OptionsRow* getOptionsRow() const noexcept { return optionsRow.get(); }
     ui_core::TooltipDisplayPanel* getTooltipPanel() const noexcept { return tooltipPanel.get(); }
+    transfer_function_editor::TransferFunctionPanel* getTransferFunctionPanel() const noexcept
+    {
+        return transferFunctionPanel.get();
+    }
     ui_core::GlowSpillOverlay* getGlowSpillOverlay() const noexcept { return glowSpillOverlay.get(); }
     transfer_function_editor::ZarvelSkiGameOverlay* getSkiGameOverlay() const noexcept
     {
@@ -145,6 +150,10 @@ private:
     void closeOverlaysAndThreads();
     void releaseSubscriptions();
 
+    // The curve panel's links to the processor.
+    void bindVisualizerLiveSources();
+    void handleLaneSelectionChanged (int lane);
+
     // The processor's hooks.
     void displayTablesPublished();
     void stateRestored();
@@ -162,6 +171,12 @@ private:
     // The look-and-feel outlives every view that may use it.
     ui_core::ComboBoxPopupLookAndFeel popupLookAndFeel;
     juce::AudioFormatManager formatManager;
+
+    // Declared first of the views so that it goes last: its tool coordinator stays registered in
+    // the controller until every other view is gone.
+    std::unique_ptr<transfer_function_editor::TransferFunctionPanel> transferFunctionPanel;
+    tfe::SubscriptionToken laneSelectionSubscription;
+    const double* boundLiveTable = nullptr; // the display table the curve display draws
 
     std::unique_ptr<ui_core::MultiLayerLogoButton> logoButton;
     std::unique_ptr<ui_panels::HorizontalStrip> topStrip;

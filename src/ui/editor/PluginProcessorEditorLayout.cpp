@@ -2,6 +2,7 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
 #include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/kit/ColorTokens.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
@@ -49,6 +50,7 @@ void PluginProcessorEditor::resized()
         mixerIndicatorPillbox->setBounds (frame.mixerPill);
     placeIfPresent (tooltipPanel.get(), frame.tooltip);
 
+    placeIfPresent (transferFunctionPanel.get(), frame.curveArea);
     if (glowSpillOverlay != nullptr)
         glowSpillOverlay->updateBounds();
     // Over the transfer-function panel, which takes the curve area.

@@ -2,6 +2,7 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
 #include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/kit/ModDepthRing.h"
 #include "ui/kit/TooltipDisplayPanel.h"
@@ -11,11 +12,14 @@ void PluginProcessorEditor::createOverlaysAndTooltip()
     glowSpillOverlay = std::make_unique<ui_core::GlowSpillOverlay>();
     glowSpillOverlay->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*glowSpillOverlay);
+    auto* curveDisplay = transferFunctionPanel != nullptr ? transferFunctionPanel->getVisualizer() : nullptr;
+    if (curveDisplay != nullptr)
+        glowSpillOverlay->setVisualizer (curveDisplay);
 
     // The game only reads the display curve; until it is started it stays hidden and lets every
     // click through.
     skiGameOverlay = std::make_unique<transfer_function_editor::ZarvelSkiGameOverlay> (
-        &processor.getTransferFunction(), nullptr);
+        &processor.getTransferFunction(), curveDisplay);
     skiGameOverlay->setVisible (false);
     skiGameOverlay->setAlwaysOnTop (true);
     addChildComponent (*skiGameOverlay);
