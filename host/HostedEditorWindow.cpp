@@ -57,6 +57,23 @@ struct HostedEditorWindow::Impl
         return { x, y };
     }
 
+    // The innermost window at a point of the editor: the plug-in's own, which takes the keys.
+    ::Window innermostWindowAt (juce::Point<int> position) const
+    {
+        auto current = window();
+        auto x = position.x, y = position.y;
+        for (;;)
+        {
+            ::Window child = 0, unused = 0;
+            int childX = 0, childY = 0;
+            if (!XTranslateCoordinates (display, current, current, x, y, &childX, &childY, &child)
+                || child == 0)
+                return current;
+            XTranslateCoordinates (display, current, child, x, y, &x, &y, &unused);
+            current = child;
+        }
+    }
+
     void motion (juce::Point<int> position)
     {
         const auto onScreen = toScreen (position);
@@ -187,7 +204,8 @@ void HostedEditorWindow::click (juce::Point<int> position)
 void HostedEditorWindow::typeKey (unsigned long keySymbol, bool withControl)
 {
     auto* display = impl->display;
-    XSetInputFocus (display, impl->window(), RevertToParent, CurrentTime);
+    const auto centre = impl->editor->getLocalBounds().getCentre();
+    XSetInputFocus (display, impl->innermostWindowAt (centre), RevertToParent, CurrentTime);
     const auto control = XKeysymToKeycode (display, XK_Control_L);
     const auto key = XKeysymToKeycode (display, (KeySym) keySymbol);
     if (withControl)

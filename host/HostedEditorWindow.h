@@ -38,7 +38,8 @@ public:
     void dragTo (juce::Point<int> position);
     void release (juce::Point<int> position);
     void click (juce::Point<int> position);
-    // An X key symbol (XK_...), with Control held when asked; the window is given the input focus first.
+    // An X key symbol (XK_...), with Control held when asked; the plug-in's window is given the input
+    // focus first.
     void typeKey (unsigned long keySymbol, bool withControl = false);
 
 private:

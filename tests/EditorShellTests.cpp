@@ -244,6 +244,49 @@ TEST_F (EditorShell, EditFocusSwitchesOnceAndClearsThePendingDismissal)
     EXPECT_EQ (editor.getEditFocus(), PluginProcessorEditor::noEditFocus);
 }
 
+juce::MemoryBlock stateOf (PluginAudioProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+TEST_F (EditorShell, AStrokeOnTheCurveIsUndoneWithCtrlZ)
+{
+    EditorHarness harness;
+    KXD_SKIP_WITHOUT_DISPLAY();
+    auto& processor = harness.getProcessor();
+    processor.setLastSelectedLane (0);
+    processor.setEditingMode (0); // Paint
+    auto& editor = harness.createEditorIfNeeded();
+    auto* events = harness.getEvents();
+    ASSERT_NE (events, nullptr);
+    auto& controller = processor.getController();
+    ASSERT_FALSE (controller.canUndo());
+    // Ctrl+Z with nothing to undo is left to others.
+    EXPECT_FALSE (events->key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+
+    auto* display = editor.getTransferFunctionPanel()->getVisualizer();
+    ASSERT_NE (display, nullptr);
+    const auto area = editor.getLocalArea (display, display->getLocalBounds()).toFloat();
+    const auto before = stateOf (processor);
+
+    events->press ({ area.getX() + area.getWidth() * 0.3f, area.getY() + area.getHeight() * 0.2f });
+    for (int i = 1; i <= 10; ++i)
+        events->drag ({ area.getX() + area.getWidth() * (0.3f + 0.04f * (float) i),
+                        area.getY() + area.getHeight() * 0.2f });
+    events->release ({ area.getX() + area.getWidth() * 0.7f, area.getY() + area.getHeight() * 0.2f });
+    ASSERT_TRUE (controller.canUndo());
+    EXPECT_EQ (controller.getUndoDescription(), "Paint Stroke");
+    EXPECT_NE (stateOf (processor), before);
+
+    // Ctrl+letter arrives as the lower-case key code.
+    EXPECT_TRUE (events->key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (controller.canUndo());
+    EXPECT_EQ (controller.getRedoDescription(), "Paint Stroke");
+    EXPECT_EQ (stateOf (processor), before);
+}
+
 TEST_F (EditorShell, APressElsewhereWithNothingOpenSetsNoDismissal)
 {
     EditorHarness harness (false);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 namespace
 {
 using plugin_host::HeadlessPluginHost;
@@ -74,6 +76,39 @@ protected:
         return last;
     }
 
+    // The host's state with the first lane selected and the paint tool active, as a user would
+    // have left the editor. A hosting framework keeps the plug-in's chunk base64-encoded under
+    // "IComponent"; the chunk is the four trees of the plug-in's state followed by the wrapper's
+    // own data, which is kept as it is.
+    static juce::MemoryBlock withLaneSelectedForPainting (const juce::MemoryBlock& hostState)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr)
+            return {};
+        juce::MemoryBlock chunk;
+        chunk.fromBase64Encoding (component->getAllSubText());
+
+        juce::MemoryInputStream in (chunk, false);
+        juce::MemoryOutputStream out;
+        for (int i = 0; i < 4; ++i)
+        {
+            auto tree = juce::ValueTree::readFromStream (in);
+            if (tree.hasType ("PluginSettings"))
+                tree.setProperty ("lastSelectedLane", 0, nullptr);
+            if (tree.hasType ("LaneMixer"))
+                tree.setProperty ("editingMode", 0, nullptr);
+            tree.writeToStream (out);
+        }
+        out.writeFromInputStream (in, -1);
+
+        component->deleteAllTextElements();
+        component->addTextElement (out.getMemoryBlock().toBase64Encoding());
+        juce::MemoryBlock rewritten;
+        juce::AudioProcessor::copyXmlToBinary (*xml, rewritten);
+        return rewritten;
+    }
+
     test_support::ScopedHome home;
     std::unique_ptr<HeadlessPluginHost> host;
     std::unique_ptr<HostedEditorWindow> window;
@@ -119,5 +154,40 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (reachesSize (*window, 900, 700)) << window->getEditorBounds().toString();
     window.reset();
+}
+TEST_F (HostedEditor, AStrokeDrawnWithThePointerIsUndoneWithCtrlZ)
+{
+    const auto prepared = withLaneSelectedForPainting (host->getState());
+    ASSERT_FALSE (prepared.isEmpty());
+    host->setState (prepared);
+    window = open (*host);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (reachesSize (*window, 550, 550));
+    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    const auto before = host->getState();
+    const auto onStroke = juce::Point<int> (275, 330);
+    const auto untouched = test_support::pixelAt (window->capture(), onStroke.x, onStroke.y);
+    const auto showsStrokeAt = [&] (juce::Point<int> at) {
+        return !test_support::coloursNear (test_support::pixelAt (window->capture(), at.x, at.y), untouched,
+                                           24);
+    };
+
+    // Across the middle of the curve display, well above the curve.
+    window->press ({ 150, 330 });
+    for (int x = 160; x <= 400; x += 10)
+        window->dragTo ({ x, 330 });
+    window->release ({ 400, 330 });
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return host->getState() != before; }, 10000))
+        << "the stroke did not reach the curve";
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return showsStrokeAt (onStroke); }, 10000))
+        << "the curve display does not show the stroke";
+    test_support::saveImage (window->capture(), "HostedEditor_stroke");
+
+    window->typeKey (XK_z, true);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return host->getState() == before; }, 10000))
+        << "Ctrl+Z did not undo the stroke";
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return !showsStrokeAt (onStroke); }, 10000))
+        << "the curve display still shows the stroke";
+    test_support::saveImage (window->capture(), "HostedEditor_undone");
 }
 } // namespace

@@ -156,8 +156,18 @@ void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
         ++hookCalls.settingsChanged;
 }
 
-bool PluginProcessorEditor::keyPressed (const juce::KeyPress&, juce::Component*)
+bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
+    const auto mods = key.getModifiers();
+    // Ctrl+letter arrives as the lower-case key code on Linux: compare case-free.
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (mods.isCtrlDown() && !mods.isShiftDown() && letter == 'Z' && controller != nullptr
+        && controller->canUndo())
+    {
+        if (processor.getUndoManager().undo())
+            controller->notifyUndoStateChanged();
+        return true;
+    }
     return false;
 }
 
