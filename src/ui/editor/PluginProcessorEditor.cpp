@@ -19,6 +19,8 @@ PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     , controller (&p.getController())
 {
     formatManager.registerBasicFormats();
+    // paint fills every pixel, so nothing behind the editor needs painting first.
+    setOpaque (true);
 
     loadThemeSettingsFile();
     buildPresetLibraryIndex();
