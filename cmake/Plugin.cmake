@@ -14,10 +14,15 @@ if(KXD_BUILD_PLUGIN)
 endif()
 
 add_library(kxd_host STATIC ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.cpp
-                            ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.h)
+                            ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.h
+                            ${CMAKE_CURRENT_SOURCE_DIR}/host/HostedEditorWindow.cpp
+                            ${CMAKE_CURRENT_SOURCE_DIR}/host/HostedEditorWindow.h)
 target_include_directories(kxd_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host)
-target_link_libraries(kxd_host PUBLIC kxd_core)
+# The editor mode sends input through the X server's XTest extension and reads the window back.
+pkg_check_modules(XTEST REQUIRED IMPORTED_TARGET x11 xtst)
+target_link_libraries(kxd_host PUBLIC kxd_core PkgConfig::XTEST)
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.cpp
+                    ${CMAKE_CURRENT_SOURCE_DIR}/host/HostedEditorWindow.cpp
   TARGET_DIRECTORY kxd_host APPEND PROPERTY COMPILE_OPTIONS -Wall -Wextra)
 
 if(KXD_BUILD_PLUGIN)

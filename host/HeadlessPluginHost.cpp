@@ -93,6 +93,11 @@ void HeadlessPluginHost::setState (const juce::MemoryBlock& state)
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 }
 
+std::unique_ptr<HostedEditorWindow> HeadlessPluginHost::openEditor (juce::String& error)
+{
+    return HostedEditorWindow::open (*plugin, error);
+}
+
 juce::File builtPluginBundle()
 {
 #ifdef KXD_PLUGIN_BINARY

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostedEditorWindow.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -39,6 +41,11 @@ public:
 
     juce::MemoryBlock getState();
     void setState (const juce::MemoryBlock& state);
+
+    // Editor mode: shows the plug-in's editor in a window of its own (see HostedEditorWindow),
+    // which must be closed before this host goes. Null, with the reason in `error`, without a
+    // display or an editor.
+    std::unique_ptr<HostedEditorWindow> openEditor (juce::String& error);
 
 private:
     HeadlessPluginHost() = default;

@@ -10,7 +10,7 @@ packages=(
   libflac-dev libogg-dev libvorbis-dev libpng-dev libjpeg-dev
   libfreetype-dev libfontconfig1-dev libasound2-dev libcurl4-openssl-dev
   libsodium-dev
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
+  libx11-dev libxtst-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
   xvfb xauth

@@ -5,7 +5,6 @@
 #include "dsp/pipeline/ToneStage.h"
 #include "editing/CurveEditorController.h"
 #include "plugin/ImpulseResponseFiles.h"
-#include "plugin/PlaceholderEditor.h"
 #include "plugin/PresetMetadata.h"
 #include "plugin/UndoCoordinator.h"
 #include "services/AppFolders.h"
@@ -13,6 +12,7 @@
 #include "services/community/ZarvelAuthStore.h"
 #include "services/presets/PresetLibraryFolders.h"
 #include "services/presets/PresetManager.h"
+#include "ui/editor/PluginProcessorEditor.h"
 
 PluginAudioProcessor::PluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -180,7 +180,7 @@ juce::UndoManager& PluginAudioProcessor::getUndoManager()
 //==============================================================================
 juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 {
-    return new plugin_core::PlaceholderEditor (*this);
+    return new PluginProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -1,0 +1,213 @@
+#include "ui/editor/PluginProcessorEditor.h"
+
+#include "dsp/SeamlessTransferFunction.h"
+#include "dsp/VisualizerUpdateDispatcher.h"
+#include "editing/CurveEditorController.h"
+#include "ui/curve_editor/GlowSpillOverlay.h"
+#include "ui/curve_editor/TransferFunctionPanel.h"
+#include "ui/curve_editor/ZarvelSkiGameOverlay.h"
+#include "ui/editor/EditorStyles.h"
+#include "ui/kit/MixerIndicatorPillbox.h"
+#include "ui/kit/MultiLayerLogoButton.h"
+#include "ui/kit/TogglePillbox.h"
+#include "ui/kit/TooltipDisplayPanel.h"
+
+PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
+    : juce::AudioProcessorEditor (p)
+    , processor (p)
+    , signalRange (p.getSignalRange())
+    , controller (&p.getController())
+{
+    formatManager.registerBasicFormats();
+    // paint fills every pixel, so nothing behind the editor needs painting first.
+    setOpaque (true);
+
+    loadThemeSettingsFile();
+    buildPresetLibraryIndex();
+    selectLastSelectedLane();
+    createTopPanel();
+    createTransferFunctionPanel();
+    createSettingsPanel();
+    createOverlaysAndTooltip();
+    wireCallbacks();
+    refreshDisplayOnce();
+
+    setResizable (true, false);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    applyStoredSize();
+    // Only from here on does a layout store the size: the layouts made while the window was being
+    // built must not overwrite the size the processor keeps for the next window.
+    isConstructed = true;
+    if (transferFunctionPanel != nullptr)
+        transferFunctionPanel->applyDefaultSectionHeights();
+
+    addKeyListener (this);
+    setWantsKeyboardFocus (true);
+    addMouseListener (&globalMouseDownListener, true);
+    startTimer (refreshIntervalMs);
+}
+
+PluginProcessorEditor::~PluginProcessorEditor()
+{
+    stopTimer();
+    removeMouseListener (&globalMouseDownListener);
+    // The processor outlives this window: nothing of it may call in once the first view is gone.
+    unhookFromProcessor();
+    releaseParameterBindings();
+    clearWidgetCallbacks();
+    closeOverlaysAndThreads();
+    releaseSubscriptions();
+    removeKeyListener (this);
+}
+
+//==============================================================================
+void PluginProcessorEditor::loadThemeSettingsFile() { }
+
+void PluginProcessorEditor::buildPresetLibraryIndex() { }
+
+void PluginProcessorEditor::selectLastSelectedLane()
+{
+    if (controller != nullptr)
+        controller->setSelectedLane (processor.getLastSelectedLane());
+}
+
+void PluginProcessorEditor::createTopPanel()
+{
+    topStrip = ui_panels::makeHorizontalStrip();
+    topStrip->setStyle (kxd::editor_styles::topStrip());
+    addAndMakeVisible (*topStrip);
+}
+
+void PluginProcessorEditor::createSettingsPanel() { }
+
+void PluginProcessorEditor::wireCallbacks()
+{
+    processor.getUndoManager().addChangeListener (this);
+    processor.getSettingsBroadcaster().addChangeListener (this);
+    processor.onStateRestored = [this] { stateRestored(); };
+    processor.onMixerModeChanged = [this] (int mode) { mixerModeChanged (mode); };
+}
+
+void PluginProcessorEditor::refreshDisplayOnce()
+{
+    if (auto* dispatcher = processor.getTransferFunction().getDispatcher())
+        dispatcher->refreshNow();
+}
+
+void PluginProcessorEditor::applyStoredSize()
+{
+    const auto storedWidth = processor.getEditorWidth();
+    const auto storedHeight = processor.getEditorHeight();
+    const auto width = storedWidth <= 0 ? unsetSize : juce::jlimit (minWidth, maxWidth, storedWidth);
+    const auto height = storedHeight <= 0 ? unsetSize : juce::jlimit (minHeight, maxHeight, storedHeight);
+    setSize (width, height);
+}
+
+//==============================================================================
+void PluginProcessorEditor::unhookFromProcessor()
+{
+    processor.getTransferFunction().setVisualizerCallback ({});
+    processor.getUndoManager().removeChangeListener (this);
+    processor.getSettingsBroadcaster().removeChangeListener (this);
+    processor.onStateRestored = nullptr;
+    processor.onMixerModeChanged = nullptr;
+}
+
+void PluginProcessorEditor::releaseParameterBindings() { }
+
+void PluginProcessorEditor::clearWidgetCallbacks()
+{
+    if (glowSpillOverlay != nullptr)
+        glowSpillOverlay->detachVisualizer();
+    if (transferFunctionPanel != nullptr)
+        if (auto* coordinator = transferFunctionPanel->getToolCoordinator())
+            coordinator->onToolChanged = nullptr;
+    if (tooltipPanel != nullptr)
+        tooltipPanel->textProvider = nullptr;
+}
+
+void PluginProcessorEditor::closeOverlaysAndThreads()
+{
+    if (skiGameOverlay != nullptr)
+        skiGameOverlay->stopGame();
+    logoMenu.reset();
+    dismissLogoMenuPending = false;
+}
+
+void PluginProcessorEditor::releaseSubscriptions()
+{
+    laneSelectionSubscription.reset();
+}
+
+//==============================================================================
+void PluginProcessorEditor::stateRestored()
+{
+    ++hookCalls.stateRestored;
+}
+
+void PluginProcessorEditor::mixerModeChanged (int)
+{
+    ++hookCalls.mixerModeChanged;
+}
+
+void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &processor.getUndoManager())
+        ++hookCalls.undoChanged;
+    else if (source == &processor.getSettingsBroadcaster())
+        ++hookCalls.settingsChanged;
+}
+
+bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const auto mods = key.getModifiers();
+    // Ctrl+letter arrives as the lower-case key code on Linux: compare case-free.
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (mods.isCtrlDown() && !mods.isShiftDown() && letter == 'Z' && controller != nullptr
+        && controller->canUndo())
+    {
+        if (processor.getUndoManager().undo())
+            controller->notifyUndoStateChanged();
+        return true;
+    }
+    return false;
+}
+
+void PluginProcessorEditor::timerCallback() { }
+
+//==============================================================================
+void PluginProcessorEditor::setEditFocus (std::uint8_t focus)
+{
+    if (focus == editFocus)
+        return;
+    editFocus = focus;
+    dismissEditFocusPending = false;
+    if (optionsRow != nullptr)
+        optionsRow->setSelectedIndex (focus == noEditFocus ? -1 : (int) focus);
+    resized();
+}
+
+//==============================================================================
+bool PluginProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return false;
+}
+
+void PluginProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
+{
+    isFileDragOver = true;
+    if (topStrip != nullptr)
+        repaint (topStrip->getBounds());
+}
+
+void PluginProcessorEditor::fileDragExit (const juce::StringArray&)
+{
+    isFileDragOver = false;
+    if (topStrip != nullptr)
+        repaint (topStrip->getBounds());
+}
+
+void PluginProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    fileDragExit (files);
+}

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "plugin/PluginAudioProcessor.h"
+#include "ui/editor/HorizontalStrip.h"
+#include "ui/editor/OptionsRow.h"
+#include "ui/kit/ComboBoxPopupLookAndFeel.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace ui_core
+{
+class GlowSpillOverlay;
+class MixerIndicatorPillbox;
+class MultiLayerLogoButton;
+class TogglePillbox;
+class TooltipDisplayPanel;
+} // namespace ui_core
+
+namespace dsp_core::audio_pipeline
+{
+class SignalRange;
+}
+
+namespace transfer_function_editor
+{
+class TransferFunctionPanel;
+class ZarvelSkiGameOverlay;
+} // namespace transfer_function_editor
+
+// The plug-in's window. The host creates it through the processor whenever it shows the plug-in
+// and deletes it when it closes the window; the processor never depends on it. It owns every view
+// it shows, holds references to the processor's models and calls into the processor only through
+// the processor's own interface. The processor reaches it through five hooks, all installed during
+// construction and all removed first thing in the destructor.
+//
+// Construction builds the window in a fixed order of steps; every pointer member stays null until
+// the step that builds it has run, and every use tests it, so a step that built nothing leaves
+// only its part of the window empty.
+class PluginProcessorEditor : public juce::AudioProcessorEditor,
+                              public juce::KeyListener,
+                              public juce::FileDragAndDropTarget,
+                              public juce::ChangeListener,
+                              public juce::Timer
+{
+public:
+    enum class ToneSide : std::uint8_t
+    {
+        pre = 0,
+        post = 1
+    };
+
+    // The section the chips gave the edit focus: 0 and 1 modulator slots, 2 tone, 3 character.
+    static constexpr std::uint8_t noEditFocus = 255;
+
+    static constexpr int minWidth = 500;
+    static constexpr int maxWidth = 1600;
+    static constexpr int minHeight = 500;
+    static constexpr int maxHeight = 2000;
+    static constexpr int unsetSize = 550; // a stored size of 0 or less
+    static constexpr int refreshIntervalMs = 16;
+
+    explicit PluginProcessorEditor (PluginAudioProcessor& processor);
+    ~PluginProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    using juce::Component::keyPressed;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void timerCallback() override;
+
+    // Moves the edit focus to a section (noEditFocus: none); nothing happens when it is unchanged.
+    void setEditFocus (std::uint8_t focus);
+    std::uint8_t getEditFocus() const noexcept { return editFocus; }
+
+    bool isDismissEditFocusPending() const noexcept { return dismissEditFocusPending; }
+    bool isDismissLogoMenuPending() const noexcept { return dismissLogoMenuPending; }
+
+    // How often each of the processor's hooks reached this editor.
+    struct HookCalls
+    {
+        int displayPublished = 0;
+        int undoChanged = 0;
+        int settingsChanged = 0;
+        int stateRestored = 0;
+        int mixerModeChanged = 0;
+    };
+    const HookCalls& getHookCalls() const noexcept { return hookCalls; }
+
+    ui_panels::HorizontalStrip* getTopStrip() const noexcept { return topStrip.get(); }
+    ui_panels::HorizontalStrip* getSettingsStrip() const noexcept { return settingsStrip.get(); }
+    ui_panels::OptionsRow* getOptionsRow() const noexcept { return optionsRow.get(); }
+    ui_core::TooltipDisplayPanel* getTooltipPanel() const noexcept { return tooltipPanel.get(); }
+    transfer_function_editor::TransferFunctionPanel* getTransferFunctionPanel() const noexcept
+    {
+        return transferFunctionPanel.get();
+    }
+    ui_core::GlowSpillOverlay* getGlowSpillOverlay() const noexcept { return glowSpillOverlay.get(); }
+    transfer_function_editor::ZarvelSkiGameOverlay* getSkiGameOverlay() const noexcept
+    {
+        return skiGameOverlay.get();
+    }
+
+private:
+    // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
+    // that the press still reaches its target first.
+    class GlobalMouseDownListener : public juce::MouseListener
+    {
+    public:
+        explicit GlobalMouseDownListener (PluginProcessorEditor& owner)
+            : editor (owner)
+        {
+        }
+        void mouseDown (const juce::MouseEvent& e) override;
+
+    private:
+        PluginProcessorEditor& editor;
+    };
+
+    // Construction steps, in their order.
+    void loadThemeSettingsFile();
+    void buildPresetLibraryIndex();
+    void selectLastSelectedLane();
+    void createTopPanel();
+    void createTransferFunctionPanel();
+    void createSettingsPanel();
+    void createOverlaysAndTooltip();
+    void wireCallbacks();
+    void refreshDisplayOnce();
+    void applyStoredSize();
+
+    // Teardown steps, in their order.
+    void unhookFromProcessor();
+    void releaseParameterBindings();
+    void clearWidgetCallbacks();
+    void closeOverlaysAndThreads();
+    void releaseSubscriptions();
+
+    // The curve panel's links to the processor.
+    void bindVisualizerLiveSources();
+    void handleLaneSelectionChanged (int lane);
+
+    // The processor's hooks.
+    void displayTablesPublished();
+    void stateRestored();
+    void mixerModeChanged (int mode);
+
+    juce::String findHoverTooltipText() const;
+    bool isInsideAny (const juce::Component* clicked,
+                      std::initializer_list<const juce::Component*> components) const;
+
+    PluginAudioProcessor& processor;
+    dsp_core::audio_pipeline::SignalRange& signalRange;
+    transfer_function_editor::Controllers::CurveEditorController* controller = nullptr;
+    bool isConstructed = false;
+
+    // The look-and-feel outlives every view that may use it.
+    ui_core::ComboBoxPopupLookAndFeel popupLookAndFeel;
+    juce::AudioFormatManager formatManager;
+
+    // Declared first of the views so that it goes last: its tool coordinator stays registered in
+    // the controller until every other view is gone.
+    std::unique_ptr<transfer_function_editor::TransferFunctionPanel> transferFunctionPanel;
+    tfe::SubscriptionToken laneSelectionSubscription;
+    const double* boundLiveTable = nullptr; // the display table the curve display draws
+
+    std::unique_ptr<ui_core::MultiLayerLogoButton> logoButton;
+    std::unique_ptr<ui_panels::HorizontalStrip> topStrip;
+    juce::Component* menuButton = nullptr; // owned by the top strip
+    std::unique_ptr<ui_panels::HorizontalStrip> settingsStrip;
+    std::array<juce::Component*, 2> slotChips {}; // owned by the settings strip
+    std::unique_ptr<ui_panels::OptionsRow> optionsRow;
+    std::unique_ptr<ui_core::MixerIndicatorPillbox> mixerIndicatorPillbox;
+    std::unique_ptr<ui_core::TogglePillbox> dcBlockPillbox;
+
+    std::uint8_t editFocus = noEditFocus;
+    bool dismissEditFocusPending = false;
+    bool dismissLogoMenuPending = false;
+    bool isFileDragOver = false;
+    HookCalls hookCalls;
+
+    GlobalMouseDownListener globalMouseDownListener { *this };
+    std::unique_ptr<ui_core::GlowSpillOverlay> glowSpillOverlay;
+    std::unique_ptr<transfer_function_editor::ZarvelSkiGameOverlay> skiGameOverlay;
+    std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipPanel;
+    std::unique_ptr<juce::Component> logoMenu; // null while closed
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
+};

@@ -1,0 +1,193 @@
+#include "HeadlessPluginHost.h"
+#include "support/ComponentImages.h"
+#include "support/Display.h"
+#include "support/MessagePump.h"
+#include "support/ScopedHome.h"
+#include "ui/kit/ColorTokens.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+namespace
+{
+using plugin_host::HeadlessPluginHost;
+using plugin_host::HostedEditorWindow;
+
+// The editor of the bundle built with this tree, shown the way a host shows it. The plug-in's
+// timers and X events arrive through the message loop that the waits below pump.
+class HostedEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KXD_SKIP_WITHOUT_DISPLAY();
+        if (plugin_host::builtPluginBundle() == juce::File())
+            GTEST_SKIP() << "this build has no plug-in bundle: KXD_BUILD_PLUGIN is off (the sanitizer "
+                            "presets), so the hosted editor is tested by the release build";
+        host = load();
+        ASSERT_NE (host, nullptr);
+        host->prepare (48000.0, 512, false);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        host.reset();
+    }
+
+    std::unique_ptr<HeadlessPluginHost> load()
+    {
+        juce::String error;
+        auto loaded = HeadlessPluginHost::load (plugin_host::builtPluginBundle(), error);
+        EXPECT_NE (loaded, nullptr) << error;
+        return loaded;
+    }
+
+    static std::unique_ptr<HostedEditorWindow> open (HeadlessPluginHost& on)
+    {
+        juce::String error;
+        auto opened = on.openEditor (error);
+        EXPECT_NE (opened, nullptr) << error;
+        return opened;
+    }
+
+    // Waits until the hosted editor has the size, as the host sees it.
+    static bool reachesSize (const HostedEditorWindow& w, int width, int height)
+    {
+        return test_support::pumpUntil (
+            [&]
+            { return w.getEditorBounds().getWidth() == width && w.getEditorBounds().getHeight() == height; },
+            10000);
+    }
+
+    // Waits until the server shows the colour at a point of the window; the capture it saw last.
+    static juce::Image waitForColourAt (const HostedEditorWindow& w, juce::Point<int> at, juce::Colour colour)
+    {
+        juce::Image last;
+        test_support::pumpUntil (
+            [&]
+            {
+                last = w.capture();
+                return last.isValid() && at.x < last.getWidth() && at.y < last.getHeight()
+                       && test_support::coloursNear (test_support::pixelAt (last, at.x, at.y), colour);
+            },
+            10000);
+        return last;
+    }
+
+    // The host's state with the first lane selected and the paint tool active, as a user would
+    // have left the editor. A hosting framework keeps the plug-in's chunk base64-encoded under
+    // "IComponent"; the chunk is the four trees of the plug-in's state followed by the wrapper's
+    // own data, which is kept as it is.
+    static juce::MemoryBlock withLaneSelectedForPainting (const juce::MemoryBlock& hostState)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr)
+            return {};
+        juce::MemoryBlock chunk;
+        chunk.fromBase64Encoding (component->getAllSubText());
+
+        juce::MemoryInputStream in (chunk, false);
+        juce::MemoryOutputStream out;
+        for (int i = 0; i < 4; ++i)
+        {
+            auto tree = juce::ValueTree::readFromStream (in);
+            if (tree.hasType ("PluginSettings"))
+                tree.setProperty ("lastSelectedLane", 0, nullptr);
+            if (tree.hasType ("LaneMixer"))
+                tree.setProperty ("editingMode", 0, nullptr);
+            tree.writeToStream (out);
+        }
+        out.writeFromInputStream (in, -1);
+
+        component->deleteAllTextElements();
+        component->addTextElement (out.getMemoryBlock().toBase64Encoding());
+        juce::MemoryBlock rewritten;
+        juce::AudioProcessor::copyXmlToBinary (*xml, rewritten);
+        return rewritten;
+    }
+
+    test_support::ScopedHome home;
+    std::unique_ptr<HeadlessPluginHost> host;
+    std::unique_ptr<HostedEditorWindow> window;
+};
+
+TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
+{
+    const auto& colours = ui_core::tokens::colors();
+    window = open (*host);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (reachesSize (*window, 550, 550));
+    const auto first = waitForColourAt (*window, { 275, 80 }, colours[1]);
+    test_support::saveImage (first, "HostedEditor_open");
+    ASSERT_TRUE (first.isValid());
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 16), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 80), colours[1]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 20, 530), colours[1]));
+
+    window->resize (900, 700);
+    ASSERT_TRUE (reachesSize (*window, 900, 700));
+
+    for (int round = 0; round < 20; ++round)
+    {
+        window.reset();
+        window = open (*host);
+        ASSERT_NE (window, nullptr);
+        ASSERT_TRUE (reachesSize (*window, 900, 700))
+            << "round " << round << ": " << window->getEditorBounds().toString();
+    }
+    const auto resized = waitForColourAt (*window, { 20, 680 }, colours[1]);
+    test_support::saveImage (resized, "HostedEditor_reopened");
+    ASSERT_EQ (resized.getBounds(), juce::Rectangle<int> (0, 0, 900, 700));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 450, 16), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 20, 680), colours[1]));
+    window.reset();
+
+    // The size travels with the state chunk to another instance.
+    const auto state = host->getState();
+    auto other = load();
+    ASSERT_NE (other, nullptr);
+    other->setState (state);
+    window = open (*other);
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (reachesSize (*window, 900, 700)) << window->getEditorBounds().toString();
+    window.reset();
+}
+TEST_F (HostedEditor, AStrokeDrawnWithThePointerIsUndoneWithCtrlZ)
+{
+    const auto prepared = withLaneSelectedForPainting (host->getState());
+    ASSERT_FALSE (prepared.isEmpty());
+    host->setState (prepared);
+    window = open (*host);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (reachesSize (*window, 550, 550));
+    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    const auto before = host->getState();
+    const auto onStroke = juce::Point<int> (275, 330);
+    const auto untouched = test_support::pixelAt (window->capture(), onStroke.x, onStroke.y);
+    const auto showsStrokeAt = [&] (juce::Point<int> at) {
+        return !test_support::coloursNear (test_support::pixelAt (window->capture(), at.x, at.y), untouched,
+                                           24);
+    };
+
+    // Across the middle of the curve display, well above the curve.
+    window->press ({ 150, 330 });
+    for (int x = 160; x <= 400; x += 10)
+        window->dragTo ({ x, 330 });
+    window->release ({ 400, 330 });
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return host->getState() != before; }, 10000))
+        << "the stroke did not reach the curve";
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return showsStrokeAt (onStroke); }, 10000))
+        << "the curve display does not show the stroke";
+    test_support::saveImage (window->capture(), "HostedEditor_stroke");
+
+    window->typeKey (XK_z, true);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return host->getState() == before; }, 10000))
+        << "Ctrl+Z did not undo the stroke";
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return !showsStrokeAt (onStroke); }, 10000))
+        << "the curve display still shows the stroke";
+    test_support::saveImage (window->capture(), "HostedEditor_undone");
+}
+} // namespace
