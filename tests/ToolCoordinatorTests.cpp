@@ -19,10 +19,13 @@ TEST_F (ToolCoordinatorTest, StartsOnPaintWithoutAnnouncingItAndWithoutAnchors)
     EXPECT_EQ (display.anchorMode, 0);
     EXPECT_EQ (coordinator->getActiveToolComponent(), coordinator->getPaintTool());
     EXPECT_TRUE (coordinator->getPaintTool()->isVisible());
-    // Tools that are not built yet select nothing.
-    for (const auto tool :
-         { EditingTool::Harmonic, EditingTool::Spline, EditingTool::Equation, EditingTool::Preset })
-        EXPECT_EQ (coordinator->getTool (tool), nullptr);
+    // The other tools wait hidden; a tool not built yet selects nothing.
+    for (const auto tool : { EditingTool::Harmonic, EditingTool::Equation, EditingTool::Preset })
+    {
+        ASSERT_NE (coordinator->getTool (tool), nullptr);
+        EXPECT_FALSE (coordinator->getTool (tool)->isVisible());
+    }
+    EXPECT_EQ (coordinator->getTool (EditingTool::Spline), nullptr);
     EXPECT_EQ (coordinator->getTool ((EditingTool) 7), nullptr);
 }
 
