@@ -108,7 +108,7 @@ TEST_F (EquationToolTest, ReturnAppliesTheExpressionAsOneStepAndUndoBringsBackTh
 
     enter ("0.5*x");
     ASSERT_EQ (undoSteps().size(), steps + 1);
-    EXPECT_EQ (undoSteps()[undoSteps().size() - 1], "Apply Unified Expression");
+    EXPECT_EQ (undo().getUndoDescription(), "Apply Unified Expression");
     EXPECT_EQ (lanes().lanes[1].contentType, dsp_core::LaneMixer::ContentType::Equation);
     EXPECT_NEAR (peak (1), 1.0, 1e-9); // normalised: the toggle starts on
 
