@@ -36,6 +36,8 @@ public:
     float getOpacity() const noexcept { return opacity; }
     bool isInteractive() const noexcept { return interactive; }
     bool isBarMode() const noexcept { return barMode; }
+    bool isHovered() const noexcept { return hovered; }
+    bool isPressed() const noexcept { return pressed; }
     // The bar as drawn and hit: at least 2 x radius long, centred on the given range.
     juce::Range<float> getBarExtent() const noexcept;
 
