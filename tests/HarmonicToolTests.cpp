@@ -104,7 +104,9 @@ TEST_F (HarmonicToolTest, TheChevronsStopAtTheEndsOfTheRange)
         EXPECT_EQ (lanes().lanes[1].harmonicNumber, c.expected);
         EXPECT_EQ (undoSteps().size(), steps + c.newSteps);
         if (c.newSteps > 0)
+        {
             EXPECT_EQ (undo().getUndoDescription(), "Set Lane Harmonic");
+        }
     }
 }
 

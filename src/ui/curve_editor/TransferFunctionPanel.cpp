@@ -47,9 +47,12 @@ TransferFunctionPanel::TransferFunctionPanel (Controllers::CurveEditorController
 
     visualizer->onMouseEvent = [this] (const juce::MouseEvent& event, const juce::String& eventName)
     {
-        // A right-button press belongs to the display's context menu, never to a tool.
+        // A right-button press opens the display's context menu and never reaches a tool.
         if (eventName == "mouseDown" && event.mods.isRightButtonDown())
+        {
+            showVisualizerContextMenu (event);
             return;
+        }
         if (coordinator != nullptr)
             coordinator->handleVisualizerMouseEvent (event, eventName);
     };

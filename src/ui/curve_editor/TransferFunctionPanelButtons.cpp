@@ -153,6 +153,8 @@ void TransferFunctionPanel::setupEditorOptionButtons()
                                       brushTooltip (selectedBrushType), toggleStyle, false);
     brushSizeButton = makeButton ("brush_size", PanelIcons::brushSize (selectedBrushSize),
                                   brushSizeTooltip (selectedBrushSize), toggleStyle, false);
+    brushSelectorButton->onClick = [this] { showBrushMenu(); };
+    brushSizeButton->onClick = [this] { showBrushSizeMenu(); };
 
     styleLookAndFeels();
 
@@ -177,6 +179,7 @@ void TransferFunctionPanel::setupEditorOptionButtons()
 
     magicCommandsButton =
         makeButton ("magic_commands", PanelIcons::named ("wand_svg"), "Magic Commands", toggleStyle, false);
+    magicCommandsButton->onClick = [this] { showMagicCommandsMenu(); };
     morphEditButton = makeButton ("morphEditor", PanelIcons::named ("morph_svg"),
                                   "Morph Edit - Record a per-anchor gesture animated by the Morph knob",
                                   ui_core::styles::toolButton(), true);
@@ -319,5 +322,23 @@ void TransferFunctionPanel::updateBrushCursor()
             pixels = 0;
         visualizer->setBrushCircleRadius (pixels); // repaints when it changed
     }
+}
+
+void TransferFunctionPanel::updateBrushButton()
+{
+    if (brushSelectorButton == nullptr)
+        return;
+    brushSelectorButton->setIconSvg (PanelIcons::brushType (selectedBrushType).toRawUTF8());
+    brushSelectorButton->setTooltip (brushTooltip (selectedBrushType));
+    brushSelectorButton->repaint();
+}
+
+void TransferFunctionPanel::updateBrushSizeButton()
+{
+    if (brushSizeButton == nullptr)
+        return;
+    brushSizeButton->setIconSvg (PanelIcons::brushSize (selectedBrushSize).toRawUTF8());
+    brushSizeButton->setTooltip (brushSizeTooltip (selectedBrushSize));
+    brushSizeButton->repaint();
 }
 } // namespace transfer_function_editor
