@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DefaultTheme.h"
+#include "support/MouseDriver.h"
 #include "support/PresetProcessorFixture.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 
@@ -81,6 +82,32 @@ protected:
 
     // One tick of the 16 ms animation timer, called as the timer would.
     void stepAnimation() { static_cast<juce::Timer&> (*panel).timerCallback(); }
+
+    // A click on one of the panel's components where the user sees it.
+    void click (juce::Component& target)
+    {
+        MouseDriver (*panel).click (
+            panel->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat());
+    }
+
+    // A drag of the resize handle by dy pixels, from press to release.
+    void dragHandle (int dy)
+    {
+        auto* handle = resizeHandle();
+        const auto from = panel->getLocalPoint (handle, handle->getLocalBounds().getCentre()).toFloat();
+        MouseDriver mouse (*panel);
+        mouse.press (from);
+        mouse.drag (from + juce::Point<float> (0.0f, (float) dy));
+        mouse.release (from + juce::Point<float> (0.0f, (float) dy));
+    }
+
+    transfer_function_editor::ResizeHandle* resizeHandle()
+    {
+        for (auto* child : panel->getChildren())
+            if (auto* handle = dynamic_cast<transfer_function_editor::ResizeHandle*> (child))
+                return handle;
+        throw std::runtime_error ("no resize handle");
+    }
 
     PresetProcessorFixture fixture;
     std::unique_ptr<transfer_function_editor::TransferFunctionPanel> panel;

@@ -191,6 +191,8 @@ void LaneMixerPanel::SliderContainer::labelClicked (int laneIndex)
         return;
     }
     controller.setSelectedLane (laneIndex == controller.selectedLaneIndex() ? -1 : laneIndex);
+    if (onLabelClicked)
+        onLabelClicked (laneIndex);
 }
 
 void LaneMixerPanel::SliderContainer::labelPressed (int laneIndex, bool rightButton)

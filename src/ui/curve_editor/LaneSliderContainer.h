@@ -28,6 +28,8 @@ public:
 
     // A right-button press on lane i's fader.
     std::function<void (int)> onSliderRightClicked;
+    // A click on lane i's label, after the label changed the selection.
+    std::function<void (int)> onLabelClicked;
 
     // Set by the panel before updateScanHighlight.
     double scanPosition = 0.0;

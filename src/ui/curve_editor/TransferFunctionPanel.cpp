@@ -25,6 +25,15 @@ TransferFunctionPanel::TransferFunctionPanel (Controllers::CurveEditorController
     coordinator = std::make_unique<ToolCoordinator> (&controller, visualizer.get());
     controller.setToolCoordinator (coordinator.get());
 
+    laneMixerPanel = std::make_unique<LaneMixerPanel> (controller);
+    addAndMakeVisible (*laneMixerPanel);
+    laneMixerPanel->activate (controller.captureSnapshot());
+    laneMixerPanel->onCollapsedChanged = [this] (bool collapsed)
+    {
+        animateSectionHeights (collapsed ? style.laneMixerCollapsedHeight : style.laneMixerExpandedHeight,
+                               getDefaultToolRowHeight());
+    };
+
     magicCommandHandler = std::make_unique<Handlers::MagicCommandHandler> (controller);
 
     splineChangedToken = controller.splineChanged.subscribe ([this] (const tfe::events::SplineChanged& event)

@@ -5,6 +5,7 @@
 #include "editing/SubscriptionToken.h"
 #include "ui/curve_editor/LaneMixerPanel.h"
 #include "ui/curve_editor/ResizeHandle.h"
+#include "ui/curve_editor/SolidImageSplit.h"
 #include "ui/curve_editor/ToolCoordinator.h"
 #include "ui/curve_editor/ToolbarMenuBuilder.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
@@ -89,6 +90,14 @@ public:
     const ui_core::TransferFunctionPanelStyle& getStyle() const noexcept { return style; }
 
     void refreshEditingToolButtons();
+
+    // A brush type (0 Standard .. 4 Texture) or size (0 Small .. 2 Large) chosen in the brush
+    // menus: the button shows it, the controller's brush takes it (a new strategy and the size's
+    // preset), the display's brush circle follows. Not undo steps; unknown values are ignored.
+    void selectBrushType (std::uint8_t type);
+    void selectBrushSize (std::uint8_t size);
+    std::uint8_t getSelectedBrushType() const noexcept { return selectedBrushType; }
+    std::uint8_t getSelectedBrushSize() const noexcept { return selectedBrushSize; }
 
     ui_core::WaveformVisualizer* getVisualizer() const noexcept { return visualizer.get(); }
     ToolCoordinator* getToolCoordinator() const noexcept { return coordinator.get(); }
@@ -219,6 +228,9 @@ private:
     tfe::SubscriptionToken laneSelectionChangedToken;
 
     juce::Image backgroundImage;
+    // The image's opaque fill drawn as one rectangle: blending the whole image on every paint costs
+    // more than the rest of a full repaint of the panel.
+    ui_core::SolidImageSplit backgroundSplit;
     float backgroundScale = 0.0f;
     bool backgroundValid = false;
 

@@ -136,7 +136,11 @@ void TransferFunctionPanel::refreshEditingToolButtons()
 
     updateModeComponentsVisibility();
     updateOptionButtons();
+    if (laneMixerPanel != nullptr)
+        laneMixerPanel->refreshFromModel();
     repaint();
+    if (laneMixerPanel != nullptr && laneMixerPanel->getMixerMode)
+        laneMixerPanel->showMixerMode (laneMixerPanel->getMixerMode());
     resized();
 }
 
@@ -188,6 +192,38 @@ void TransferFunctionPanel::setupEditorOptionButtons()
     for (auto* button : { brushSelectorButton.get(), brushSizeButton.get(), magicCommandsButton.get(),
                           snapButton.get(), oddSymmetryButton.get(), morphEditButton.get() })
         rightGroup.add (button);
+}
+
+void TransferFunctionPanel::selectBrushType (std::uint8_t type)
+{
+    if (type > 4)
+        return;
+    selectedBrushType = type;
+    if (brushSelectorButton != nullptr)
+    {
+        brushSelectorButton->setIconSvg (PanelIcons::brushType (type).toRawUTF8());
+        brushSelectorButton->setTooltip (brushTooltip (type));
+    }
+    // A new strategy even for the same type: the noise brushes start from a fresh generator.
+    auto& brush = controller.getBrushSettings();
+    brush.brushType = type;
+    brush.updateStrategy();
+    brush.setSize (selectedBrushSize);
+    updateBrushCursor();
+}
+
+void TransferFunctionPanel::selectBrushSize (std::uint8_t size)
+{
+    if (size > 2)
+        return;
+    selectedBrushSize = size;
+    if (brushSizeButton != nullptr)
+    {
+        brushSizeButton->setIconSvg (PanelIcons::brushSize (size).toRawUTF8());
+        brushSizeButton->setTooltip (brushSizeTooltip (size));
+    }
+    controller.getBrushSettings().setSize (size);
+    updateBrushCursor();
 }
 
 void TransferFunctionPanel::handleSnapButtonClick()

@@ -1,5 +1,6 @@
 #include "ui/curve_editor/BiasIndicatorDot.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
+#include "ui/kit/ShadowedFill.h"
 
 #include <cmath>
 
@@ -69,8 +70,9 @@ juce::String TransferFunctionPanel::getStatusText() const
             if (auto text = tool->getStatusText(); text.isNotEmpty())
                 return text;
     if (visualizer != nullptr)
-        if (auto* dot = visualizer->getBiasDot();
-            dot != nullptr && dot->isVisible() && (dot->isHovered() || dot->isPressed()))
+        if (auto* dot = visualizer->getBiasDot(); dot != nullptr && dot->isVisible()
+                                                  && dot->getOpacity() > 0.0f
+                                                  && (dot->isHovered() || dot->isPressed()))
             return juce::String::formatted ("DC Bias: %+d %%",
                                             (int) std::lround (visualizer->getBiasValue() * 100.0));
     return getHoverCoordinatesText();
@@ -98,7 +100,9 @@ void TransferFunctionPanel::paint (juce::Graphics& g)
     renderBackgroundImage (scale);
     if (!backgroundValid)
         return;
-    if (std::abs (scale - 1.0f) < 0.01f)
+    if (!backgroundSplit.solid.isEmpty() && scale == backgroundScale)
+        ui_core::drawSplit (g, backgroundSplit, (int) backgroundScale);
+    else if (std::abs (scale - 1.0f) < 0.01f)
         g.drawImageAt (backgroundImage, 0, 0);
     else
         g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (1.0f / scale));
@@ -120,6 +124,10 @@ void TransferFunctionPanel::renderBackgroundImage (float scale)
         imageGraphics.addTransform (juce::AffineTransform::scale (scale));
         paintBackground (imageGraphics);
     }
+    backgroundSplit = scale == std::round (scale) ? ui_core::splitAroundSolid (
+                          backgroundImage, (int) scale,
+                          style.backgroundColour.withAlpha (std::clamp (style.backgroundAlpha, 0.0f, 1.0f)))
+                                                  : ui_core::SolidImageSplit {};
     backgroundScale = scale;
     backgroundValid = true;
 }
@@ -141,11 +149,8 @@ void TransferFunctionPanel::paintBackground (juce::Graphics& g) const
     outline.lineTo (width, height);
     outline.closeSubPath();
 
-    if (style.shadowAlpha > 0.0f)
-        juce::DropShadow (juce::Colours::black.withAlpha (std::clamp (style.shadowAlpha, 0.0f, 1.0f)),
-                          style.shadowRadius, { 0, style.shadowOffsetY })
-            .drawForPath (g, outline);
-    g.setColour (style.backgroundColour.withAlpha (std::clamp (style.backgroundAlpha, 0.0f, 1.0f)));
-    g.fillPath (outline);
+    ui_core::fillWithShadow (g, outline,
+                             { style.backgroundColour, style.backgroundAlpha, style.shadowAlpha,
+                               style.shadowRadius, style.shadowOffsetY });
 }
 } // namespace transfer_function_editor

@@ -130,6 +130,7 @@ public:
     bool isHoverCrosshairVisible() const noexcept { return hoverVisible; }
     juce::Point<double> getHoverCrosshair() const noexcept { return { hoverX, hoverY }; }
     bool isBrushCircleVisible() const noexcept { return brushCircleVisible; }
+    int getBrushCircleRadius() const noexcept { return brushCircleRadius; }
     bool isMarqueeVisible() const noexcept { return marqueeVisible; }
 
     // Snap grid step in normalised units (0 or less draws no lines); the strength multiplies the

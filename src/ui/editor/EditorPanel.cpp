@@ -1,5 +1,7 @@
 #include "ui/editor/EditorPanel.h"
 
+#include "ui/kit/ShadowedFill.h"
+
 #include <algorithm>
 
 namespace ui_panels
@@ -149,12 +151,9 @@ void EditorPanel::paint (juce::Graphics& g)
 {
     juce::Path outline;
     outline.addRoundedRectangle (getLocalBounds().toFloat(), style.cornerRadius);
-    if (style.shadowAlpha > 0.0f)
-        juce::DropShadow (juce::Colours::black.withAlpha (std::clamp (style.shadowAlpha, 0.0f, 1.0f)),
-                          style.shadowRadius, { 0, style.shadowOffsetY })
-            .drawForPath (g, outline);
-    g.setColour (style.fillColour.withAlpha (std::clamp (style.fillAlpha, 0.0f, 1.0f)));
-    g.fillPath (outline);
+    ui_core::fillWithShadow (
+        g, outline,
+        { style.fillColour, style.fillAlpha, style.shadowAlpha, style.shadowRadius, style.shadowOffsetY });
     g.setColour (style.borderColour.withAlpha (std::clamp (style.borderAlpha, 0.0f, 1.0f)));
     g.strokePath (outline, juce::PathStrokeType (style.borderWidth));
 }

@@ -1,0 +1,16 @@
+#include "ui/kit/ShadowedFill.h"
+
+#include <algorithm>
+
+namespace ui_core
+{
+void fillWithShadow (juce::Graphics& g, const juce::Path& outline, const ShadowedFill& fill)
+{
+    if (fill.shadowAlpha > 0.0f)
+        juce::DropShadow (juce::Colours::black.withAlpha (std::clamp (fill.shadowAlpha, 0.0f, 1.0f)),
+                          fill.shadowRadius, { 0, fill.shadowOffsetY })
+            .drawForPath (g, outline);
+    g.setColour (fill.colour.withAlpha (std::clamp (fill.alpha, 0.0f, 1.0f)));
+    g.fillPath (outline);
+}
+} // namespace ui_core
