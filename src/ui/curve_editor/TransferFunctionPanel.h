@@ -149,8 +149,6 @@ private:
     void updateModeComponentsVisibility();
     void switchMorphEditOff();
     void updateBrushCursor();
-    void updateBrushButton();
-    void updateBrushSizeButton();
     void showMenu (juce::PopupMenu menu, juce::Component* target,
                    std::optional<juce::Point<int>> screenPosition,
                    ui_core::ComboBoxPopupLookAndFeel& lookAndFeel,

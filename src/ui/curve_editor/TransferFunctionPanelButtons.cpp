@@ -360,21 +360,4 @@ void TransferFunctionPanel::updateBrushCursor()
     }
 }
 
-void TransferFunctionPanel::updateBrushButton()
-{
-    if (brushSelectorButton == nullptr)
-        return;
-    brushSelectorButton->setIconSvg (PanelIcons::brushType (selectedBrushType).toRawUTF8());
-    brushSelectorButton->setTooltip (brushTooltip (selectedBrushType));
-    brushSelectorButton->repaint();
-}
-
-void TransferFunctionPanel::updateBrushSizeButton()
-{
-    if (brushSizeButton == nullptr)
-        return;
-    brushSizeButton->setIconSvg (PanelIcons::brushSize (selectedBrushSize).toRawUTF8());
-    brushSizeButton->setTooltip (brushSizeTooltip (selectedBrushSize));
-    brushSizeButton->repaint();
-}
 } // namespace transfer_function_editor

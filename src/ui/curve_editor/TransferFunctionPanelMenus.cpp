@@ -158,16 +158,8 @@ void TransferFunctionPanel::handleBrushMenuResult (int id)
 {
     if (id <= 0)
         return;
-    if (id <= brushTypeCount)
-        selectedBrushType = (std::uint8_t) (id - 1);
-    updateBrushButton();
-
-    // Picking the brush already in use still starts it afresh at its size's settings.
-    auto& brush = controller.getBrushSettings();
-    brush.brushType = selectedBrushType;
-    brush.updateStrategy();
-    brush.setSize (selectedBrushSize);
-    updateBrushCursor();
+    // An unknown id keeps the type; picking the brush already in use still starts it afresh.
+    selectBrushType (id <= brushTypeCount ? (std::uint8_t) (id - 1) : selectedBrushType);
 }
 
 void TransferFunctionPanel::showBrushSizeMenu()
@@ -181,11 +173,7 @@ void TransferFunctionPanel::handleBrushSizeMenuResult (int id)
 {
     if (id <= 0)
         return;
-    if (id <= brushSizeCount)
-        selectedBrushSize = (std::uint8_t) (id - 1);
-    updateBrushSizeButton();
-    controller.getBrushSettings().setSize (selectedBrushSize);
-    updateBrushCursor();
+    selectBrushSize (id <= brushSizeCount ? (std::uint8_t) (id - 1) : selectedBrushSize);
 }
 
 //==================================================================================================
