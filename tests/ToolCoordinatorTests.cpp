@@ -20,10 +20,12 @@ TEST_F (ToolCoordinatorTest, StartsOnPaintWithoutAnnouncingItAndWithoutAnchors)
     EXPECT_EQ (coordinator->getActiveToolComponent(), coordinator->getPaintTool());
     EXPECT_TRUE (coordinator->getPaintTool()->isVisible());
     EXPECT_EQ (coordinator->getTool (EditingTool::Spline), coordinator->getSplineTool());
-    EXPECT_FALSE (coordinator->getSplineTool()->isVisible());
-    // Tools that are not built yet select nothing.
-    for (const auto tool : { EditingTool::Harmonic, EditingTool::Equation, EditingTool::Preset })
-        EXPECT_EQ (coordinator->getTool (tool), nullptr);
+    // The other tools wait hidden.
+    for (const auto tool : { EditingTool::Spline, EditingTool::Harmonic, EditingTool::Equation, EditingTool::Preset })
+    {
+        ASSERT_NE (coordinator->getTool (tool), nullptr);
+        EXPECT_FALSE (coordinator->getTool (tool)->isVisible());
+    }
     EXPECT_EQ (coordinator->getTool ((EditingTool) 7), nullptr);
 }
 

@@ -109,6 +109,12 @@ void MagicCommandHandler::shiftToZeroCrossing()
                 });
 }
 
+void MagicCommandHandler::transformSelectedLane (const char* stepName,
+                                                 const std::function<void (std::vector<double>&)>& transform)
+{
+    runCommand (stepName, [&] (LaneMixer&, int, std::vector<double>& table) { transform (table); });
+}
+
 void MagicCommandHandler::renderMix()
 {
     runCommand ("Render Mix",

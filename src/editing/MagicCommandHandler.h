@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 namespace transfer_function_editor::Controllers
 {
 class CurveEditorController;
@@ -22,6 +25,11 @@ public:
     void shiftToZeroCrossing();
     // The lane takes the whole mix in the current mixer mode at amplitude 1; every other lane is muted.
     void renderMix();
+
+    // Any other rewrite of the selected lane's table, made the same way: one gesture edit named
+    // stepName that leaves the lane Drawn.
+    void transformSelectedLane (const char* stepName,
+                                const std::function<void (std::vector<double>&)>& transform);
 
 private:
     template <typename Transform>

@@ -1,6 +1,9 @@
 #include "ui/curve_editor/ToolCoordinator.h"
 
 #include "editing/CurveEditorController.h"
+#include "ui/curve_editor/EquationTool.h"
+#include "ui/curve_editor/HarmonicTool.h"
+#include "ui/curve_editor/PresetTool.h"
 
 #include <utility>
 
@@ -49,6 +52,9 @@ ToolCoordinator::ToolCoordinator (Controllers::CurveEditorController* editingCon
 
     paintTool = std::make_unique<PaintTool> (*controller);
     splineTool = std::make_unique<SplineTool> (*controller, clock);
+    equationTool = std::make_unique<EquationTool> (*controller);
+    presetTool = std::make_unique<PresetTool> (*controller);
+    harmonicTool = std::make_unique<HarmonicTool> (*controller);
 
     const auto snapshot = controller->captureSnapshot();
     setDisplayAnchorMode (0);
@@ -82,6 +88,23 @@ EditingToolBase* ToolCoordinator::getTool (EditingTool tool) const
             return presetTool.get();
     }
     return nullptr;
+}
+
+// The members are held as the base so that a tool not built yet can stay null; these three are
+// always created as their own type.
+EquationTool* ToolCoordinator::getEquationTool() const
+{
+    return static_cast<EquationTool*> (equationTool.get());
+}
+
+PresetTool* ToolCoordinator::getPresetTool() const
+{
+    return static_cast<PresetTool*> (presetTool.get());
+}
+
+HarmonicTool* ToolCoordinator::getHarmonicTool() const
+{
+    return static_cast<HarmonicTool*> (harmonicTool.get());
 }
 
 juce::Component* ToolCoordinator::getActiveToolComponent() const

@@ -15,6 +15,10 @@
 
 namespace transfer_function_editor
 {
+class EquationTool;
+class HarmonicTool;
+class PresetTool;
+
 // Owns the editing tools and keeps exactly one of them active; routes the curve display's mouse
 // events to the active tool or turns them into a drag of the "morph" control; keeps the display's
 // hover crosshair and brush circle; lends the display's anchor callbacks to the spline tool while it
@@ -94,6 +98,9 @@ public:
     EditingToolBase* getTool (EditingTool tool) const;
     PaintTool* getPaintTool() const { return paintTool.get(); }
     SplineTool* getSplineTool() const { return splineTool.get(); }
+    EquationTool* getEquationTool() const;
+    PresetTool* getPresetTool() const;
+    HarmonicTool* getHarmonicTool() const;
 
     // Every display mouse event except a right-button press, by its name.
     void handleVisualizerMouseEvent (const juce::MouseEvent& event, const juce::String& eventName);

@@ -57,12 +57,20 @@ TransferFunctionPanel::TransferFunctionPanel (Controllers::CurveEditorController
 
     visualizer->onMouseEvent = [this] (const juce::MouseEvent& event, const juce::String& eventName)
     {
-        // A right-button press belongs to the display's context menu, never to a tool.
+        // A right-button press opens the display's context menu and never reaches a tool.
         if (eventName == "mouseDown" && event.mods.isRightButtonDown())
+        {
+            showVisualizerContextMenu (event);
             return;
+        }
         if (coordinator != nullptr)
             coordinator->handleVisualizerMouseEvent (event, eventName);
     };
+
+    // The spline tool lies over the display while it is active and takes its presses, right ones too.
+    if (auto* splineTool = coordinator->getSplineTool())
+        splineTool->onRightClick = [this] (const juce::MouseEvent& event)
+        { showVisualizerContextMenu (event); };
 
     // The identity line until the first real curve arrives.
     visualizer->setCurvePoints ({ { -1.0, -1.0 }, { 1.0, 1.0 } });

@@ -113,6 +113,27 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
+    // Pop-up menus, shown asynchronously; a pick that arrives after the panel has gone is dropped.
+    // The context menus open at the event's screen position.
+    void showVisualizerContextMenu (const juce::MouseEvent& event);
+    // Offers "Remove morph gesture" for an anchor of the selected lane that carries a gesture, else
+    // the display's context menu.
+    void showMorphEditContextMenu (const juce::MouseEvent& event, int anchorIndex);
+    void showBrushMenu();
+    void showBrushSizeMenu();
+    void showMagicCommandsMenu();
+
+    // What a pick does, by item id; the ids are those of UI::ToolbarMenuBuilder.
+    void handleVisualizerMenuResult (int id);
+    void handleBrushMenuResult (int id);
+    void handleBrushSizeMenuResult (int id);
+    // On the lane selected when the pick arrives; none selected: nothing changes.
+    void handleMagicCommand (int id);
+    // Re-checks that the lane and the anchor still exist and the anchor still carries a gesture.
+    void handleMorphGestureMenuResult (int id, int lane, int anchorIndex);
+    UI::ToolbarMenuBuilder::VisualizerMenuState getVisualizerMenuState() const;
+    bool isSumCurveShown() const noexcept { return showSumCurve; }
+
 private:
     void timerCallback() override;
     void symmetrySettingsChanged() override;
@@ -133,6 +154,10 @@ private:
     void updateModeComponentsVisibility();
     void switchMorphEditOff();
     void updateBrushCursor();
+    void showMenu (juce::PopupMenu menu, juce::Component* target,
+                   std::optional<juce::Point<int>> screenPosition,
+                   ui_core::ComboBoxPopupLookAndFeel& lookAndFeel,
+                   std::function<void (TransferFunctionPanel&, int)> onResult);
     bool isToolActive (EditingTool tool) const;
     bool hasSelectedLane() const;
     // Hands the spline tool the display's plot, scale flags and a pick radius for the main screen.

@@ -157,6 +157,8 @@ void TransferFunctionPanel::setupEditorOptionButtons()
                                       brushTooltip (selectedBrushType), toggleStyle, false);
     brushSizeButton = makeButton ("brush_size", PanelIcons::brushSize (selectedBrushSize),
                                   brushSizeTooltip (selectedBrushSize), toggleStyle, false);
+    brushSelectorButton->onClick = [this] { showBrushMenu(); };
+    brushSizeButton->onClick = [this] { showBrushSizeMenu(); };
 
     styleLookAndFeels();
 
@@ -181,6 +183,7 @@ void TransferFunctionPanel::setupEditorOptionButtons()
 
     magicCommandsButton =
         makeButton ("magic_commands", PanelIcons::named ("wand_svg"), "Magic Commands", toggleStyle, false);
+    magicCommandsButton->onClick = [this] { showMagicCommandsMenu(); };
     morphEditButton = makeButton ("morphEditor", PanelIcons::named ("morph_svg"),
                                   "Morph Edit - Record a per-anchor gesture animated by the Morph knob",
                                   ui_core::styles::toolButton(), true);
@@ -205,6 +208,8 @@ void TransferFunctionPanel::setupEditorOptionButtons()
         if (coordinator != nullptr)
             coordinator->setFocusedAnchor (anchor);
     };
+    morphEditTool->onRightClick = [this] (const juce::MouseEvent& event, int anchorIndex)
+    { showMorphEditContextMenu (event, anchorIndex); };
 
     for (auto* button : { brushSelectorButton.get(), brushSizeButton.get(), magicCommandsButton.get(),
                           snapButton.get(), oddSymmetryButton.get(), morphEditButton.get() })
@@ -380,4 +385,5 @@ void TransferFunctionPanel::updateBrushCursor()
         visualizer->setBrushCircleRadius (pixels); // repaints when it changed
     }
 }
+
 } // namespace transfer_function_editor
