@@ -56,14 +56,14 @@ TEST_P (StripLayout, PlacesItemsAndSeparators)
     strip->setSize (c.stripWidth, 30);
 
     std::vector<juce::Component*> components;
-    for (const auto& spec : c.items)
+    for (const auto& item : c.items)
     {
         auto component = std::make_unique<juce::Component>();
-        component->setSize (spec.width, 10);
+        component->setSize (item.width, 10);
         components.push_back (component.get());
-        strip->addItem (std::move (component), spec.flexible, spec.startsGroup, spec.section,
-                        spec.joinPrevious);
-        if (!spec.visible)
+        strip->addItem (std::move (component), item.flexible, item.startsGroup, item.section,
+                        item.joinPrevious);
+        if (!item.visible)
             components.back()->setVisible (false);
     }
     strip->resized();

@@ -9,7 +9,7 @@ namespace
 {
 constexpr int toolRadioGroup = 1;
 
-struct ToolButtonSpec
+struct ToolButtonEntry
 {
     EditingTool tool;
     const char* name;
@@ -19,7 +19,7 @@ struct ToolButtonSpec
 };
 
 // In the order the tool row shows them.
-constexpr ToolButtonSpec toolButtonSpecs[] = {
+constexpr ToolButtonEntry toolButtonEntries[] = {
     { EditingTool::Paint, "drawEditor", "brush_svg",
       "Draw Mode - Draw transfer function with precise line segments", "Switch to Paint Mode" },
     { EditingTool::Spline, "splineEditor", "spline_svg",
@@ -67,18 +67,19 @@ const char* brushSizeTooltip (std::uint8_t size)
 void TransferFunctionPanel::setupEditingToolButtons()
 {
     const auto buttonStyle = ui_core::styles::toolButton();
-    for (const auto& spec : toolButtonSpecs)
+    for (const auto& entry : toolButtonEntries)
     {
-        auto button = makeButton (spec.name, PanelIcons::named (spec.icon), spec.tooltip, buttonStyle, true);
+        auto button =
+            makeButton (entry.name, PanelIcons::named (entry.icon), entry.tooltip, buttonStyle, true);
         button->setRadioGroupId (toolRadioGroup, juce::dontSendNotification);
-        if (spec.tool == EditingTool::Spline)
+        if (entry.tool == EditingTool::Spline)
             button->onClick = [this] { handleSplineButtonClick(); };
         else
-            button->onClick = [this, tool = spec.tool, undoName = juce::String (spec.undoName)]
+            button->onClick = [this, tool = entry.tool, undoName = juce::String (entry.undoName)]
             { handleToolButtonClick (tool, undoName); };
         addAndMakeVisible (*button);
         leftGroup.add (button.get());
-        toolButtons[(size_t) spec.tool] = std::move (button);
+        toolButtons[(size_t) entry.tool] = std::move (button);
     }
     toolButtons[(size_t) EditingTool::Paint]->setToggleState (true, juce::dontSendNotification);
 }
