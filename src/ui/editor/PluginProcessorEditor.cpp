@@ -173,8 +173,6 @@ bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Compone
     return false;
 }
 
-void PluginProcessorEditor::timerCallback() { }
-
 //==============================================================================
 void PluginProcessorEditor::setEditFocus (std::uint8_t focus)
 {

@@ -159,6 +159,21 @@ private:
     void stateRestored();
     void mixerModeChanged (int mode);
 
+    // The refresh timer's duties, in the order the timer runs them. Each compares with what it
+    // pushed last and repaints only on a change: the timer runs 62.5 times a second.
+    void updateToneResponseCurve();
+    void updateSignalRangeDisplay();
+    void updateMiniGame();
+    void dismissLogoMenuIfPending();
+    void dismissEditFocusIfPending();
+    void syncToneControlsPanel();
+    void syncModulatedKnobDisplays();
+    void syncHysteresisLoopCurve();
+    void syncToneChips();
+    void syncToneTypes();
+    void syncModulatorAmountPanels();
+    void syncCharacterControlsPanel();
+
     juce::String findHoverTooltipText() const;
     bool isInsideAny (const juce::Component* clicked,
                       std::initializer_list<const juce::Component*> components) const;

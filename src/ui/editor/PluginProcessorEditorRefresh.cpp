@@ -1,0 +1,33 @@
+#include "ui/editor/PluginProcessorEditor.h"
+
+// Values the audio thread publishes without notification reach the views here, every 16 ms on
+// the message thread, in a fixed order: later duties read what earlier ones updated.
+void PluginProcessorEditor::timerCallback()
+{
+    updateToneResponseCurve();
+    updateSignalRangeDisplay();
+    updateMiniGame();
+    dismissLogoMenuIfPending();
+    dismissEditFocusIfPending();
+    syncToneControlsPanel();
+    syncModulatedKnobDisplays();
+    syncHysteresisLoopCurve();
+    syncToneChips();
+    syncToneTypes();
+    syncModulatorAmountPanels();
+    syncCharacterControlsPanel();
+}
+
+// Duties whose views are not built yet do nothing.
+void PluginProcessorEditor::updateToneResponseCurve() { }
+void PluginProcessorEditor::updateSignalRangeDisplay() { }
+void PluginProcessorEditor::updateMiniGame() { }
+void PluginProcessorEditor::dismissLogoMenuIfPending() { }
+void PluginProcessorEditor::dismissEditFocusIfPending() { }
+void PluginProcessorEditor::syncToneControlsPanel() { }
+void PluginProcessorEditor::syncModulatedKnobDisplays() { }
+void PluginProcessorEditor::syncHysteresisLoopCurve() { }
+void PluginProcessorEditor::syncToneChips() { }
+void PluginProcessorEditor::syncToneTypes() { }
+void PluginProcessorEditor::syncModulatorAmountPanels() { }
+void PluginProcessorEditor::syncCharacterControlsPanel() { }
