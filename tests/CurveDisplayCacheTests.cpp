@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -162,5 +163,57 @@ TEST_F (ThemedDisplayCache, TheSplitBackgroundLeavesThePixelsOfTheWholeImage)
         const auto second = test_support::renderComponent (display, scale);
         EXPECT_EQ (display.getBackgroundRenderCount(), 1);
         EXPECT_TRUE (test_support::sameImages (first, second)) << scale;
+    }
+}
+
+TEST_F (ThemedDisplayCache, AResizeOnEveryFrameDrawsWithoutCachesAndLeavesTheCachedPixels)
+{
+    // An animated layout resizes the display before each paint: its frames are drawn straight into
+    // the context, and the first paint at a settled size caches again, with the same pixels.
+    auto style = ui_core::styles::visualizer();
+    style.glowEnabled = false;
+    std::vector<double> table (2048);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = std::tanh (3.0 * (2.0 * (double) i / 2047.0 - 1.0));
+    const std::atomic<std::uint64_t> version { 1 };
+    std::vector<float> lane (1024);
+    for (std::size_t i = 0; i < lane.size(); ++i)
+        lane[i] = 0.5f + 0.4f * std::sin (7.0f * (float) i / 1023.0f);
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        ui_core::WaveformVisualizer display;
+        display.setStyle (style);
+        display.setLiveCurveSource (table.data(), &version, (int) table.size());
+        display.setLanePreview (lane);
+        display.setSize (320, 180);
+        test_support::renderComponent (display, scale);
+        ASSERT_EQ (display.getBackgroundRenderCount(), 1);
+        juce::Image frame;
+        for (const auto height : { 170, 160, 150 })
+        {
+            display.setSize (320, height);
+            frame = test_support::renderComponent (display, scale);
+        }
+        EXPECT_EQ (display.getBackgroundRenderCount(), 1) << "no image for the frames, scale " << scale;
+        const auto settled = test_support::renderComponent (display, scale);
+        EXPECT_EQ (display.getBackgroundRenderCount(), 2) << scale;
+        // Only the rounded corners' edge pixels may round differently, by one step, when the corner
+        // mask is blended from an image instead of filled.
+        ASSERT_EQ (frame.getBounds(), settled.getBounds());
+        int differing = 0;
+        for (int y = 0; y < frame.getHeight(); ++y)
+            for (int x = 0; x < frame.getWidth(); ++x)
+                if (frame.getPixelAt (x, y) != settled.getPixelAt (x, y))
+                {
+                    ++differing;
+                    EXPECT_TRUE (
+                        test_support::coloursNear (frame.getPixelAt (x, y), settled.getPixelAt (x, y), 1))
+                        << x << ", " << y << " at scale " << scale;
+                }
+        EXPECT_LT (differing, 40) << scale;
+        // A single resize of a settled display caches at once.
+        display.setSize (320, 140);
+        test_support::renderComponent (display, scale);
+        EXPECT_EQ (display.getBackgroundRenderCount(), 3) << scale;
     }
 }

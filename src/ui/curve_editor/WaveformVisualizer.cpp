@@ -56,6 +56,9 @@ void WaveformVisualizer::resized()
     bezel->setBounds (getLocalBounds());
     lastLiveVersion = -1;
     invalidateCaches();
+    // A resize that comes before the last one's cache was drawn a second time.
+    resizingEveryFrame = paintsSinceResize == 1;
+    paintsSinceResize = 0;
     for (auto& [id, cache] : overlayPathCache)
         cache = {};
 }

@@ -205,6 +205,7 @@ private:
     void advanceFrameClock();
     void paintBackground (juce::Graphics&, float pixelScale);
     void renderBackground (float pixelScale);
+    void drawBackground (juce::Graphics&) const;
     void paintGridAndBorder (juce::Graphics&) const;
     void paintSnapGrid (juce::Graphics&) const;
     void paintLanePreview (juce::Graphics&, float pixelScale);
@@ -289,6 +290,14 @@ private:
     bool paintPending = false;
     double lastRepaintMs = 0.0;
     juce::VBlankAttachment vblank;
+
+    // While the display is resized on every frame (an animated layout, a window being dragged
+    // larger), a cached image would be built for one paint and thrown away at the next resize:
+    // those paints draw the background, the bezel and the strokes straight into the context, and
+    // caching starts again at the first paint that follows a paint at the same size.
+    int paintsSinceResize = 0;
+    bool resizingEveryFrame = false;
+    bool paintingDirect = false;
 
     int livePathBuildCount = 0;
     int backgroundRenderCount = 0;

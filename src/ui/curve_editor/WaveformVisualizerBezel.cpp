@@ -31,6 +31,14 @@ void WaveformVisualizer::BezelOverlay::paint (juce::Graphics& g)
     const auto& style = display.style;
     if (!style.bezelShadingEnabled && !style.cornerMaskEnabled)
         return;
+    if (display.paintingDirect)
+    {
+        if (style.bezelShadingEnabled)
+            display.paintBezelShading (g);
+        if (style.cornerMaskEnabled)
+            display.paintBezelMask (g);
+        return;
+    }
     auto& cache = display.bezelCache;
     const auto scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
     if (!cache.valid || std::abs (cache.scale - scale) >= scaleTolerance)

@@ -69,6 +69,8 @@ void WaveformVisualizer::paint (juce::Graphics& g)
     advanceFrameClock();
     const auto sumGlowFrames = sumGlow.refreshFrames, laneGlowFrames = laneGlow.refreshFrames;
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    paintingDirect = resizingEveryFrame && paintsSinceResize == 0;
+    ++paintsSinceResize;
     paintBackground (g, pixelScale);
     if (lanePreviewShown)
         paintLanePreview (g, pixelScale);
@@ -112,6 +114,11 @@ void WaveformVisualizer::advanceFrameClock()
 
 void WaveformVisualizer::paintBackground (juce::Graphics& g, float pixelScale)
 {
+    if (paintingDirect)
+    {
+        drawBackground (g);
+        return;
+    }
     if (!backgroundCache.valid
         || std::abs (backgroundCache.scale - std::max (pixelScale, 1.0f)) >= scaleTolerance)
         renderBackground (pixelScale);
@@ -148,20 +155,24 @@ void WaveformVisualizer::renderBackground (float pixelScale)
     {
         juce::Graphics g (backgroundCache.image);
         g.addTransform (juce::AffineTransform::scale (scale));
-
-        g.setColour (style.backgroundColour);
-        if (style.cornerRadius > 0.0f)
-            g.fillRoundedRectangle (contentBounds, style.cornerRadius);
-        else
-            g.fillRect (contentBounds);
-        if (style.gridEnabled)
-            paintGridAndBorder (g);
-        if (style.snapGridEnabled)
-            paintSnapGrid (g);
+        drawBackground (g);
     }
     backgroundCache.scale = scale;
     backgroundCache.valid = true;
     ++backgroundRenderCount;
+}
+
+void WaveformVisualizer::drawBackground (juce::Graphics& g) const
+{
+    g.setColour (style.backgroundColour);
+    if (style.cornerRadius > 0.0f)
+        g.fillRoundedRectangle (contentBounds, style.cornerRadius);
+    else
+        g.fillRect (contentBounds);
+    if (style.gridEnabled)
+        paintGridAndBorder (g);
+    if (style.snapGridEnabled)
+        paintSnapGrid (g);
 }
 
 void WaveformVisualizer::paintLanePreview (juce::Graphics& g, float pixelScale)
@@ -179,14 +190,22 @@ void WaveformVisualizer::paintLanePreview (juce::Graphics& g, float pixelScale)
     }
     // The lane changes only when edited: its line is drawn from an image between edits.
     const auto scale = std::max (pixelScale, 1.0f);
+    // With glow on, this is the core line over the glow.
+    const auto colour =
+        replaceAlpha (style.glowEnabled ? style.laneCoreColour : style.laneColour, style.laneAlpha);
+    if (paintingDirect)
+    {
+        juce::Path lanePath;
+        buildValuePath (lanePath, lanePreviewValues);
+        g.setColour (colour);
+        g.strokePath (lanePath, roundStroke (style.laneWidth));
+        return;
+    }
     if (lanePreviewCache.needsRender (scale) && getWidth() > 0 && getHeight() > 0)
     {
         juce::Path lanePath;
         buildValuePath (lanePath, lanePreviewValues);
-        // With glow on, this is the core line over the glow.
-        const auto colour = style.glowEnabled ? style.laneCoreColour : style.laneColour;
-        lanePreviewCache.render (lanePath, replaceAlpha (colour, style.laneAlpha),
-                                 roundStroke (style.laneWidth), getLocalBounds(), scale);
+        lanePreviewCache.render (lanePath, colour, roundStroke (style.laneWidth), getLocalBounds(), scale);
     }
     lanePreviewCache.draw (g);
 }
@@ -247,6 +266,12 @@ void WaveformVisualizer::paintSumCurve (juce::Graphics& g, float pixelScale)
     }
 
     // The live curve changes only with a new table: it is drawn from an image between tables.
+    if (paintingDirect)
+    {
+        g.setColour (style.curveColour);
+        g.strokePath (sumPath, roundStroke (style.curveWidth));
+        return;
+    }
     const auto scale = std::max (pixelScale, 1.0f);
     if (sumCurveCache.needsRender (scale) && getWidth() > 0 && getHeight() > 0)
         sumCurveCache.render (sumPath, style.curveColour, roundStroke (style.curveWidth), getLocalBounds(),
