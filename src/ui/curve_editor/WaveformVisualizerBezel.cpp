@@ -62,8 +62,17 @@ void WaveformVisualizer::BezelOverlay::paint (juce::Graphics& g)
         cache.scale = scale;
         cache.valid = true;
     }
-    if (cache.image.isValid() && !g.getClipBounds().isEmpty())
-        g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / cache.scale));
+    if (!cache.image.isValid() || g.getClipBounds().isEmpty())
+        return;
+    // Inside the bezel's depth and the corners the image is clear: blending it there would leave
+    // the pixels as they are, at the cost of a whole-display blend on every paint.
+    const auto inset =
+        std::max ({ style.bezelShadingEnabled ? style.bezelWidth : 0.0f, style.cornerRadius, 0.0f }) + 1.0f;
+    const auto clear = display.contentBounds.reduced (inset).getSmallestIntegerContainer().reduced (1);
+    juce::Graphics::ScopedSaveState saved (g);
+    if (!clear.isEmpty())
+        g.excludeClipRegion (clear);
+    g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / cache.scale));
 }
 
 void WaveformVisualizer::paintBezelShading (juce::Graphics& g) const
