@@ -1,6 +1,7 @@
 #include "dsp/SeamlessTransferFunction.h"
 #include "dsp/VisualizerUpdateDispatcher.h"
 #include "support/ComponentImages.h"
+#include "support/CurveStroke.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
@@ -257,9 +258,7 @@ TEST_F (EditorShell, AStrokeOnTheCurveIsUndoneWithCtrlZ)
     EditorHarness harness;
     KXD_SKIP_WITHOUT_DISPLAY();
     auto& processor = harness.getProcessor();
-    processor.setLastSelectedLane (0);
-    processor.setEditingMode (0); // Paint
-    auto& editor = harness.createEditorIfNeeded();
+    auto& editor = test_support::openForPainting (harness);
     auto* events = harness.getEvents();
     ASSERT_NE (events, nullptr);
     auto& controller = processor.getController();
@@ -267,16 +266,8 @@ TEST_F (EditorShell, AStrokeOnTheCurveIsUndoneWithCtrlZ)
     // Ctrl+Z with nothing to undo is left to others.
     EXPECT_FALSE (events->key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
 
-    auto* display = editor.getTransferFunctionPanel()->getVisualizer();
-    ASSERT_NE (display, nullptr);
-    const auto area = editor.getLocalArea (display, display->getLocalBounds()).toFloat();
     const auto before = stateOf (processor);
-
-    events->press ({ area.getX() + area.getWidth() * 0.3f, area.getY() + area.getHeight() * 0.2f });
-    for (int i = 1; i <= 10; ++i)
-        events->drag ({ area.getX() + area.getWidth() * (0.3f + 0.04f * (float) i),
-                        area.getY() + area.getHeight() * 0.2f });
-    events->release ({ area.getX() + area.getWidth() * 0.7f, area.getY() + area.getHeight() * 0.2f });
+    test_support::paintStrokeAcrossTheCurve (*events, editor);
     ASSERT_TRUE (controller.canUndo());
     EXPECT_EQ (controller.getUndoDescription(), "Paint Stroke");
     EXPECT_NE (stateOf (processor), before);

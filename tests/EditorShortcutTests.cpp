@@ -1,5 +1,7 @@
 #include "editing/CurveEditorController.h"
 #include "services/presets/PresetManager.h"
+#include "support/ComponentSearch.h"
+#include "support/CurveStroke.h"
 #include "support/DefaultTheme.h"
 #include "support/Display.h"
 #include "support/EditorHarness.h"
@@ -180,9 +182,7 @@ TEST_F (EditorShortcuts, UndoAndRedoIconsFollowTheHistoryAndUndoByClick)
     KXD_SKIP_WITHOUT_DISPLAY();
     EditorHarness harness (false);
     auto& processor = harness.getProcessor();
-    processor.setLastSelectedLane (0);
-    processor.setEditingMode (0); // Paint
-    auto& editor = harness.createEditorIfNeeded();
+    auto& editor = test_support::openForPainting (harness);
     auto* events = harness.getEvents();
     ASSERT_NE (events, nullptr);
     auto& undo = *editor.getUndoButton();
@@ -193,13 +193,7 @@ TEST_F (EditorShortcuts, UndoAndRedoIconsFollowTheHistoryAndUndoByClick)
     EXPECT_TRUE (shows (undo, false, "Undo"));
     EXPECT_TRUE (shows (redo, false, "Redo"));
 
-    auto* display = editor.getTransferFunctionPanel()->getVisualizer();
-    const auto area = editor.getLocalArea (display, display->getLocalBounds()).toFloat();
-    const auto y = area.getY() + area.getHeight() * 0.2f;
-    events->press ({ area.getX() + area.getWidth() * 0.3f, y });
-    for (int i = 1; i <= 10; ++i)
-        events->drag ({ area.getX() + area.getWidth() * (0.3f + 0.04f * (float) i), y });
-    events->release ({ area.getX() + area.getWidth() * 0.7f, y });
+    test_support::paintStrokeAcrossTheCurve (*events, editor);
     EXPECT_TRUE (test_support::pumpUntil ([&] { return shows (undo, true, "Undo: Paint Stroke"); }));
     EXPECT_TRUE (shows (redo, false, "Redo"));
 
@@ -220,19 +214,6 @@ TEST_F (EditorShortcuts, UndoAndRedoIconsFollowTheHistoryAndUndoByClick)
 }
 
 //==============================================================================
-ui_core::IconButton* toolButton (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (child->getName() == name)
-            if (auto* button = dynamic_cast<ui_core::IconButton*> (child))
-                return button;
-        if (auto* found = toolButton (*child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 TEST_F (EditorShortcuts, AHostStateRestoreSwitchesTheToolAndShowsTheRestoredPresetNames)
 {
     EditorHarness harness (false);
@@ -259,7 +240,8 @@ TEST_F (EditorShortcuts, AHostStateRestoreSwitchesTheToolAndShowsTheRestoredPres
     auto& editor = harness.createEditorIfNeeded();
     auto* coordinator = editor.getTransferFunctionPanel()->getToolCoordinator();
     ASSERT_EQ (coordinator->getActiveTool(), EditingTool::Harmonic);
-    auto* presetButton = toolButton (*editor.getTransferFunctionPanel(), "presetEditor");
+    auto* presetButton = test_support::findDescendant<ui_core::IconButton> (
+        *editor.getTransferFunctionPanel(), "presetEditor");
     ASSERT_NE (presetButton, nullptr);
     EXPECT_FALSE (presetButton->getToggleState());
     EXPECT_EQ (editor.getPresetPanel()->presetMenu.getNameButton().getText(), "Init");

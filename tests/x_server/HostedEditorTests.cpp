@@ -80,6 +80,36 @@ protected:
         return last;
     }
 
+    // The editor open on the host's state with the first lane selected for painting, once it shows
+    // its curve panel.
+    void openForPainting()
+    {
+        const auto prepared = withLaneSelectedForPainting (host->getState());
+        ASSERT_FALSE (prepared.isEmpty());
+        host->setState (prepared);
+        window = open (*host);
+        ASSERT_NE (window, nullptr);
+        ASSERT_TRUE (reachesSize (*window, 550, 550));
+        ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    }
+
+    // Across the middle of the curve display, well above the curve.
+    void strokeAcrossTheCurve()
+    {
+        window->press ({ 150, 330 });
+        for (int x = 160; x <= 400; x += 10)
+            window->dragTo ({ x, 330 });
+        window->release ({ 400, 330 });
+    }
+
+    // The plug-in's chunk, as the host keeps it under "IComponent".
+    static juce::MemoryBlock chunkOf (const juce::XmlElement& component)
+    {
+        juce::MemoryBlock chunk;
+        chunk.fromBase64Encoding (component.getAllSubText());
+        return chunk;
+    }
+
     // The host's state with the first lane selected and the paint tool active, as a user would
     // have left the editor. A hosting framework keeps the plug-in's chunk base64-encoded under
     // "IComponent"; the chunk is the four trees of the plug-in's state followed by the wrapper's
@@ -90,8 +120,7 @@ protected:
         auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
         if (component == nullptr)
             return {};
-        juce::MemoryBlock chunk;
-        chunk.fromBase64Encoding (component->getAllSubText());
+        const auto chunk = chunkOf (*component);
 
         juce::MemoryInputStream in (chunk, false);
         juce::MemoryOutputStream out;
@@ -118,12 +147,12 @@ protected:
     // added and undone leaves the counter one further on.
     static juce::String lanesOf (const juce::MemoryBlock& hostState)
     {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+        const auto xml =
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
         if (component == nullptr)
             return {};
-        juce::MemoryBlock chunk;
-        chunk.fromBase64Encoding (component->getAllSubText());
+        const auto chunk = chunkOf (*component);
         juce::MemoryInputStream in (chunk, false);
         for (int i = 0; i < 4; ++i)
             if (auto tree = juce::ValueTree::readFromStream (in); tree.hasType ("LaneMixer"))
@@ -194,13 +223,7 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
 }
 TEST_F (HostedEditor, AStrokeDrawnWithThePointerIsUndoneWithCtrlZ)
 {
-    const auto prepared = withLaneSelectedForPainting (host->getState());
-    ASSERT_FALSE (prepared.isEmpty());
-    host->setState (prepared);
-    window = open (*host);
-    ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (reachesSize (*window, 550, 550));
-    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    ASSERT_NO_FATAL_FAILURE (openForPainting());
     const auto before = host->getState();
     const auto onStroke = juce::Point<int> (275, 330);
     const auto untouched = test_support::pixelAt (window->capture(), onStroke.x, onStroke.y);
@@ -209,11 +232,7 @@ TEST_F (HostedEditor, AStrokeDrawnWithThePointerIsUndoneWithCtrlZ)
                                            24);
     };
 
-    // Across the middle of the curve display, well above the curve.
-    window->press ({ 150, 330 });
-    for (int x = 160; x <= 400; x += 10)
-        window->dragTo ({ x, 330 });
-    window->release ({ 400, 330 });
+    strokeAcrossTheCurve();
     ASSERT_TRUE (test_support::pumpUntil ([&] { return host->getState() != before; }, 10000))
         << "the stroke did not reach the curve";
     EXPECT_TRUE (test_support::pumpUntil ([&] { return showsStrokeAt (onStroke); }, 10000))
@@ -280,19 +299,10 @@ TEST_F (HostedEditor, AStrokeAndAPresetStepAreUndoneWithCtrlZ)
         nextChevron = editor->getLocalArea (&next, next.getLocalBounds()).getCentre();
     }
 
-    const auto prepared = withLaneSelectedForPainting (host->getState());
-    ASSERT_FALSE (prepared.isEmpty());
-    host->setState (prepared);
-    window = open (*host);
-    ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (reachesSize (*window, 550, 550));
-    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    ASSERT_NO_FATAL_FAILURE (openForPainting());
     const auto before = host->getState();
 
-    window->press ({ 150, 330 });
-    for (int x = 160; x <= 400; x += 10)
-        window->dragTo ({ x, 330 });
-    window->release ({ 400, 330 });
+    strokeAcrossTheCurve();
     ASSERT_TRUE (test_support::pumpUntil ([&] { return host->getState() != before; }, 10000))
         << "the stroke did not reach the curve";
     const auto stroked = lanesOf (host->getState());

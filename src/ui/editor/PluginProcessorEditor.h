@@ -241,6 +241,7 @@ private:
     void handleUndoStateChanged (const tfe::events::UndoStateChanged& event);
     void syncSettingsControls();
     void handleStateRestored();
+    void followStoredEditingTool();
     void refreshPresetToolName();
     void syncTopLevelBrowserSelection();
     void clearTopStripCallbacks();

@@ -102,19 +102,28 @@ void PluginProcessorEditor::handleStateRestored()
 {
     if (transferFunctionPanel != nullptr)
     {
-        if (auto* coordinator = transferFunctionPanel->getToolCoordinator())
-        {
-            const auto tool = processor.getEditingMode();
-            if ((int) coordinator->getActiveTool() == tool)
-                coordinator->refreshActiveTool();
-            else
-                coordinator->setActiveTool (tool);
-        }
-        transferFunctionPanel->refreshEditingToolButtons();
+        followStoredEditingTool();
         refreshPresetToolName();
     }
     refreshPresetBar();
     syncTopLevelBrowserSelection();
+}
+
+// The tool the processor stores with its state becomes the active one, afresh when it already is,
+// and the tool buttons show it.
+void PluginProcessorEditor::followStoredEditingTool()
+{
+    if (transferFunctionPanel == nullptr)
+        return;
+    if (auto* coordinator = transferFunctionPanel->getToolCoordinator())
+    {
+        const auto tool = processor.getEditingMode();
+        if ((int) coordinator->getActiveTool() == tool)
+            coordinator->refreshActiveTool();
+        else
+            coordinator->setActiveTool (tool);
+    }
+    transferFunctionPanel->refreshEditingToolButtons();
 }
 
 void PluginProcessorEditor::refreshPresetToolName()
