@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/Events.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
@@ -16,6 +17,8 @@
 namespace ui_core
 {
 class GlowSpillOverlay;
+class IconButton;
+class InlineComboBox;
 class MixerIndicatorPillbox;
 class MultiLayerLogoButton;
 class TogglePillbox;
@@ -25,6 +28,11 @@ class TooltipDisplayPanel;
 namespace dsp_core::audio_pipeline
 {
 class SignalRange;
+}
+
+namespace Gui
+{
+class PresetPanel;
 }
 
 namespace transfer_function_editor
@@ -213,6 +221,36 @@ private:
     std::unique_ptr<transfer_function_editor::ZarvelSkiGameOverlay> skiGameOverlay;
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipPanel;
     std::unique_ptr<juce::Component> logoMenu; // null while closed
+
+    // Top strip, undo display and keyboard shortcuts: the strip's items (owned by the strip) and
+    // the steps that answer them and keep them in step with the processor.
+public:
+    ui_core::InlineComboBox* getOversamplingSelector() const noexcept { return oversamplingSelector; }
+    Gui::PresetPanel* getPresetPanel() const noexcept { return presetPanel; }
+    ui_core::IconButton* getUndoButton() const noexcept { return undoButton; }
+    ui_core::IconButton* getRedoButton() const noexcept { return redoButton; }
+    juce::Component* getMenuButton() const noexcept { return menuButton; }
+
+private:
+    void addOversamplingSelector();
+    void handleOversamplingChoice (int itemId);
+    void addPresetBar();
+    void stepPresetBarPreset (int step);
+    void refreshPresetBar();
+    void refreshUndoRedoButtons();
+    void handleUndoStateChanged (const tfe::events::UndoStateChanged& event);
+    void syncSettingsControls();
+    void handleStateRestored();
+    void followStoredEditingTool();
+    void refreshPresetToolName();
+    void syncTopLevelBrowserSelection();
+    void clearTopStripCallbacks();
+
+    ui_core::InlineComboBox* oversamplingSelector = nullptr;
+    Gui::PresetPanel* presetPanel = nullptr;
+    ui_core::IconButton* undoButton = nullptr;
+    ui_core::IconButton* redoButton = nullptr;
+    tfe::SubscriptionToken undoStateSubscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

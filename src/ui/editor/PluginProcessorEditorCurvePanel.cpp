@@ -29,15 +29,7 @@ void PluginProcessorEditor::createTransferFunctionPanel()
         controller->laneSelectionChanged.subscribe ([this] (const tfe::events::LaneSelectionChanged& event)
                                                     { handleLaneSelectionChanged (event.laneIndex); });
 
-    if (auto* coordinator = transferFunctionPanel->getToolCoordinator())
-    {
-        const auto tool = processor.getEditingMode();
-        if ((int) coordinator->getActiveTool() == tool)
-            coordinator->refreshActiveTool();
-        else
-            coordinator->setActiveTool (tool);
-    }
-    transferFunctionPanel->refreshEditingToolButtons();
+    followStoredEditingTool();
 }
 
 void PluginProcessorEditor::bindVisualizerLiveSources()
