@@ -12,6 +12,13 @@
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
 
+// Curve panel wiring, the curve preset tool and the hysteresis loop.
+#include "services/presets/LocalBrowserSource.h"
+#include "services/presets/PresetBrowserController.h"
+#include "ui/editor/HysteresisLoopVisualizer.h"
+#include "ui/kit/ErrorOverlayPanel.h"
+#include "ui/presets/FileChooserLauncher.h"
+
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processor (p)
@@ -145,9 +152,12 @@ void PluginProcessorEditor::stateRestored()
     ++hookCalls.stateRestored;
 }
 
-void PluginProcessorEditor::mixerModeChanged (int)
+void PluginProcessorEditor::mixerModeChanged (int mode)
 {
     ++hookCalls.mixerModeChanged;
+    if (transferFunctionPanel != nullptr)
+        if (auto* mixerPanel = transferFunctionPanel->getLaneMixerPanel())
+            mixerPanel->showMixerMode (mode);
 }
 
 void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

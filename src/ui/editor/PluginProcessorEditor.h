@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/EditingTool.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
@@ -32,6 +33,25 @@ namespace transfer_function_editor
 class TransferFunctionPanel;
 class ZarvelSkiGameOverlay;
 } // namespace transfer_function_editor
+
+// Curve panel wiring, the curve preset tool and the hysteresis loop.
+namespace kxd
+{
+class HysteresisLoopVisualizer;
+}
+namespace Service
+{
+class LocalBrowserSource;
+class PresetBrowserController;
+} // namespace Service
+namespace Gui
+{
+class FileChooserLauncher;
+}
+namespace ui_core
+{
+class ErrorOverlayPanel;
+}
 
 // The plug-in's window. The host creates it through the processor whenever it shows the plug-in
 // and deletes it when it closes the window; the processor never depends on it. It owns every view
@@ -115,6 +135,28 @@ public:
         return skiGameOverlay.get();
     }
 
+    //==============================================================================
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+
+    // Puts a curve preset's bytes into the selected lane as one undo step; false, changing
+    // nothing, for bytes that are not a curve preset.
+    bool loadLanePresetData (const void* data, size_t size, const juce::File& file);
+    // The chooser that asks where to save a lane's curve; tests put their own in its place.
+    void setCurvePresetChooser (std::unique_ptr<Gui::FileChooserLauncher> chooser);
+    Service::PresetBrowserController* getLaneBrowserController() const noexcept
+    {
+        return laneBrowserController.get();
+    }
+    kxd::HysteresisLoopVisualizer* getHysteresisDisplay() const noexcept { return hysteresisDisplay.get(); }
+    // How often the loop was computed and handed to the curve display.
+    int getHysteresisLoopComputations() const noexcept { return hysteresisLoopComputations; }
+    // The signal range as the timer last showed it, before the display's clamp.
+    juce::Range<double> getShownSignalRange() const noexcept
+    {
+        return juce::Range<double>::between (signalRangeShownMin, signalRangeShownMax);
+    }
+    ui_core::ErrorOverlayPanel* getErrorOverlay() const noexcept { return errorOverlay.get(); }
+
 private:
     // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
     // that the press still reaches its target first.
@@ -174,6 +216,20 @@ private:
     void syncModulatorAmountPanels();
     void syncCharacterControlsPanel();
 
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+    void wireToolCoordinator();
+    void wireBiasDot();
+    void wireTransferFunctionMixerPanel();
+    void closeLaneBrowserLater();
+    void createLaneBrowserController();
+    void handleToolChanged (transfer_function_editor::EditingTool tool);
+    void stepLanePreset (int step);
+    void showSaveCurvePresetChooser();
+    // False, changing nothing, when the lane is gone or the file could not be written.
+    bool saveLanePresetToFile (int laneId, const juce::File& file);
+    void showCurvePresetSaveError();
+    void setMorphFromGesture (float normalisedValue);
+
     juce::String findHoverTooltipText() const;
     bool isInsideAny (const juce::Component* clicked,
                       std::initializer_list<const juce::Component*> components) const;
@@ -213,6 +269,23 @@ private:
     std::unique_ptr<transfer_function_editor::ZarvelSkiGameOverlay> skiGameOverlay;
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipPanel;
     std::unique_ptr<juce::Component> logoMenu; // null while closed
+
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+    double signalRangeShownMin = 0.0, signalRangeShownMax = 0.0;
+    std::uint32_t signalRangeLastCounter = 0;
+    int signalRangeStaleTicks = 0;
+    float morphDragStartValue = 0.0f;
+    float biasDragStartValue = 0.0f;
+    bool biasWasReset = false;
+    std::unique_ptr<kxd::HysteresisLoopVisualizer> hysteresisDisplay;
+    bool hysteresisLoopShown = false;
+    double hysteresisLastWidth = 0.0;
+    std::uint64_t hysteresisLastVersion = ~std::uint64_t {};
+    int hysteresisLoopComputations = 0;
+    std::unique_ptr<Service::LocalBrowserSource> localBrowserSource;
+    std::unique_ptr<Service::PresetBrowserController> laneBrowserController;
+    std::unique_ptr<Gui::FileChooserLauncher> curvePresetChooser;
+    std::unique_ptr<ui_core::ErrorOverlayPanel> errorOverlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };
