@@ -435,3 +435,58 @@ TEST_F (EditorCurveWiring, AReopenedEditorKeepsTheSelectedLane)
     EXPECT_EQ (processor().getTransferFunction().getSelectedLane(), 3);
 }
 } // namespace
+
+namespace
+{
+//==============================================================================
+TEST_F (EditorCurveWiring, TheLoopReplacesTheCurveWhileHysteresisIsOnAndIsComputedOnlyWhenSomethingMoved)
+{
+    auto& editor = openEditor();
+    auto* loop = editor.getHysteresisDisplay();
+    ASSERT_NE (loop, nullptr);
+    EXPECT_EQ (loop->getTable(), processor().getTransferFunction().getDisplayTable());
+    EXPECT_EQ (loop->getTableVersion(), processor().getTransferFunction().getDisplayVersion());
+
+    editor.timerCallback();
+    EXPECT_TRUE (display->isShowingLiveCurve()) << "hysteresis is off by default";
+    EXPECT_EQ (editor.getHysteresisLoopComputations(), 0);
+
+    setPlain ("hysteresisEnabled", 1.0f);
+    setPlain ("hysteresisWidth", 0.4f);
+    editor.timerCallback();
+    EXPECT_TRUE (display->isShowingLoop());
+    EXPECT_EQ (display->getLoopPoints().size(), (size_t) kxd::HysteresisLoopVisualizer::recordedSamples);
+    EXPECT_EQ (editor.getHysteresisLoopComputations(), 1);
+
+    // Nothing moving: the ticks leave the loop alone, and so does a width change within 0.001.
+    for (int tick = 0; tick < 5; ++tick)
+        editor.timerCallback();
+    setPlain ("hysteresisWidth", 0.4005f);
+    editor.timerCallback();
+    EXPECT_EQ (editor.getHysteresisLoopComputations(), 1);
+
+    // A wider change, and every display-table update, computes it again, once.
+    setPlain ("hysteresisWidth", 0.6f);
+    editor.timerCallback();
+    EXPECT_EQ (editor.getHysteresisLoopComputations(), 2);
+    processor().getTransferFunction().getDispatcher()->refreshNow();
+    EXPECT_EQ (editor.getHysteresisLoopComputations(), 3);
+    EXPECT_TRUE (display->isShowingLoop());
+    editor.timerCallback();
+    EXPECT_EQ (editor.getHysteresisLoopComputations(), 3);
+
+    // Off again: the live curve is back.
+    setPlain ("hysteresisEnabled", 0.0f);
+    editor.timerCallback();
+    EXPECT_TRUE (display->isShowingLiveCurve());
+    EXPECT_EQ (editor.getHysteresisLoopComputations(), 3);
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        setPlain ("hysteresisEnabled", 1.0f);
+        editor.timerCallback();
+        test_support::saveImage (test_support::renderComponent (editor, scale),
+                                 "EditorCurveWiring_hysteresisLoop_" + juce::String (scale, 0) + "x");
+    }
+}
+} // namespace
