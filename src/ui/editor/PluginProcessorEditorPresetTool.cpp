@@ -50,8 +50,11 @@ void PluginProcessorEditor::createLaneBrowserController()
     laneBrowserController->onLoadCurve = [this] (const juce::File& file)
     {
         juce::MemoryBlock bytes;
-        if (file.loadFileAsData (bytes))
-            loadLanePresetData (bytes.getData(), bytes.getSize(), file);
+        if (!file.loadFileAsData (bytes) || !loadLanePresetData (bytes.getData(), bytes.getSize(), file))
+            return;
+        // The tool names the lane's preset; loading into the lane announces no preset path.
+        if (auto* presetTool = activePresetTool (transferFunctionPanel.get()))
+            presetTool->setPresetName (file.getFileNameWithoutExtension());
     };
 }
 
