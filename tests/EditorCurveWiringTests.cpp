@@ -13,7 +13,9 @@
 #include "ui/curve_editor/LaneSliderContainer.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
+#include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/HysteresisLoopVisualizer.h"
+#include "ui/kit/MultiLayerLogoButton.h"
 
 #include <gtest/gtest.h>
 
@@ -488,5 +490,53 @@ TEST_F (EditorCurveWiring, TheLoopReplacesTheCurveWhileHysteresisIsOnAndIsComput
         test_support::saveImage (test_support::renderComponent (editor, scale),
                                  "EditorCurveWiring_hysteresisLoop_" + juce::String (scale, 0) + "x");
     }
+}
+} // namespace
+
+namespace
+{
+//==============================================================================
+TEST_F (EditorCurveWiring, AMorphKnobDragRecordsAdjustMorph)
+{
+    auto& editor = openEditor();
+    auto& knob = editor.getTransferFunctionPanel()->getLaneMixerPanel()->getMorphKnob();
+    ASSERT_TRUE (knob.isShowing());
+    const auto stepsBefore = undoSteps().size();
+    const auto centre = editor.getLocalPoint (&knob, knob.getLocalBounds().getCentre()).toFloat();
+    test_support::MouseDriver mouse (editor);
+    mouse.dragAlong (centre, centre.translated (0.0f, -60.0f), 6);
+
+    EXPECT_GT (plain ("morph"), 0.1f);
+    EXPECT_EQ (undoSteps().size(), stepsBefore + 1);
+    EXPECT_EQ (processor().getUndoManager().getUndoDescription(), "Adjust Morph");
+    processor().getUndoManager().undo();
+    EXPECT_EQ (plain ("morph"), 0.0f);
+}
+
+TEST_F (EditorCurveWiring, HoldingTheLogoRidesTheCurveFromTheNextTickAndLettingGoStops)
+{
+    using State = transfer_function_editor::ZarvelSkiGameOverlay::State;
+    auto& editor = openEditor();
+    auto* logo = editor.getLogoButton();
+    auto* game = editor.getSkiGameOverlay();
+    ASSERT_NE (logo, nullptr);
+    ASSERT_NE (game, nullptr);
+    const auto centre = editor.getLocalPoint (logo, logo->getLocalBounds().getCentre()).toFloat();
+    test_support::MouseDriver mouse (editor);
+
+    mouse.press (centre);
+    EXPECT_EQ (game->getState(), State::Idle) << "not inside the press";
+    editor.timerCallback();
+    EXPECT_EQ (game->getState(), State::Riding);
+    EXPECT_TRUE (game->isVisible());
+    EXPECT_EQ (logo->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NoCursor));
+    editor.timerCallback();
+    EXPECT_NE (game->getState(), State::Idle) << "held: it keeps running";
+
+    mouse.release (centre);
+    editor.timerCallback();
+    EXPECT_EQ (game->getState(), State::Idle);
+    EXPECT_FALSE (game->isVisible());
+    EXPECT_EQ (logo->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 } // namespace

@@ -125,6 +125,7 @@ void PluginProcessorEditor::unhookFromProcessor()
 void PluginProcessorEditor::releaseParameterBindings()
 {
     releaseMixerBindings();
+    releaseMorphKnobBinding();
 }
 
 void PluginProcessorEditor::clearWidgetCallbacks()

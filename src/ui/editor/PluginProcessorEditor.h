@@ -269,7 +269,7 @@ private:
     // False, changing nothing, when the lane is gone or the file could not be written.
     bool saveLanePresetToFile (int laneId, const juce::File& file);
     void showCurvePresetSaveError();
-    void setMorphFromGesture (float normalisedValue);
+    void releaseMorphKnobBinding();
 
     juce::String findHoverTooltipText() const;
     bool isInsideAny (const juce::Component* clicked,
@@ -327,6 +327,9 @@ private:
     std::unique_ptr<Service::PresetBrowserController> laneBrowserController;
     std::unique_ptr<Gui::FileChooserLauncher> curvePresetChooser;
     std::unique_ptr<ui_core::ErrorOverlayPanel> errorOverlay;
+    ui_core::Rotary3DKnob* morphKnob = nullptr; // the lane mixer's
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> morphKnobAttachment;
+    std::unique_ptr<ApvtsParamDragListener> morphKnobDragListener;
 
     // Settings area: the logo, the chip strip, the options row, and the mixer read-out with its
     // floating gain controls and the two pills. Declared last so that it goes first.

@@ -8,6 +8,8 @@
 #include "ui/curve_editor/WaveformVisualizer.h"
 #include "ui/editor/EditorStyles.h"
 #include "ui/editor/HysteresisLoopVisualizer.h"
+#include "ui/editor/panels/ParameterAttachments.h"
+#include "ui/kit/Rotary3DKnob.h"
 
 namespace
 {
@@ -255,6 +257,12 @@ void PluginProcessorEditor::wireTransferFunctionMixerPanel()
     mixerPanel->onMixerModeChanged = [this] (int mode)
     { processor.setMixerModeWithUndo ((dsp_core::LaneMixer::MixerMode) mode); };
     mixerPanel->getMixerMode = [this] { return (int) controller->getLaneModel().mixerMode.load(); };
+    // One drag of the Morph knob is one step.
+    releaseMorphKnobBinding();
+    morphKnob = &mixerPanel->getMorphKnob();
+    morphKnobAttachment = ui_panels::makeSliderAttachment (processor.getParameterTree(), "morph", *morphKnob);
+    morphKnobDragListener = std::make_unique<ApvtsParamDragListener> (*this, "morph", "Adjust Morph");
+    morphKnob->addListener (morphKnobDragListener.get());
     // A lane label click in Scan mode jumps to that lane: a host gesture, not an undo step.
     mixerPanel->onScanPositionRequested = [this] (double position)
     {
@@ -267,4 +275,12 @@ void PluginProcessorEditor::wireTransferFunctionMixerPanel()
     };
     // The processor's mode changes reach the box through mixerModeChanged.
     mixerPanel->showMixerMode ((int) controller->getLaneModel().mixerMode.load());
+}
+
+void PluginProcessorEditor::releaseMorphKnobBinding()
+{
+    if (morphKnob != nullptr && morphKnobDragListener != nullptr)
+        morphKnob->removeListener (morphKnobDragListener.get());
+    morphKnobDragListener.reset();
+    morphKnobAttachment.reset();
 }
