@@ -82,21 +82,6 @@ void PluginProcessorEditor::selectLastSelectedLane()
         controller->setSelectedLane (processor.getLastSelectedLane());
 }
 
-void PluginProcessorEditor::createTopPanel()
-{
-    topStrip = ui_panels::makeHorizontalStrip();
-    topStrip->setStyle (kxd::editor_styles::topStrip());
-    addAndMakeVisible (*topStrip);
-}
-
-void PluginProcessorEditor::wireCallbacks()
-{
-    processor.getUndoManager().addChangeListener (this);
-    processor.getSettingsBroadcaster().addChangeListener (this);
-    processor.onStateRestored = [this] { stateRestored(); };
-    processor.onMixerModeChanged = [this] (int mode) { mixerModeChanged (mode); };
-}
-
 void PluginProcessorEditor::refreshDisplayOnce()
 {
     if (auto* dispatcher = processor.getTransferFunction().getDispatcher())
@@ -138,6 +123,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
     clearMixerCallbacks();
+    clearTopStripCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -151,12 +137,14 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
 void PluginProcessorEditor::releaseSubscriptions()
 {
     laneSelectionSubscription.reset();
+    undoStateSubscription.reset();
 }
 
 //==============================================================================
 void PluginProcessorEditor::stateRestored()
 {
     ++hookCalls.stateRestored;
+    handleStateRestored();
 }
 
 void PluginProcessorEditor::mixerModeChanged (int mode)
@@ -165,32 +153,6 @@ void PluginProcessorEditor::mixerModeChanged (int mode)
     if (transferFunctionPanel != nullptr)
         if (auto* mixerPanel = transferFunctionPanel->getLaneMixerPanel())
             mixerPanel->showMixerMode (mode);
-}
-
-void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    if (source == &processor.getUndoManager())
-        ++hookCalls.undoChanged;
-    else if (source == &processor.getSettingsBroadcaster())
-    {
-        ++hookCalls.settingsChanged;
-        syncMixerSettingControls();
-    }
-}
-
-bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    const auto mods = key.getModifiers();
-    // Ctrl+letter arrives as the lower-case key code on Linux: compare case-free.
-    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-    if (mods.isCtrlDown() && !mods.isShiftDown() && letter == 'Z' && controller != nullptr
-        && controller->canUndo())
-    {
-        if (processor.getUndoManager().undo())
-            controller->notifyUndoStateChanged();
-        return true;
-    }
-    return false;
 }
 
 //==============================================================================

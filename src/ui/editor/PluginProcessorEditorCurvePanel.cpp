@@ -74,16 +74,7 @@ void PluginProcessorEditor::createTransferFunctionPanel()
 
     wireToolCoordinator();
     wireTransferFunctionMixerPanel();
-
-    if (auto* coordinator = transferFunctionPanel->getToolCoordinator())
-    {
-        const auto tool = processor.getEditingMode();
-        if ((int) coordinator->getActiveTool() == tool)
-            coordinator->refreshActiveTool();
-        else
-            coordinator->setActiveTool (tool);
-    }
-    transferFunctionPanel->refreshEditingToolButtons();
+    followStoredEditingTool();
 }
 
 void PluginProcessorEditor::bindVisualizerLiveSources()
