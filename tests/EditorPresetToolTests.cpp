@@ -5,6 +5,7 @@
 #include "services/presets/PresetManager.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
 #include "support/DefaultTheme.h"
+#include "support/Display.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
@@ -290,5 +291,55 @@ TEST_F (EditorPresetTool, BytesThatAreNoCurvePresetLoadNothing)
     EXPECT_FALSE (editor.loadLanePresetData (junk, sizeof (junk), userFolder.getChildFile ("Junk.tfunc")));
     EXPECT_EQ (processor().getUndoManager().getUndoDescriptions().size(), stepsBefore);
     EXPECT_TRUE (lanePath (0).isEmpty());
+}
+} // namespace
+
+namespace
+{
+// The scripted editor scenario's curve-preset part, through the window's peer: a stroke on the
+// selected lane, Next on the Preset tool loads the first curve preset over it, the lane is saved
+// as a preset of its own, and Ctrl+Z takes the load back, leaving the stroke.
+TEST_F (EditorPresetTool, ScenarioPaintStepSaveAndUndo)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    processor().setLastSelectedLane (0);
+    processor().setEditingMode ((int) EditingTool::Paint);
+    auto& editor = harness.createEditorIfNeeded();
+    editor.setCurvePresetChooser (std::make_unique<LentChooser> (chooser));
+    auto* events = harness.getEvents();
+    ASSERT_NE (events, nullptr);
+    auto* panel = editor.getTransferFunctionPanel();
+    auto* display = panel->getVisualizer();
+    const auto area = editor.getLocalArea (display, display->getLocalBounds()).toFloat();
+
+    events->press ({ area.getX() + area.getWidth() * 0.3f, area.getY() + area.getHeight() * 0.2f });
+    for (int i = 1; i <= 10; ++i)
+        events->drag ({ area.getX() + area.getWidth() * (0.3f + 0.04f * (float) i),
+                        area.getY() + area.getHeight() * 0.2f });
+    events->release ({ area.getX() + area.getWidth() * 0.7f, area.getY() + area.getHeight() * 0.2f });
+    ASSERT_EQ (processor().getUndoManager().getUndoDescription(), "Paint Stroke");
+    const std::vector<double> stroked (lanes().lanes[0].table.begin(), lanes().lanes[0].table.end());
+
+    panel->getToolCoordinator()->setActiveTool (EditingTool::Preset);
+    ASSERT_NE (tool(), nullptr);
+    auto centreOf = [&] (juce::Component& c)
+    { return editor.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat(); };
+    events->press (centreOf (tool()->getNextButton()));
+    events->release (centreOf (tool()->getNextButton()));
+    EXPECT_EQ (processor().getUndoManager().getUndoDescription(), "Load Preset into Lane");
+    EXPECT_EQ (tool()->getPresetName(), "Alpha");
+
+    events->press (centreOf (tool()->getSaveButton()));
+    events->release (centreOf (tool()->getSaveButton()));
+    ASSERT_EQ (chooser.requests.size(), 1u);
+    chooser.answer (userFolder.getChildFile ("Scenario"));
+    EXPECT_TRUE (userFolder.getChildFile ("Scenario.tfunc").existsAsFile());
+    EXPECT_EQ (tool()->getPresetName(), "Scenario");
+
+    EXPECT_TRUE (events->key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (processor().getUndoManager().getUndoDescription(), "Paint Stroke");
+    const auto& table = lanes().lanes[0].table;
+    ASSERT_EQ (table.size(), stroked.size());
+    EXPECT_TRUE (std::equal (table.begin(), table.end(), stroked.begin()));
 }
 } // namespace
