@@ -4,6 +4,7 @@
 #include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetManager.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
+#include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/Display.h"
 #include "support/EditorHarness.h"
@@ -249,6 +250,9 @@ TEST_F (EditorPresetTool, AFolderThatCannotBeWrittenKeepsEverythingAndSaysSo)
     ASSERT_NE (error, nullptr);
     EXPECT_TRUE (error->isShowing());
     EXPECT_EQ (error->getBounds(), harness.getEditor()->getLocalBounds());
+    for (const float scale : { 1.0f, 2.0f })
+        test_support::saveImage (test_support::renderComponent (*harness.getEditor(), scale),
+                                 "EditorPresetTool_saveError_" + juce::String (scale, 0) + "x");
 
     // A click dismisses it, on the next turn.
     test_support::MouseDriver (*harness.getEditor()).click ({ 20.0f, 20.0f });
