@@ -7,10 +7,21 @@
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/EditorStyles.h"
+#include "ui/editor/panels/MixerControlsPanel.h"
+#include "ui/kit/IconButton.h"
+#include "ui/kit/MixerDisplay.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
 #include "ui/kit/MultiLayerLogoButton.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
+
+// Curve panel wiring, the curve preset tool and the hysteresis loop.
+#include "services/presets/LocalBrowserSource.h"
+#include "services/presets/PresetBrowserController.h"
+#include "ui/editor/HysteresisLoopVisualizer.h"
+#include "ui/kit/ErrorOverlayPanel.h"
+#include "ui/presets/FileChooserLauncher.h"
 
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
@@ -71,8 +82,6 @@ void PluginProcessorEditor::selectLastSelectedLane()
         controller->setSelectedLane (processor.getLastSelectedLane());
 }
 
-void PluginProcessorEditor::createSettingsPanel() { }
-
 void PluginProcessorEditor::refreshDisplayOnce()
 {
     if (auto* dispatcher = processor.getTransferFunction().getDispatcher())
@@ -98,7 +107,11 @@ void PluginProcessorEditor::unhookFromProcessor()
     processor.onMixerModeChanged = nullptr;
 }
 
-void PluginProcessorEditor::releaseParameterBindings() { }
+void PluginProcessorEditor::releaseParameterBindings()
+{
+    releaseMixerBindings();
+    releaseMorphKnobBinding();
+}
 
 void PluginProcessorEditor::clearWidgetCallbacks()
 {
@@ -109,6 +122,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
             coordinator->onToolChanged = nullptr;
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
+    clearMixerCallbacks();
     clearTopStripCallbacks();
 }
 
@@ -133,9 +147,12 @@ void PluginProcessorEditor::stateRestored()
     handleStateRestored();
 }
 
-void PluginProcessorEditor::mixerModeChanged (int)
+void PluginProcessorEditor::mixerModeChanged (int mode)
 {
     ++hookCalls.mixerModeChanged;
+    if (transferFunctionPanel != nullptr)
+        if (auto* mixerPanel = transferFunctionPanel->getLaneMixerPanel())
+            mixerPanel->showMixerMode (mode);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/EditingTool.h"
 #include "editing/Events.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/HorizontalStrip.h"
@@ -13,17 +14,26 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ui_core
 {
 class GlowSpillOverlay;
 class IconButton;
+class MixerDisplay;
+class Rotary3DKnob;
+class TextButton;
 class InlineComboBox;
 class MixerIndicatorPillbox;
 class MultiLayerLogoButton;
 class TogglePillbox;
 class TooltipDisplayPanel;
 } // namespace ui_core
+
+namespace ui_panels
+{
+class MixerControlsPanel;
+}
 
 namespace dsp_core::audio_pipeline
 {
@@ -40,6 +50,25 @@ namespace transfer_function_editor
 class TransferFunctionPanel;
 class ZarvelSkiGameOverlay;
 } // namespace transfer_function_editor
+
+// Curve panel wiring, the curve preset tool and the hysteresis loop.
+namespace kxd
+{
+class HysteresisLoopVisualizer;
+}
+namespace Service
+{
+class LocalBrowserSource;
+class PresetBrowserController;
+} // namespace Service
+namespace Gui
+{
+class FileChooserLauncher;
+}
+namespace ui_core
+{
+class ErrorOverlayPanel;
+}
 
 // The plug-in's window. The host creates it through the processor whenever it shows the plug-in
 // and deletes it when it closes the window; the processor never depends on it. It owns every view
@@ -123,6 +152,59 @@ public:
         return skiGameOverlay.get();
     }
 
+    //==============================================================================
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+
+    // Puts a curve preset's bytes into the selected lane as one undo step; false, changing
+    // nothing, for bytes that are not a curve preset.
+    bool loadLanePresetData (const void* data, size_t size, const juce::File& file);
+    // The chooser that asks where to save a lane's curve; tests put their own in its place.
+    void setCurvePresetChooser (std::unique_ptr<Gui::FileChooserLauncher> chooser);
+    Service::PresetBrowserController* getLaneBrowserController() const noexcept
+    {
+        return laneBrowserController.get();
+    }
+    kxd::HysteresisLoopVisualizer* getHysteresisDisplay() const noexcept { return hysteresisDisplay.get(); }
+    // How often the loop was computed and handed to the curve display.
+    int getHysteresisLoopComputations() const noexcept { return hysteresisLoopComputations; }
+    // The signal range as the timer last showed it, before the display's clamp.
+    juce::Range<double> getShownSignalRange() const noexcept
+    {
+        return juce::Range<double>::between (signalRangeShownMin, signalRangeShownMax);
+    }
+    ui_core::ErrorOverlayPanel* getErrorOverlay() const noexcept { return errorOverlay.get(); }
+
+    // Parameter bindings (drag undo): one drag of a knob or number box becomes one undo step named
+    // by its control, recorded only when the parameter's value changed. Registered with a knob's
+    // addListener, or routed from a number box by ui_panels::bindNumberBoxDrag.
+    struct ApvtsParamDragListener : juce::Slider::Listener
+    {
+        ApvtsParamDragListener (PluginProcessorEditor& owner, juce::String parameterIdToUse,
+                                juce::String undoLabelToUse);
+
+        void sliderValueChanged (juce::Slider*) override { }
+        // The slider is not used and may be null.
+        void sliderDragStarted (juce::Slider*) override;
+        void sliderDragEnded (juce::Slider*) override;
+
+        PluginProcessorEditor& editor;
+        juce::String parameterId;
+        juce::String undoLabel;
+        float startValue = 0.0f; // normalised, at the start of the current drag
+    };
+
+    // The settings area's pieces; null until the settings area is built.
+    ui_core::MultiLayerLogoButton* getLogoButton() const noexcept { return logoButton.get(); }
+    ui_core::MixerDisplay* getMixerDisplay() const noexcept { return mixerDisplay; }
+    ui_panels::MixerControlsPanel* getMixerControlsPanel() const noexcept { return mixerControlsPanel.get(); }
+    ui_core::IconButton* getGainLinkButton() const noexcept { return gainLinkButton.get(); }
+    ui_core::TextButton* getAutoNormalizeButton() const noexcept { return autoNormalizeButton.get(); }
+    ui_core::MixerIndicatorPillbox* getMixerIndicatorPillbox() const noexcept
+    {
+        return mixerIndicatorPillbox.get();
+    }
+    ui_core::TogglePillbox* getDcBlockPillbox() const noexcept { return dcBlockPillbox.get(); }
+
 private:
     // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
     // that the press still reaches its target first.
@@ -182,6 +264,20 @@ private:
     void syncModulatorAmountPanels();
     void syncCharacterControlsPanel();
 
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+    void wireToolCoordinator();
+    void wireBiasDot();
+    void wireTransferFunctionMixerPanel();
+    void closeLaneBrowserLater();
+    void createLaneBrowserController();
+    void handleToolChanged (transfer_function_editor::EditingTool tool);
+    void stepLanePreset (int step);
+    void showSaveCurvePresetChooser();
+    // False, changing nothing, when the lane is gone or the file could not be written.
+    bool saveLanePresetToFile (int laneId, const juce::File& file);
+    void showCurvePresetSaveError();
+    void releaseMorphKnobBinding();
+
     juce::String findHoverTooltipText() const;
     bool isInsideAny (const juce::Component* clicked,
                       std::initializer_list<const juce::Component*> components) const;
@@ -221,6 +317,58 @@ private:
     std::unique_ptr<transfer_function_editor::ZarvelSkiGameOverlay> skiGameOverlay;
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipPanel;
     std::unique_ptr<juce::Component> logoMenu; // null while closed
+
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+    double signalRangeShownMin = 0.0, signalRangeShownMax = 0.0;
+    std::uint32_t signalRangeLastCounter = 0;
+    int signalRangeStaleTicks = 0;
+    float morphDragStartValue = 0.0f;
+    float biasDragStartValue = 0.0f;
+    bool biasWasReset = false;
+    std::unique_ptr<kxd::HysteresisLoopVisualizer> hysteresisDisplay;
+    bool hysteresisLoopShown = false;
+    double hysteresisLastWidth = 0.0;
+    std::uint64_t hysteresisLastVersion = ~std::uint64_t {};
+    int hysteresisLoopComputations = 0;
+    std::unique_ptr<Service::LocalBrowserSource> localBrowserSource;
+    std::unique_ptr<Service::PresetBrowserController> laneBrowserController;
+    std::unique_ptr<Gui::FileChooserLauncher> curvePresetChooser;
+    std::unique_ptr<ui_core::ErrorOverlayPanel> errorOverlay;
+    ui_core::Rotary3DKnob* morphKnob = nullptr; // the lane mixer's
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> morphKnobAttachment;
+    std::unique_ptr<ApvtsParamDragListener> morphKnobDragListener;
+
+    // Settings area: the logo, the chip strip, the options row, and the mixer read-out with its
+    // floating gain controls and the two pills. Declared last so that it goes first.
+    void makeLogoButton();
+    void makeSettingsStrip();
+    void makeOptionsRow();
+    void createMixerControls();
+    void bindMixerKnobs();
+    void makeGainLinkButton();
+    void makeAutoNormalizeButton();
+    void wireMixerDisplay();
+    void makeMixerIndicatorPillbox();
+    void makeDcBlockPillbox();
+    void showMixerControls();
+    void layOutMixerControlsPanel();
+    void syncMixerSettingControls();
+    void releaseMixerBindings();
+    void clearMixerCallbacks();
+    bool isPointerOver (const juce::Component* component) const;
+    // Over a visible floating panel: the help of its held control, else nothing, so that the curve's
+    // status text underneath does not show through. No value when the panel is hidden or elsewhere.
+    std::optional<juce::String> floatingPanelTooltip (const juce::Component* panel,
+                                                      const juce::String& pressedControlTooltip) const;
+
+    int chipWidth = 0;
+    ui_core::MixerDisplay* mixerDisplay = nullptr;            // owned by the settings strip
+    std::unique_ptr<ui_core::IconButton> gainLinkButton;      // shown in the mixer controls panel
+    std::unique_ptr<ui_core::TextButton> autoNormalizeButton; // likewise
+    std::unique_ptr<ui_panels::MixerControlsPanel> mixerControlsPanel;
+    std::array<ui_core::Rotary3DKnob*, 3> mixerKnobs {}; // input gain, output gain, mix; in the panel
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> mixerKnobAttachments;
+    std::array<std::unique_ptr<ApvtsParamDragListener>, 3> mixerKnobDragListeners;
 
     // Top strip, undo display and keyboard shortcuts: the strip's items (owned by the strip) and
     // the steps that answer them and keep them in step with the processor.

@@ -20,13 +20,8 @@ void PluginProcessorEditor::timerCallback()
 
 // Duties whose views are not built yet do nothing.
 void PluginProcessorEditor::updateToneResponseCurve() { }
-void PluginProcessorEditor::updateSignalRangeDisplay() { }
-void PluginProcessorEditor::updateMiniGame() { }
-void PluginProcessorEditor::dismissLogoMenuIfPending() { }
-void PluginProcessorEditor::dismissEditFocusIfPending() { }
 void PluginProcessorEditor::syncToneControlsPanel() { }
 void PluginProcessorEditor::syncModulatedKnobDisplays() { }
-void PluginProcessorEditor::syncHysteresisLoopCurve() { }
 void PluginProcessorEditor::syncToneChips() { }
 void PluginProcessorEditor::syncToneTypes() { }
 void PluginProcessorEditor::syncModulatorAmountPanels() { }

@@ -86,6 +86,7 @@ void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
     {
         ++hookCalls.settingsChanged;
         syncSettingsControls();
+        syncMixerSettingControls();
     }
 }
 
