@@ -168,7 +168,8 @@ TEST_F (EditorShell, PlacesWhatItBuiltAndPaintsThePalette)
         test_support::saveImage (image, "EditorShell_" + juce::String (scale, 0) + "x");
         const auto at = [&] (int x, int y)
         { return test_support::pixelAt (image, (int) (x * scale), (int) (y * scale)); };
-        EXPECT_TRUE (test_support::coloursNear (at (275, 16), colours[0])) << "top strip at " << scale;
+        // The strip's left padding, beside the menu icon: the strip's own fill.
+        EXPECT_TRUE (test_support::coloursNear (at (3, 16), colours[0])) << "top strip at " << scale;
         EXPECT_TRUE (test_support::coloursNear (at (150, 540), colours[1])) << "bottom band at " << scale;
         EXPECT_TRUE (test_support::coloursNear (at (275, 80), colours[1])) << "curve panel at " << scale;
     }
@@ -181,13 +182,13 @@ TEST_F (EditorShell, TintsTheTopStripWhileFilesAreDraggedOver)
     const auto& colours = ui_core::tokens::colors();
     const auto tinted = colours[0].overlaidWith (colours[45].withAlpha ((std::uint8_t) 0x26));
     const auto stripPixel = [&]
-    { return test_support::pixelAt (test_support::renderComponent (editor), 275, 16); };
+    { return test_support::pixelAt (test_support::renderComponent (editor), 3, 16); };
 
     EXPECT_TRUE (test_support::coloursNear (stripPixel(), colours[0]));
     editor.fileDragEnter ({ "/tmp/a.tfunc" }, 100, 10);
     const auto during = test_support::renderComponent (editor);
     test_support::saveImage (during, "EditorShell_dragTint");
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 275, 16), tinted, 3));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 3, 16), tinted, 3));
     // The tint covers only the strip.
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 275, 80), colours[1]));
     editor.fileDragExit ({ "/tmp/a.tfunc" });

@@ -123,7 +123,7 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
     const auto first = waitForColourAt (*window, { 275, 80 }, colours[1]);
     test_support::saveImage (first, "HostedEditor_open");
     ASSERT_TRUE (first.isValid());
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 16), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 3, 16), colours[0]));
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 80), colours[1]));
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 20, 530), colours[1]));
 
@@ -141,7 +141,7 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
     const auto resized = waitForColourAt (*window, { 20, 680 }, colours[1]);
     test_support::saveImage (resized, "HostedEditor_reopened");
     ASSERT_EQ (resized.getBounds(), juce::Rectangle<int> (0, 0, 900, 700));
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 450, 16), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 3, 16), colours[0]));
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 20, 680), colours[1]));
     window.reset();
 

@@ -10,9 +10,9 @@
 #include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/kit/IconButton.h"
 #include "ui/kit/MixerDisplay.h"
-#include "ui/kit/TextButton.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
 #include "ui/kit/MultiLayerLogoButton.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
 
@@ -75,21 +75,6 @@ void PluginProcessorEditor::selectLastSelectedLane()
         controller->setSelectedLane (processor.getLastSelectedLane());
 }
 
-void PluginProcessorEditor::createTopPanel()
-{
-    topStrip = ui_panels::makeHorizontalStrip();
-    topStrip->setStyle (kxd::editor_styles::topStrip());
-    addAndMakeVisible (*topStrip);
-}
-
-void PluginProcessorEditor::wireCallbacks()
-{
-    processor.getUndoManager().addChangeListener (this);
-    processor.getSettingsBroadcaster().addChangeListener (this);
-    processor.onStateRestored = [this] { stateRestored(); };
-    processor.onMixerModeChanged = [this] (int mode) { mixerModeChanged (mode); };
-}
-
 void PluginProcessorEditor::refreshDisplayOnce()
 {
     if (auto* dispatcher = processor.getTransferFunction().getDispatcher())
@@ -129,6 +114,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
             coordinator->onToolChanged = nullptr;
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
+    clearTopStripCallbacks();
     clearMixerCallbacks();
 }
 
@@ -143,43 +129,19 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
 void PluginProcessorEditor::releaseSubscriptions()
 {
     laneSelectionSubscription.reset();
+    undoStateSubscription.reset();
 }
 
 //==============================================================================
 void PluginProcessorEditor::stateRestored()
 {
     ++hookCalls.stateRestored;
+    handleStateRestored();
 }
 
 void PluginProcessorEditor::mixerModeChanged (int)
 {
     ++hookCalls.mixerModeChanged;
-}
-
-void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    if (source == &processor.getUndoManager())
-        ++hookCalls.undoChanged;
-    else if (source == &processor.getSettingsBroadcaster())
-    {
-        ++hookCalls.settingsChanged;
-        syncMixerSettingControls();
-    }
-}
-
-bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    const auto mods = key.getModifiers();
-    // Ctrl+letter arrives as the lower-case key code on Linux: compare case-free.
-    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-    if (mods.isCtrlDown() && !mods.isShiftDown() && letter == 'Z' && controller != nullptr
-        && controller->canUndo())
-    {
-        if (processor.getUndoManager().undo())
-            controller->notifyUndoStateChanged();
-        return true;
-    }
-    return false;
 }
 
 //==============================================================================

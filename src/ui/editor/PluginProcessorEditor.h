@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/Events.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
@@ -18,6 +19,7 @@ namespace ui_core
 {
 class GlowSpillOverlay;
 class IconButton;
+class InlineComboBox;
 class MixerDisplay;
 class Rotary3DKnob;
 class TextButton;
@@ -35,6 +37,11 @@ class MixerControlsPanel;
 namespace dsp_core::audio_pipeline
 {
 class SignalRange;
+}
+
+namespace Gui
+{
+class PresetPanel;
 }
 
 namespace transfer_function_editor
@@ -286,6 +293,35 @@ private:
     std::array<ui_core::Rotary3DKnob*, 3> mixerKnobs {}; // input gain, output gain, mix; in the panel
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> mixerKnobAttachments;
     std::array<std::unique_ptr<ApvtsParamDragListener>, 3> mixerKnobDragListeners;
+
+    // Top strip, undo display and keyboard shortcuts: the strip's items (owned by the strip) and
+    // the steps that answer them and keep them in step with the processor.
+public:
+    ui_core::InlineComboBox* getOversamplingSelector() const noexcept { return oversamplingSelector; }
+    Gui::PresetPanel* getPresetPanel() const noexcept { return presetPanel; }
+    ui_core::IconButton* getUndoButton() const noexcept { return undoButton; }
+    ui_core::IconButton* getRedoButton() const noexcept { return redoButton; }
+    juce::Component* getMenuButton() const noexcept { return menuButton; }
+
+private:
+    void addOversamplingSelector();
+    void handleOversamplingChoice (int itemId);
+    void addPresetBar();
+    void stepPresetBarPreset (int step);
+    void refreshPresetBar();
+    void refreshUndoRedoButtons();
+    void handleUndoStateChanged (const tfe::events::UndoStateChanged& event);
+    void syncSettingsControls();
+    void handleStateRestored();
+    void refreshPresetToolName();
+    void syncTopLevelBrowserSelection();
+    void clearTopStripCallbacks();
+
+    ui_core::InlineComboBox* oversamplingSelector = nullptr;
+    Gui::PresetPanel* presetPanel = nullptr;
+    ui_core::IconButton* undoButton = nullptr;
+    ui_core::IconButton* redoButton = nullptr;
+    tfe::SubscriptionToken undoStateSubscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };
