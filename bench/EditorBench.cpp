@@ -2,6 +2,7 @@
 
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/PluginProcessorEditor.h"
+#include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/kit/ThemeSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +71,12 @@ void BM_EditorRepaint (benchmark::State& state)
     PluginAudioProcessor processor;
     PluginProcessorEditor editor (processor);
     editor.setSize (1000, 700);
+    // The floating gain panel open over the curve, as while the pointer is on the mixer read-out.
+    if (auto* mixerPanel = editor.getMixerControlsPanel())
+    {
+        mixerPanel->setVisible (true);
+        editor.resized();
+    }
     const auto scale = (float) state.range (0);
     juce::Image image (juce::Image::ARGB, juce::roundToInt (1000 * scale), juce::roundToInt (700 * scale),
                        true);

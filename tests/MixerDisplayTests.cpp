@@ -398,6 +398,31 @@ int countOf (const juce::Image& image, juce::Colour colour, juce::Rectangle<int>
 }
 } // namespace
 
+TEST (MixerDisplay, AnEngagementSetByTheOwnerIsNotReportedAndEndsOnTheNextCheck)
+{
+    ParameterHost host;
+    juce::Component parent;
+    parent.setBounds (farAway, farAway, 300, 100);
+    MixerDisplay display (host.tree);
+    parent.addAndMakeVisible (display);
+    int engagedCount = 0, disengagedCount = 0;
+    display.onEngaged = [&] { ++engagedCount; };
+    display.onDisengaged = [&] { ++disengagedCount; };
+
+    test_support::RepaintCounter repaints (display);
+    display.setEngaged (true);
+    EXPECT_TRUE (display.isEngaged());
+    EXPECT_EQ (repaints.count(), 1);
+    display.setEngaged (true);
+    EXPECT_EQ (repaints.count(), 1) << "the same flag again repaints nothing";
+    EXPECT_EQ (engagedCount, 0);
+
+    // Nothing holds it: the hover check ends it and reports that once.
+    display.updateHoverState();
+    EXPECT_FALSE (display.isEngaged());
+    EXPECT_EQ (disengagedCount, 1);
+}
+
 TEST (Pillboxes, HalvesFillByTheirFlagsAndTheDividerShowsUnlessBothAreOn)
 {
     MixerIndicatorPillbox pill;

@@ -284,3 +284,35 @@ TEST_F (SettingsAreaHover, SnapshotWithTheMixerPanelOpen)
     (void) style;
 }
 } // namespace
+
+namespace
+{
+// The editor scenario's gain step: the user opens the gain panel from the read-out, drags the input
+// gain dial through the window, sees the step on the undo icon and undoes it there.
+TEST_F (SettingsAreaHover, DraggingTheInputGainDialShowsOnTheUndoIconAndUndoesThere)
+{
+    auto* events = harness.getEvents();
+    auto* undoIcon = editor->getUndoButton();
+    ASSERT_NE (events, nullptr);
+    ASSERT_NE (undoIcon, nullptr);
+    ASSERT_TRUE (withPointerAt (centreOf (display()), [this] { return panelOpen(); }));
+
+    auto& knob = panel().getInputGainKnob();
+    const auto onKnob = editor->getLocalPoint (&knob, knob.getLocalBounds().getCentre()).toFloat();
+    events->press (onKnob);
+    for (int i = 1; i <= 6; ++i)
+        events->drag (onKnob - juce::Point<float> (0.0f, 5.0f * (float) i));
+    events->release (onKnob - juce::Point<float> (0.0f, 30.0f));
+    auto gain = [this] { return processor().getParameterTree().getRawParameterValue ("inputGain")->load(); };
+    ASSERT_GT (gain(), 0.0f);
+    EXPECT_EQ (steps(), juce::StringArray ("Adjust Input Gain"));
+    EXPECT_TRUE (pumpUntil (
+        [&] { return undoIcon->isEnabled() && undoIcon->getTooltip() == "Undo: Adjust Input Gain"; }));
+
+    const auto onUndo = editor->getLocalPoint (undoIcon, undoIcon->getLocalBounds().getCentre()).toFloat();
+    events->press (onUndo);
+    events->release (onUndo);
+    EXPECT_TRUE (pumpUntil ([&] { return gain() == 0.0f; }));
+    EXPECT_TRUE (pumpUntil ([&] { return !undoIcon->isEnabled(); }));
+}
+} // namespace

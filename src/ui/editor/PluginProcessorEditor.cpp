@@ -10,9 +10,9 @@
 #include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/kit/IconButton.h"
 #include "ui/kit/MixerDisplay.h"
-#include "ui/kit/TextButton.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
 #include "ui/kit/MultiLayerLogoButton.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
 

@@ -97,6 +97,7 @@ void PluginProcessorEditor::syncSettingsControls()
     const auto& settings = processor.getSettings();
     if (oversamplingSelector != nullptr)
         oversamplingSelector->setSelectedId (settings.oversamplingIndex.load() + 1);
+    syncMixerSettingControls();
 }
 
 void PluginProcessorEditor::handleStateRestored()
