@@ -172,6 +172,10 @@ protected:
             [&]
             {
                 juce::Desktop::setMousePosition (where);
+                // The warp's enter and exit reach the window only in some builds (not under
+                // ThreadSanitizer): the same move goes through the window's peer as well.
+                if (auto* events = harness.getEvents())
+                    events->move (editor->getLocalPoint (nullptr, where).toFloat());
                 return condition();
             });
     }
