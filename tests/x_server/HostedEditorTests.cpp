@@ -125,7 +125,8 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
     ASSERT_TRUE (first.isValid());
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 3, 16), colours[0]));
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 80), colours[1]));
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 20, 530), colours[1]));
+    // The bottom band beside the logo, in the chip row.
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 150, 510), colours[1]));
 
     window->resize (900, 700);
     ASSERT_TRUE (reachesSize (*window, 900, 700));
@@ -138,11 +139,11 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
         ASSERT_TRUE (reachesSize (*window, 900, 700))
             << "round " << round << ": " << window->getEditorBounds().toString();
     }
-    const auto resized = waitForColourAt (*window, { 20, 680 }, colours[1]);
+    const auto resized = waitForColourAt (*window, { 150, 660 }, colours[1]);
     test_support::saveImage (resized, "HostedEditor_reopened");
     ASSERT_EQ (resized.getBounds(), juce::Rectangle<int> (0, 0, 900, 700));
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 3, 16), colours[0]));
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 20, 680), colours[1]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 150, 660), colours[1]));
     window.reset();
 
     // The size travels with the state chunk to another instance.
