@@ -172,6 +172,10 @@ protected:
             [&]
             {
                 juce::Desktop::setMousePosition (where);
+                // The warp's enter and exit reach the window only in some builds (not under
+                // ThreadSanitizer): the same move goes through the window's peer as well.
+                if (auto* events = harness.getEvents())
+                    events->move (editor->getLocalPoint (nullptr, where).toFloat());
                 return condition();
             });
     }
@@ -235,18 +239,33 @@ TEST_F (SettingsAreaHover, AHeldGainDialKeepsThePanelOpenUntilReleased)
 
 TEST_F (SettingsAreaHover, OverAnEmptyPartOfTheFloatingPanelTheBarShowsNothing)
 {
+    auto* events = harness.getEvents();
+    ASSERT_NE (events, nullptr);
     auto& bar = *editor->getTooltipPanel();
     ASSERT_TRUE (withPointerAt (centreOf (display()), [this] { return panelOpen(); }));
     // Near the panel's top right: neither a dial, a label nor a button.
-    const auto empty = panel().localPointToGlobal (juce::Point<int> (panel().getWidth() - 6, 6));
+    const auto emptyInPanel = juce::Point<int> (panel().getWidth() - 6, 6);
+    const auto empty = panel().localPointToGlobal (emptyInPanel);
+    const auto emptyInEditor = editor->getLocalPoint (&panel(), emptyInPanel).toFloat();
     ASSERT_TRUE (withPointerAt (farAway, [this] { return !panelOpen(); }));
 
+    // The curve reads the pointer from the events its window received, which another test's window
+    // over this one would take: a move through this window's peer goes with every try.
+    auto pointerOnEmptyPlace = [&] (auto condition)
+    {
+        return withPointerAt (empty,
+                              [&]
+                              {
+                                  events->move (emptyInEditor);
+                                  return condition();
+                              });
+    };
     // With the panel closed the place is over the curve: its status text shows ...
     ASSERT_TRUE (
-        withPointerAt (empty, [&] { return !panelOpen() && bar.getCurrentText().startsWith ("X:"); }));
+        pointerOnEmptyPlace ([&] { return !panelOpen() && bar.getCurrentText().startsWith ("X:"); }));
     // ... and once the panel is open over it, nothing does.
     ASSERT_TRUE (withPointerAt (centreOf (display()), [this] { return panelOpen(); }));
-    EXPECT_TRUE (withPointerAt (empty, [&] { return panelOpen() && bar.getCurrentText().isEmpty(); }));
+    EXPECT_TRUE (pointerOnEmptyPlace ([&] { return panelOpen() && bar.getCurrentText().isEmpty(); }));
 }
 
 TEST_F (SettingsAreaHover, SnapshotWithTheMixerPanelOpen)
