@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+// What the character panels show: the overflow modes' items, the dial tooltips and the option
+// boxes' fixed parts.
+namespace ui_panels::character
+{
+struct OverflowItem
+{
+    const char* menuText;
+    int id;              // the overflow mode + 1
+    const char* boxText; // empty shows the menu text
+};
+const std::array<OverflowItem, 5>& overflowItems();
+extern const char* const overflowTooltip;
+extern const char* const hysteresisTooltip;
+
+// The short name the character chip and the overflow box show; "?" for an unknown mode.
+juce::String overflowShortName (int mode);
+
+inline constexpr int surgeMode = 4;
+
+juce::String biasTooltip (double bias);
+juce::String coercivityTooltip (double width);
+
+struct BoxSpec
+{
+    const char* label;
+    double minimum, maximum, initial;
+    const char* sample; // the widest value text, for measuring
+    const char* tooltip;
+};
+enum Box : int
+{
+    coercivityBox,
+    biasBox,
+    surgeBox,
+    boxCount
+};
+const std::array<BoxSpec, boxCount>& boxSpecs();
+} // namespace ui_panels::character
