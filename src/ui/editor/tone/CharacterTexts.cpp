@@ -1,5 +1,6 @@
 #include "ui/editor/tone/CharacterTexts.h"
 
+#include "ui/editor/panels/ValueTexts.h"
 #include "ui/editor/tone/ToneStageTexts.h"
 
 namespace ui_panels::character
@@ -48,10 +49,11 @@ juce::String coercivityTooltip (double width)
 const std::array<BoxSpec, boxCount>& boxSpecs()
 {
     static const std::array<BoxSpec, boxCount> specs { {
-        { "Coercivity", 0.0, 1.0, 0.5, "100 %", "Hysteresis loop width." },
+        { "Coercivity", 0.0, 1.0, 0.5, "100 %", "Hysteresis loop width.", formatUnitPercent },
         { "Bias", -1.0, 1.0, 0.0, "-100 %",
-          "DC bias before clipping. Creates assymetric distortion with even harmonics" },
-        { "Surge", 0.0, 2.0, 1.0, "2.00 ms", "Surge time. Active only when Overflow = Surge." },
+          "DC bias before clipping. Creates assymetric distortion with even harmonics", formatSignedPercent },
+        { "Surge", 0.0, 2.0, 1.0, "2.00 ms", "Surge time. Active only when Overflow = Surge.",
+          formatSurgeTime },
     } };
     return specs;
 }

@@ -32,6 +32,7 @@ struct BoxSpec
     double minimum, maximum, initial;
     const char* sample; // the widest value text, for measuring
     const char* tooltip;
+    juce::String (*format) (double);
 };
 enum Box : int
 {

@@ -1,5 +1,7 @@
 #include "ui/editor/tone/ToneStageTexts.h"
 
+#include "ui/editor/panels/ValueTexts.h"
+
 #include <cmath>
 
 namespace ui_panels::tone
@@ -98,29 +100,36 @@ OptionVisibility optionVisibilityFor (int type)
 const std::array<BoxSpec, boxCount>& boxSpecs()
 {
     static const std::array<BoxSpec, boxCount> specs { {
-        { "Res", 0.0, 1.0, 0.0, "100 %", "Filter resonance." },
+        { "Res", 0.0, 1.0, 0.0, "100 %", "Filter resonance.", formatUnitPercent },
         { "Fat", 0.0, 100.0, 0.0, "100 %",
-          "Low-shelf bass restoration before the lowpass filter. 0% = strict bypass (no CPU); 100% = +6 dB "
-          "shelf at 200 Hz." },
+          "Low-shelf bass restoration before the lowpass filter. 0% = strict bypass (no CPU); "
+          "100% = +6 dB shelf at 200 Hz.",
+          formatPercent },
         { "Freq", minCutoff, maxCutoff, 8000.0, "20.0 kHz",
-          "Filter cutoff / shelf corner frequency. Shares the same automation lane as the hover-popup cutoff "
-          "dial." },
+          "Filter cutoff / shelf corner frequency. Shares the same automation lane as the "
+          "hover-popup cutoff dial.",
+          formatFrequency },
         { "Gain", -24.0, 24.0, 0.0, "-24.0 dB",
-          "Shelf gain. 0 dB = transparent; positive boosts the shelf band (bass for Low Shelf, treble for "
-          "High "
-          "Shelf), negative cuts it." },
+          "Shelf gain. 0 dB = transparent; positive boosts the shelf band (bass for Low Shelf, "
+          "treble for High Shelf), negative cuts it.",
+          formatSignedDecibels },
         { "LOW", 0.015, 0.5, 0.0625, "100 %",
-          "Low-shelf position relative to the high shelf. 0% = LS sits deep in the bass (widest smile); 100% "
-          "= LS sits right next to the high shelf (narrowest smile). Smile mode only." },
+          "Low-shelf position relative to the high shelf. 0% = LS sits deep in the bass (widest "
+          "smile); 100% = LS sits right next to the high shelf (narrowest smile). Smile mode only.",
+          formatLowShelfPosition },
         { "Q", 0.1, 10.0, 1.0, "10.00",
-          "Bell bandwidth. Low Q = broad / gentle bell, high Q = narrow / surgical notch. Bell mode only." },
+          "Bell bandwidth. Low Q = broad / gentle bell, high Q = narrow / surgical notch. Bell "
+          "mode only.",
+          formatTwoDecimals },
         { "Mix", 0.0, 1.0, 1.0, "100 %",
-          "Dry/wet blend of the impulse response. 100% = fully convolved (the cabinet's full character); 0% "
-          "= dry passthrough. Impulse Response mode only." },
+          "Dry/wet blend of the impulse response. 100% = fully convolved (the cabinet's full "
+          "character); 0% = dry passthrough. Impulse Response mode only.",
+          formatUnitPercent },
         { "Choke", 0.1, 10.0, 1.0, "10.00",
-          "Chokes the filter resonance: drives the signal into the ladder's saturating feedback, then "
-          "level-compensates. Below 1.0 = open / screaming resonance; above 1.0 = choked / tamed + warmth. "
-          "Level stays put. Lowpass / Highpass only." },
+          "Chokes the filter resonance: drives the signal into the ladder's saturating feedback, "
+          "then level-compensates. Below 1.0 = open / screaming resonance; above 1.0 = choked / "
+          "tamed + warmth. Level stays put. Lowpass / Highpass only.",
+          formatTwoDecimals },
     } };
     return specs;
 }

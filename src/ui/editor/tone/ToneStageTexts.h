@@ -72,13 +72,14 @@ struct OptionVisibility
 };
 OptionVisibility optionVisibilityFor (int type);
 
-// The option boxes' fixed parts; their value texts come with the option-row styles.
+// The option boxes' fixed parts, in the order the editor binds them.
 struct BoxSpec
 {
     const char* label;
     double minimum, maximum, initial;
     const char* sample; // the widest value text, for measuring
     const char* tooltip;
+    juce::String (*format) (double);
 };
 enum Box : int
 {
