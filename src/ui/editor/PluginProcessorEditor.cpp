@@ -78,7 +78,10 @@ void PluginProcessorEditor::createTopPanel()
     addAndMakeVisible (*topStrip);
 }
 
-void PluginProcessorEditor::createSettingsPanel() { }
+void PluginProcessorEditor::createSettingsPanel()
+{
+    createToneAndCharacterPanels();
+}
 
 void PluginProcessorEditor::wireCallbacks()
 {
@@ -113,7 +116,10 @@ void PluginProcessorEditor::unhookFromProcessor()
     processor.onMixerModeChanged = nullptr;
 }
 
-void PluginProcessorEditor::releaseParameterBindings() { }
+void PluginProcessorEditor::releaseParameterBindings()
+{
+    releaseToneAndCharacterBindings();
+}
 
 void PluginProcessorEditor::clearWidgetCallbacks()
 {
@@ -155,7 +161,11 @@ void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (source == &processor.getUndoManager())
         ++hookCalls.undoChanged;
     else if (source == &processor.getSettingsBroadcaster())
+    {
         ++hookCalls.settingsChanged;
+        syncOverflowControls();
+        syncHysteresisControls();
+    }
 }
 
 bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
@@ -182,6 +192,8 @@ void PluginProcessorEditor::setEditFocus (std::uint8_t focus)
     dismissEditFocusPending = false;
     if (optionsRow != nullptr)
         optionsRow->setSelectedIndex (focus == noEditFocus ? -1 : (int) focus);
+    refreshToneChipHighlight();
+    refreshCharacterHighlight();
     resized();
 }
 

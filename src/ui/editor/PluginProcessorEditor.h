@@ -4,6 +4,12 @@
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
 #include "ui/kit/ComboBoxPopupLookAndFeel.h"
+// The tone and character sections.
+#include "ui/editor/panels/ParameterAttachments.h"
+#include "ui/editor/tone/CharacterControlsPanel.h"
+#include "ui/editor/tone/CharacterOptionsPanel.h"
+#include "ui/editor/tone/ToneControlsPanel.h"
+#include "ui/editor/tone/ToneOptionsPanel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -232,6 +238,86 @@ private:
     std::unique_ptr<transfer_function_editor::ZarvelSkiGameOverlay> skiGameOverlay;
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipPanel;
     std::unique_ptr<juce::Component> logoMenu; // null while closed
+
+    // The tone and character sections: the floating tone and character dials, the two options
+    // rows, their bindings to the tone stages' parameters, the hysteresis switch and the overflow
+    // setting, and which tone stage each tone panel shows.
+public:
+    ui_panels::ToneControlsPanel* getToneControlsPanel() const noexcept { return toneControlsPanel.get(); }
+    ui_panels::ToneOptionsPanel* getToneOptionsPanel() const noexcept { return toneOptionsPanel.get(); }
+    ui_panels::CharacterControlsPanel* getCharacterControlsPanel() const noexcept
+    {
+        return characterControlsPanel.get();
+    }
+    ui_panels::CharacterOptionsPanel* getCharacterOptionsPanel() const noexcept
+    {
+        return characterOptionsPanel.get();
+    }
+    static constexpr std::uint8_t toneEditFocus = 2;
+    static constexpr std::uint8_t characterEditFocus = 3;
+    ToneSide getToneOptionsSide() const noexcept { return toneOptionsSide; }
+    ToneSide getToneControlsSide() const noexcept { return toneControlsSide; }
+
+    // Which tone dial shows what for the bound type; null where the type has no such dial.
+    struct ToneDialRoles
+    {
+        ui_core::Rotary3DKnob* cutoff = nullptr;
+        ui_core::Rotary3DKnob* resonance = nullptr;
+        ui_core::Rotary3DKnob* gain = nullptr;
+        ui_core::Rotary3DKnob* irMix = nullptr;
+    };
+    const ToneDialRoles& getToneDialRoles() const noexcept { return toneDialRoles; }
+    bool areToneControlsInUse() const noexcept { return toneControlsInUse; }
+
+    // The overflow box's choice (item id = mode + 1): one step when the mode changed, and the row,
+    // the character chip and the layout brought in line either way.
+    void handleOverflowModeSelected (int itemId);
+    void toggleHysteresisWithUndo();
+    void handleToneChipClicked (ToneSide side);
+    // Replaces the tone options panel's nine bindings with those of the side's parameters.
+    void bindToneOptionsPanel (ToneSide side);
+
+private:
+    void createToneAndCharacterPanels();
+    void createToneControlsPanel();
+    void createCharacterControlsPanel();
+    void createToneOptionsPanel();
+    void createCharacterOptionsPanel();
+    void releaseToneAndCharacterBindings();
+    void bindToneControls (ToneSide side, int toneType);
+    void showToneControlsForSide (ToneSide side);
+    void refreshToneChipHighlight();
+    void refreshCharacterHighlight();
+    void syncHysteresisControls();
+    void syncOverflowControls();
+    void showBiasDragging (bool isDragging);
+    int toneTypeOf (ToneSide side) const;
+
+    struct DialBinding
+    {
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<ApvtsParamDragListener> dragListener;
+    };
+
+    std::unique_ptr<ui_panels::ToneControlsPanel> toneControlsPanel;
+    std::unique_ptr<ui_panels::CharacterControlsPanel> characterControlsPanel;
+    std::unique_ptr<ui_panels::ToneOptionsPanel> toneOptionsPanel;
+    std::unique_ptr<ui_panels::CharacterOptionsPanel> characterOptionsPanel;
+    ToneSide toneOptionsSide = ToneSide::pre;
+    ToneSide toneControlsSide = ToneSide::pre;
+
+    std::unique_ptr<ui_panels::InlineComboBoxAttachment> toneTypeAttachment;
+    std::array<DialBinding, ui_panels::tone::boxCount> toneBoxBindings;
+    std::array<DialBinding, 2> toneDialBindings;
+    // The side and type the tone dials are bound to; -1 before the first binding.
+    int boundToneSide = -1;
+    int boundToneType = -1;
+    ToneDialRoles toneDialRoles;
+    bool toneControlsInUse = false;
+
+    DialBinding biasKnobBinding, hysteresisWidthKnobBinding;
+    std::array<DialBinding, ui_panels::character::boxCount> characterBoxBindings;
+    std::unique_ptr<juce::ParameterAttachment> hysteresisWidthListener, hysteresisEnabledListener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

@@ -28,6 +28,5 @@ void PluginProcessorEditor::syncToneControlsPanel() { }
 void PluginProcessorEditor::syncModulatedKnobDisplays() { }
 void PluginProcessorEditor::syncHysteresisLoopCurve() { }
 void PluginProcessorEditor::syncToneChips() { }
-void PluginProcessorEditor::syncToneTypes() { }
 void PluginProcessorEditor::syncModulatorAmountPanels() { }
 void PluginProcessorEditor::syncCharacterControlsPanel() { }
