@@ -7,6 +7,10 @@
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/EditorStyles.h"
+#include "ui/editor/panels/MixerControlsPanel.h"
+#include "ui/kit/IconButton.h"
+#include "ui/kit/MixerDisplay.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
 #include "ui/kit/MultiLayerLogoButton.h"
 #include "ui/kit/TogglePillbox.h"
@@ -78,11 +82,6 @@ void PluginProcessorEditor::createTopPanel()
     addAndMakeVisible (*topStrip);
 }
 
-void PluginProcessorEditor::createSettingsPanel()
-{
-    createToneAndCharacterPanels();
-}
-
 void PluginProcessorEditor::wireCallbacks()
 {
     processor.getUndoManager().addChangeListener (this);
@@ -118,6 +117,7 @@ void PluginProcessorEditor::unhookFromProcessor()
 
 void PluginProcessorEditor::releaseParameterBindings()
 {
+    releaseMixerBindings();
     releaseToneAndCharacterBindings();
 }
 
@@ -130,6 +130,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
             coordinator->onToolChanged = nullptr;
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
+    clearMixerCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -163,6 +164,7 @@ void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
     else if (source == &processor.getSettingsBroadcaster())
     {
         ++hookCalls.settingsChanged;
+        syncMixerSettingControls();
         syncOverflowControls();
         syncHysteresisControls();
     }
