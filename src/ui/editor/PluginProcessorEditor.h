@@ -306,6 +306,7 @@ private:
     void createToneOptionsPanel();
     void createCharacterOptionsPanel();
     void releaseToneAndCharacterBindings();
+    void layOutToneAndCharacterPanels();
     void bindToneControls (ToneSide side, int toneType);
     void showToneControlsForSide (ToneSide side);
     void refreshToneChipHighlight();

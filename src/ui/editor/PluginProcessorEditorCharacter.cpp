@@ -2,6 +2,7 @@
 
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
+#include "ui/editor/SettingsAreaStyles.h"
 #include "ui/editor/tone/CharacterTexts.h"
 #include "ui/kit/Styles.h"
 
@@ -31,6 +32,7 @@ constexpr std::array<CharacterBoxBinding, character::boxCount> characterBoxBindi
 void PluginProcessorEditor::createCharacterControlsPanel()
 {
     characterControlsPanel = std::make_unique<ui_panels::CharacterControlsPanel>();
+    characterControlsPanel->setStyle (kxd::editor_styles::controlPanel());
     characterControlsPanel->setVisible (false);
     characterControlsPanel->setAlwaysOnTop (true);
     addChildComponent (*characterControlsPanel);

@@ -26,6 +26,7 @@ void PluginProcessorEditor::createSettingsPanel()
     if (transferFunctionPanel != nullptr)
         if (auto* laneMixer = transferFunctionPanel->getLaneMixerPanel())
             laneMixer->getMorphKnob().setDepthRingStyle (ui_core::styles::modDepthRing());
+    createToneAndCharacterPanels();
     createMixerControls();
     // Last, so that the strip's items are all in place when it first lays out.
     addAndMakeVisible (*settingsStrip);
@@ -87,6 +88,14 @@ PluginProcessorEditor::floatingPanelTooltip (const juce::Component* panel,
 juce::String PluginProcessorEditor::findHoverTooltipText() const
 {
     // The floating panels lie over the curve view: over one, the curve's status text is not meant.
+    if (toneControlsPanel != nullptr)
+        if (auto text =
+                floatingPanelTooltip (toneControlsPanel.get(), toneControlsPanel->getPressedControlTooltip()))
+            return *text;
+    if (characterControlsPanel != nullptr)
+        if (auto text = floatingPanelTooltip (characterControlsPanel.get(),
+                                              characterControlsPanel->getPressedControlTooltip()))
+            return *text;
     if (mixerControlsPanel != nullptr)
         if (auto text = floatingPanelTooltip (mixerControlsPanel.get(),
                                               mixerControlsPanel->getPressedControlTooltip()))

@@ -1,6 +1,8 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
+#include "ui/editor/SettingsAreaStyles.h"
 #include "ui/editor/panels/DialStyles.h"
+#include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/editor/tone/ToneStageTexts.h"
 #include "ui/kit/Styles.h"
 
@@ -30,6 +32,8 @@ constexpr std::array<ToneBoxBinding, tone::boxCount> toneBoxBindingTable { {
     { "IRMix", "Adjust IR Mix" },
     { "Choke", "Adjust Tone Choke" },
 } };
+// The height each options row panel asks of the options row.
+constexpr int optionsPanelHeight = 44;
 } // namespace
 
 int PluginProcessorEditor::toneTypeOf (ToneSide side) const
@@ -45,11 +49,30 @@ void PluginProcessorEditor::createToneAndCharacterPanels()
     createCharacterControlsPanel();
     createToneOptionsPanel();
     createCharacterOptionsPanel();
+    // After the two slot rows: the row's index is the edit focus (2 tone, 3 character).
+    if (optionsRow != nullptr)
+    {
+        optionsRow->addOption (toneOptionsPanel.get(), [] { return optionsPanelHeight; });
+        optionsRow->addOption (characterOptionsPanel.get(), [] { return optionsPanelHeight; });
+    }
+}
+
+void PluginProcessorEditor::layOutToneAndCharacterPanels()
+{
+    if (mixerControlsPanel == nullptr)
+        return;
+    // The floating dials match the gain dials' size.
+    const auto dialSize = mixerControlsPanel->getKnobSize();
+    if (toneControlsPanel != nullptr)
+        toneControlsPanel->setDialSize (dialSize);
+    if (characterControlsPanel != nullptr)
+        characterControlsPanel->setDialSize (dialSize);
 }
 
 void PluginProcessorEditor::createToneControlsPanel()
 {
     toneControlsPanel = std::make_unique<ui_panels::ToneControlsPanel>();
+    toneControlsPanel->setStyle (kxd::editor_styles::controlPanel());
     // Hidden by the first tick that finds no tone chip or panel under the pointer.
     toneControlsPanel->setAlwaysOnTop (true);
     addAndMakeVisible (*toneControlsPanel);

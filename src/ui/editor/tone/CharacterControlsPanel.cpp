@@ -107,6 +107,12 @@ void CharacterControlsPanel::updateCoercivityTooltip()
     coercivityKnob.setTooltip (character::coercivityTooltip (coercivityKnob.getValue()));
 }
 
+juce::String CharacterControlsPanel::getPressedControlTooltip()
+{
+    const auto text = biasKnob->getEffectiveTooltip();
+    return text.isNotEmpty() ? text : coercivityKnob.getEffectiveTooltip();
+}
+
 void CharacterControlsPanel::paint (juce::Graphics& g)
 {
     paintFloatingPanelBody (g, getLocalBounds().toFloat(), style);

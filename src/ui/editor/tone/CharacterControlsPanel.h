@@ -39,6 +39,10 @@ public:
     const ui_core::TextLabel& getBiasLabel() const noexcept { return biasLabel; }
     const ui_core::TextLabel& getCoercivityLabel() const noexcept { return coercivityLabel; }
 
+    // The help of the dial (or its depth ring) a mouse button is held on, first dial first; empty
+    // when none is held.
+    juce::String getPressedControlTooltip();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 

@@ -123,6 +123,12 @@ void ToneControlsPanel::updateResonanceTooltip()
     resonanceKnob.setTooltip (tone::secondDialTooltip (dialMode, resonanceKnob.getValue()));
 }
 
+juce::String ToneControlsPanel::getPressedControlTooltip()
+{
+    const auto text = cutoffKnob.getEffectiveTooltip();
+    return text.isNotEmpty() ? text : resonanceKnob.getEffectiveTooltip();
+}
+
 void ToneControlsPanel::paint (juce::Graphics& g)
 {
     paintFloatingPanelBody (g, getLocalBounds().toFloat(), style);

@@ -45,6 +45,10 @@ public:
     const ui_core::TextLabel& getCutoffLabel() const noexcept { return cutoffLabel; }
     const ui_core::TextLabel& getResonanceLabel() const noexcept { return resonanceLabel; }
 
+    // The help of the dial (or its depth ring) a mouse button is held on, first dial first; empty
+    // when none is held.
+    juce::String getPressedControlTooltip();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
