@@ -4,6 +4,8 @@
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
 #include "ui/kit/ComboBoxPopupLookAndFeel.h"
+#include "ui/kit/ModSourceChip.h"
+#include "ui/kit/ToneChip.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -115,6 +117,33 @@ public:
         return skiGameOverlay.get();
     }
 
+    //==============================================================================
+    // Modulator slots and the chips of the settings strip.
+
+    // The chips' menu actions, each one named undo step; a value already set records nothing, and
+    // a slot, side or value outside the accepted ones does nothing.
+    void setToneTypeWithUndo (ToneSide side, int type);
+    void setSlotTypeWithUndo (int slot, int type);
+    // The slot's source is its LFO shape while it is an LFO, else its envelope input.
+    void setSlotSourceWithUndo (int slot, int value, const juce::String& stepName);
+    // Every depth of the slot, parameters and lanes, to 0 as one step.
+    void clearAllModulationDestinations (int slot);
+
+    // A left click: switches an Off slot on, then opens or closes the slot's panel.
+    void handleSlotChipClicked (int slot);
+    // The right clicks: the menus open at the mouse and act when a pick arrives.
+    void showToneChipContextMenu (ToneSide side, const juce::MouseEvent& e);
+    void showSlotChipContextMenu (int slot, const juce::MouseEvent& e);
+    juce::PopupMenu makeToneChipMenu (ToneSide side);
+    juce::PopupMenu makeSlotChipMenu (int slot);
+    // What a slot menu's pick runs; it holds the editor weakly, so a late pick does nothing.
+    std::function<void (int)> makeSlotChipMenuCallback (int slot);
+    void handleSlotChipMenuResult (int slot, int result);
+
+    ui_core::ModSourceChip* getSlotChip (int slot) const noexcept;
+    ui_core::ToneChip* getToneChip (ToneSide side) const noexcept;
+    ui_core::ToneChip* getCharacterChip() const noexcept { return characterChip; }
+
 private:
     // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
     // that the press still reaches its target first.
@@ -197,7 +226,7 @@ private:
     std::unique_ptr<ui_panels::HorizontalStrip> topStrip;
     juce::Component* menuButton = nullptr; // owned by the top strip
     std::unique_ptr<ui_panels::HorizontalStrip> settingsStrip;
-    std::array<juce::Component*, 2> slotChips {}; // owned by the settings strip
+    std::array<ui_core::ModSourceChip*, 2> slotChips {}; // owned by the settings strip
     std::unique_ptr<ui_panels::OptionsRow> optionsRow;
     std::unique_ptr<ui_core::MixerIndicatorPillbox> mixerIndicatorPillbox;
     std::unique_ptr<ui_core::TogglePillbox> dcBlockPillbox;
@@ -213,6 +242,23 @@ private:
     std::unique_ptr<transfer_function_editor::ZarvelSkiGameOverlay> skiGameOverlay;
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipPanel;
     std::unique_ptr<juce::Component> logoMenu; // null while closed
+
+    //==============================================================================
+    // Modulator slots and the chips of the settings strip: building the chips into the strip,
+    // and keeping them in step with the parameters.
+    void createSettingsChips();
+    void refreshSlotDisplay (int slot);
+    void syncSlotChipActive (int slot);
+    bool slotHasDestinations (int slot) const;
+    int rawChoice (const juce::String& parameterId) const;
+    // Sets a parameter to a plain value as one gesture and one named step; nothing when it is there.
+    void setParameterWithUndo (const juce::String& parameterId, float plainValue,
+                               const juce::String& stepName);
+
+    ui_core::ToneChip* preToneChip = nullptr;   // owned by the settings strip
+    ui_core::ToneChip* postToneChip = nullptr;  // owned by the settings strip
+    ui_core::ToneChip* characterChip = nullptr; // owned by the settings strip
+    int chipWidth = 0;                          // the pre tone chip's width as built, read by the layout
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

@@ -27,7 +27,6 @@ void PluginProcessorEditor::dismissEditFocusIfPending() { }
 void PluginProcessorEditor::syncToneControlsPanel() { }
 void PluginProcessorEditor::syncModulatedKnobDisplays() { }
 void PluginProcessorEditor::syncHysteresisLoopCurve() { }
-void PluginProcessorEditor::syncToneChips() { }
 void PluginProcessorEditor::syncToneTypes() { }
 void PluginProcessorEditor::syncModulatorAmountPanels() { }
 void PluginProcessorEditor::syncCharacterControlsPanel() { }
