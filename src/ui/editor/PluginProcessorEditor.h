@@ -117,6 +117,26 @@ public:
         return skiGameOverlay.get();
     }
 
+    // Parameter bindings (drag undo): one drag of a knob or number box becomes one undo step named
+    // by its control, recorded only when the parameter's value changed. Registered with a knob's
+    // addListener, or routed from a number box by ui_panels::bindNumberBoxDrag.
+    struct ApvtsParamDragListener : juce::Slider::Listener
+    {
+        ApvtsParamDragListener (PluginProcessorEditor& owner, juce::String parameterIdToUse,
+                                juce::String undoLabelToUse);
+
+        void sliderValueChanged (juce::Slider*) override { }
+        // The slider is not used and may be null.
+        void sliderDragStarted (juce::Slider*) override;
+        void sliderDragEnded (juce::Slider*) override;
+
+        PluginProcessorEditor& editor;
+        juce::String parameterId;
+        juce::String undoLabel;
+        float startValue = 0.0f; // normalised, at the start of the current drag
+    };
+
+    //==============================================================================
     // Modulator slots and the chips of the settings strip.
 
     // The chips' menu actions, each one named undo step; a value already set records nothing, and
@@ -142,27 +162,7 @@ public:
     ui_core::ModSourceChip* getSlotChip (int slot) const noexcept;
     ui_core::ToneChip* getToneChip (ToneSide side) const noexcept;
     ui_core::ToneChip* getCharacterChip() const noexcept { return characterChip; }
-=======
-    // Parameter bindings (drag undo): one drag of a knob or number box becomes one undo step named
-    // by its control, recorded only when the parameter's value changed. Registered with a knob's
-    // addListener, or routed from a number box by ui_panels::bindNumberBoxDrag.
-    struct ApvtsParamDragListener : juce::Slider::Listener
-    {
-        ApvtsParamDragListener (PluginProcessorEditor& owner, juce::String parameterIdToUse,
-                                juce::String undoLabelToUse);
 
-        void sliderValueChanged (juce::Slider*) override { }
-        // The slider is not used and may be null.
-        void sliderDragStarted (juce::Slider*) override;
-        void sliderDragEnded (juce::Slider*) override;
-
-        PluginProcessorEditor& editor;
-        juce::String parameterId;
-        juce::String undoLabel;
-        float startValue = 0.0f; // normalised, at the start of the current drag
-    };
-
-    //=======================================================================
 private:
     // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
     // that the press still reaches its target first.
