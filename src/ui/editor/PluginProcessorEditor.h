@@ -3,6 +3,9 @@
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
+#include "ui/editor/modulators/ModulatorAmountPanel.h"
+#include "ui/editor/modulators/ModulatorSlotPanel.h"
+#include "ui/editor/panels/ParameterAttachments.h"
 #include "ui/kit/ComboBoxPopupLookAndFeel.h"
 #include "ui/kit/ModSourceChip.h"
 #include "ui/kit/ToneChip.h"
@@ -162,6 +165,8 @@ public:
     ui_core::ModSourceChip* getSlotChip (int slot) const noexcept;
     ui_core::ToneChip* getToneChip (ToneSide side) const noexcept;
     ui_core::ToneChip* getCharacterChip() const noexcept { return characterChip; }
+    ui_panels::ModulatorSlotPanel* getModulatorSlotPanel (int slot) const noexcept;
+    ui_panels::ModulatorAmountPanel* getModulatorAmountPanel (int slot) const noexcept;
 
 private:
     // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
@@ -278,6 +283,38 @@ private:
     ui_core::ToneChip* postToneChip = nullptr;  // owned by the settings strip
     ui_core::ToneChip* characterChip = nullptr; // owned by the settings strip
     int chipWidth = 0;                          // the pre tone chip's width as built, read by the layout
+
+    // The modulator panels and their bindings: the amount panels first, then per slot its options
+    // panel with every control bound (each a no-op for a slot whose parameters are missing).
+    void createModulatorAmountPanels (const ui_panels::ControlPanelStyle& style);
+    void createModulatorSlotPanels (const ui_panels::ControlPanelStyle& style);
+    void bindSlotControls (int slot);
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    // One slot's options panel and every binding of its controls. The panel goes first so that the
+    // bindings, which hold its controls, go before it.
+    struct SlotBindings
+    {
+        std::unique_ptr<ui_panels::ModulatorSlotPanel> panel;
+        std::unique_ptr<SliderAttachment> envGain, envAttack, envRelease;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> envInput;
+        std::unique_ptr<juce::ParameterAttachment> envInputListener;
+        std::unique_ptr<SliderAttachment> envHighPass;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoShape;
+        std::unique_ptr<SliderAttachment> lfoRate;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoUnits;
+        std::unique_ptr<juce::ParameterAttachment> lfoUnitsListener;
+        std::unique_ptr<ui_panels::LfoDivFlavorAttachment> lfoDivFlavor;
+        std::unique_ptr<SliderAttachment> lfoPhase;
+        std::unique_ptr<juce::ParameterAttachment> lfoShapeListener, typeListener;
+        // Envelope gain, rise, fall and high-pass, LFO rate and phase.
+        std::array<std::unique_ptr<ApvtsParamDragListener>, 6> dragListeners;
+    };
+    std::array<SlotBindings, 2> slotBindings;
+    std::array<std::unique_ptr<ui_panels::ModulatorAmountPanel>, 2> modulatorAmountPanels;
+    std::array<std::unique_ptr<SliderAttachment>, 2> modulatorAmountAttachments;
+    std::array<std::unique_ptr<ApvtsParamDragListener>, 2> modulatorAmountDragListeners;
+    std::array<ui_core::Rotary3DKnob*, 2> modulatorAmountKnobs {}; // inside the amount panels
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

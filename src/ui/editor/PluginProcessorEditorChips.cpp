@@ -126,6 +126,9 @@ void PluginProcessorEditor::refreshSlotDisplay (int slot)
         chip->setName (type == 0 ? "Env" : "LFO");
         chip->repaint();
     }
+    // Both rows fill the slot panel, so the row shown takes the other's place.
+    if (auto* panel = slotBindings[(size_t) slot].panel.get())
+        panel->setShowsLfo (type == 1);
     syncSlotChipActive (slot);
 }
 
