@@ -9,6 +9,8 @@
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/kit/ColorTokens.h"
+#include "ui/kit/MixerIndicatorPillbox.h"
+#include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +137,13 @@ TEST_F (EditorShell, PlacesWhatItBuiltAndPaintsThePalette)
     ASSERT_NE (editor.getTopStrip(), nullptr);
     EXPECT_EQ (editor.getTopStrip()->getBounds(), R (0, 0, 550, 32));
     ASSERT_NE (editor.getTooltipPanel(), nullptr);
-    EXPECT_EQ (editor.getTooltipPanel()->getBounds(), R (62, 532, 426, 14));
+    // The tooltip bar ends 4 px before the right column, which the pills widen.
+    kxd::editor_layout::FrameInput built { 550, 550, 0, true, true, 0, 0 };
+    if (auto* pill = editor.getMixerIndicatorPillbox())
+        built.mixerPillWidth = pill->getPreferredWidth();
+    if (auto* pill = editor.getDcBlockPillbox())
+        built.dcPillWidth = pill->getPreferredWidth();
+    EXPECT_EQ (editor.getTooltipPanel()->getBounds(), kxd::editor_layout::layoutFrame (built).tooltip);
     EXPECT_EQ (editor.getTooltipPanel()->sourceComponent, &editor);
     EXPECT_TRUE (editor.getTooltipPanel()->textProvider != nullptr);
     ASSERT_NE (editor.getTransferFunctionPanel(), nullptr);
@@ -161,7 +169,7 @@ TEST_F (EditorShell, PlacesWhatItBuiltAndPaintsThePalette)
         const auto at = [&] (int x, int y)
         { return test_support::pixelAt (image, (int) (x * scale), (int) (y * scale)); };
         EXPECT_TRUE (test_support::coloursNear (at (275, 16), colours[0])) << "top strip at " << scale;
-        EXPECT_TRUE (test_support::coloursNear (at (20, 520), colours[1])) << "bottom band at " << scale;
+        EXPECT_TRUE (test_support::coloursNear (at (150, 540), colours[1])) << "bottom band at " << scale;
         EXPECT_TRUE (test_support::coloursNear (at (275, 80), colours[1])) << "curve panel at " << scale;
     }
 }

@@ -7,6 +7,10 @@
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 #include "ui/editor/EditorStyles.h"
+#include "ui/editor/panels/MixerControlsPanel.h"
+#include "ui/kit/IconButton.h"
+#include "ui/kit/MixerDisplay.h"
+#include "ui/kit/TextButton.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
 #include "ui/kit/MultiLayerLogoButton.h"
 #include "ui/kit/TogglePillbox.h"
@@ -78,8 +82,6 @@ void PluginProcessorEditor::createTopPanel()
     addAndMakeVisible (*topStrip);
 }
 
-void PluginProcessorEditor::createSettingsPanel() { }
-
 void PluginProcessorEditor::wireCallbacks()
 {
     processor.getUndoManager().addChangeListener (this);
@@ -113,7 +115,10 @@ void PluginProcessorEditor::unhookFromProcessor()
     processor.onMixerModeChanged = nullptr;
 }
 
-void PluginProcessorEditor::releaseParameterBindings() { }
+void PluginProcessorEditor::releaseParameterBindings()
+{
+    releaseMixerBindings();
+}
 
 void PluginProcessorEditor::clearWidgetCallbacks()
 {
@@ -124,6 +129,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
             coordinator->onToolChanged = nullptr;
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
+    clearMixerCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -155,7 +161,10 @@ void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (source == &processor.getUndoManager())
         ++hookCalls.undoChanged;
     else if (source == &processor.getSettingsBroadcaster())
+    {
         ++hookCalls.settingsChanged;
+        syncMixerSettingControls();
+    }
 }
 
 bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)

@@ -17,15 +17,25 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ui_core
 {
 class GlowSpillOverlay;
+class IconButton;
+class MixerDisplay;
+class Rotary3DKnob;
+class TextButton;
 class MixerIndicatorPillbox;
 class MultiLayerLogoButton;
 class TogglePillbox;
 class TooltipDisplayPanel;
 } // namespace ui_core
+
+namespace ui_panels
+{
+class MixerControlsPanel;
+}
 
 namespace dsp_core::audio_pipeline
 {
@@ -138,6 +148,18 @@ public:
         juce::String undoLabel;
         float startValue = 0.0f; // normalised, at the start of the current drag
     };
+
+    // The settings area's pieces; null until the settings area is built.
+    ui_core::MultiLayerLogoButton* getLogoButton() const noexcept { return logoButton.get(); }
+    ui_core::MixerDisplay* getMixerDisplay() const noexcept { return mixerDisplay; }
+    ui_panels::MixerControlsPanel* getMixerControlsPanel() const noexcept { return mixerControlsPanel.get(); }
+    ui_core::IconButton* getGainLinkButton() const noexcept { return gainLinkButton.get(); }
+    ui_core::TextButton* getAutoNormalizeButton() const noexcept { return autoNormalizeButton.get(); }
+    ui_core::MixerIndicatorPillbox* getMixerIndicatorPillbox() const noexcept
+    {
+        return mixerIndicatorPillbox.get();
+    }
+    ui_core::TogglePillbox* getDcBlockPillbox() const noexcept { return dcBlockPillbox.get(); }
 
     //==============================================================================
     // Modulator slots and the chips of the settings strip.
@@ -282,7 +304,6 @@ private:
     ui_core::ToneChip* preToneChip = nullptr;   // owned by the settings strip
     ui_core::ToneChip* postToneChip = nullptr;  // owned by the settings strip
     ui_core::ToneChip* characterChip = nullptr; // owned by the settings strip
-    int chipWidth = 0;                          // the pre tone chip's width as built, read by the layout
 
     // The modulator panels and their bindings: the amount panels first, then per slot its options
     // panel with every control bound (each a no-op for a slot whose parameters are missing).
@@ -315,6 +336,38 @@ private:
     std::array<std::unique_ptr<SliderAttachment>, 2> modulatorAmountAttachments;
     std::array<std::unique_ptr<ApvtsParamDragListener>, 2> modulatorAmountDragListeners;
     std::array<ui_core::Rotary3DKnob*, 2> modulatorAmountKnobs {}; // inside the amount panels
+
+    // Settings area: the logo, the chip strip, the options row, and the mixer read-out with its
+    // floating gain controls and the two pills. Declared last so that it goes first.
+    void makeLogoButton();
+    void makeSettingsStrip();
+    void makeOptionsRow();
+    void createMixerControls();
+    void bindMixerKnobs();
+    void makeGainLinkButton();
+    void makeAutoNormalizeButton();
+    void wireMixerDisplay();
+    void makeMixerIndicatorPillbox();
+    void makeDcBlockPillbox();
+    void showMixerControls();
+    void layOutMixerControlsPanel();
+    void syncMixerSettingControls();
+    void releaseMixerBindings();
+    void clearMixerCallbacks();
+    bool isPointerOver (const juce::Component* component) const;
+    // Over a visible floating panel: the help of its held control, else nothing, so that the curve's
+    // status text underneath does not show through. No value when the panel is hidden or elsewhere.
+    std::optional<juce::String> floatingPanelTooltip (const juce::Component* panel,
+                                                      const juce::String& pressedControlTooltip) const;
+
+    int chipWidth = 0;
+    ui_core::MixerDisplay* mixerDisplay = nullptr;            // owned by the settings strip
+    std::unique_ptr<ui_core::IconButton> gainLinkButton;      // shown in the mixer controls panel
+    std::unique_ptr<ui_core::TextButton> autoNormalizeButton; // likewise
+    std::unique_ptr<ui_panels::MixerControlsPanel> mixerControlsPanel;
+    std::array<ui_core::Rotary3DKnob*, 3> mixerKnobs {}; // input gain, output gain, mix; in the panel
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> mixerKnobAttachments;
+    std::array<std::unique_ptr<ApvtsParamDragListener>, 3> mixerKnobDragListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

@@ -53,6 +53,7 @@ void PluginProcessorEditor::resized()
     placeIfPresent (transferFunctionPanel.get(), frame.curveArea);
     if (glowSpillOverlay != nullptr)
         glowSpillOverlay->updateBounds();
+    layOutMixerControlsPanel();
     // Over the transfer-function panel, which takes the curve area.
     placeIfPresent (skiGameOverlay.get(), frame.curveArea);
 

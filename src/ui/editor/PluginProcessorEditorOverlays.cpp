@@ -31,12 +31,6 @@ void PluginProcessorEditor::createOverlaysAndTooltip()
     addAndMakeVisible (*tooltipPanel);
 }
 
-juce::String PluginProcessorEditor::findHoverTooltipText() const
-{
-    // Nothing of the editor's own supplies help text yet: the hovered control's tooltip shows.
-    return {};
-}
-
 bool PluginProcessorEditor::isInsideAny (const juce::Component* clicked,
                                          std::initializer_list<const juce::Component*> components) const
 {

@@ -141,6 +141,14 @@ void MixerDisplay::updateHoverState()
     }
 }
 
+void MixerDisplay::setEngaged (bool shouldBeEngaged)
+{
+    if (shouldBeEngaged == engaged)
+        return;
+    engaged = shouldBeEngaged;
+    repaint();
+}
+
 void MixerDisplay::timerCallback()
 {
     updateHoverState();

@@ -34,6 +34,9 @@ public:
     // switch once.
     void updateHoverState();
     bool isEngaged() const noexcept { return engaged; }
+    // Sets the flag without reporting it, for an owner that engaged the display's controls itself
+    // (the hover check then ends it as usual); repaints when it changed.
+    void setEngaged (bool shouldBeEngaged);
 
     // Any thread; never locks or allocates.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
