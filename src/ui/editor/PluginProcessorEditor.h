@@ -3,9 +3,13 @@
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
-#include "ui/kit/ComboBoxPopupLookAndFeel.h"
-// The tone and character sections.
+#include "ui/editor/modulators/ModulatorAmountPanel.h"
+#include "ui/editor/modulators/ModulatorSlotPanel.h"
 #include "ui/editor/panels/ParameterAttachments.h"
+#include "ui/kit/ComboBoxPopupLookAndFeel.h"
+#include "ui/kit/ModSourceChip.h"
+#include "ui/kit/ToneChip.h"
+// The tone and character sections.
 #include "ui/editor/tone/CharacterControlsPanel.h"
 #include "ui/editor/tone/CharacterOptionsPanel.h"
 #include "ui/editor/tone/ToneControlsPanel.h"
@@ -162,6 +166,35 @@ public:
     }
     ui_core::TogglePillbox* getDcBlockPillbox() const noexcept { return dcBlockPillbox.get(); }
 
+    //==============================================================================
+    // Modulator slots and the chips of the settings strip.
+
+    // The chips' menu actions, each one named undo step; a value already set records nothing, and
+    // a slot, side or value outside the accepted ones does nothing.
+    void setToneTypeWithUndo (ToneSide side, int type);
+    void setSlotTypeWithUndo (int slot, int type);
+    // The slot's source is its LFO shape while it is an LFO, else its envelope input.
+    void setSlotSourceWithUndo (int slot, int value, const juce::String& stepName);
+    // Every depth of the slot, parameters and lanes, to 0 as one step.
+    void clearAllModulationDestinations (int slot);
+
+    // A left click: switches an Off slot on, then opens or closes the slot's panel.
+    void handleSlotChipClicked (int slot);
+    // The right clicks: the menus open at the mouse and act when a pick arrives.
+    void showToneChipContextMenu (ToneSide side, const juce::MouseEvent& e);
+    void showSlotChipContextMenu (int slot, const juce::MouseEvent& e);
+    juce::PopupMenu makeToneChipMenu (ToneSide side);
+    juce::PopupMenu makeSlotChipMenu (int slot);
+    // What a slot menu's pick runs; it holds the editor weakly, so a late pick does nothing.
+    std::function<void (int)> makeSlotChipMenuCallback (int slot);
+    void handleSlotChipMenuResult (int slot, int result);
+
+    ui_core::ModSourceChip* getSlotChip (int slot) const noexcept;
+    ui_core::ToneChip* getToneChip (ToneSide side) const noexcept;
+    ui_core::ToneChip* getCharacterChip() const noexcept { return characterChip; }
+    ui_panels::ModulatorSlotPanel* getModulatorSlotPanel (int slot) const noexcept;
+    ui_panels::ModulatorAmountPanel* getModulatorAmountPanel (int slot) const noexcept;
+
 private:
     // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
     // that the press still reaches its target first.
@@ -244,7 +277,7 @@ private:
     std::unique_ptr<ui_panels::HorizontalStrip> topStrip;
     juce::Component* menuButton = nullptr; // owned by the top strip
     std::unique_ptr<ui_panels::HorizontalStrip> settingsStrip;
-    std::array<juce::Component*, 2> slotChips {}; // owned by the settings strip
+    std::array<ui_core::ModSourceChip*, 2> slotChips {}; // owned by the settings strip
     std::unique_ptr<ui_panels::OptionsRow> optionsRow;
     std::unique_ptr<ui_core::MixerIndicatorPillbox> mixerIndicatorPillbox;
     std::unique_ptr<ui_core::TogglePillbox> dcBlockPillbox;
@@ -341,6 +374,54 @@ private:
     DialBinding biasKnobBinding, hysteresisWidthKnobBinding;
     std::array<DialBinding, ui_panels::character::boxCount> characterBoxBindings;
     std::unique_ptr<juce::ParameterAttachment> hysteresisWidthListener, hysteresisEnabledListener;
+
+    //==============================================================================
+    // Modulator slots and the chips of the settings strip: building the chips into the strip,
+    // and keeping them in step with the parameters.
+    void createSettingsChips();
+    void refreshSlotDisplay (int slot);
+    void syncSlotChipActive (int slot);
+    bool slotHasDestinations (int slot) const;
+    int rawChoice (const juce::String& parameterId) const;
+    // Sets a parameter to a plain value as one gesture and one named step; nothing when it is there.
+    void setParameterWithUndo (const juce::String& parameterId, float plainValue,
+                               const juce::String& stepName);
+
+    ui_core::ToneChip* preToneChip = nullptr;   // owned by the settings strip
+    ui_core::ToneChip* postToneChip = nullptr;  // owned by the settings strip
+    ui_core::ToneChip* characterChip = nullptr; // owned by the settings strip
+
+    // The modulator panels and their bindings: the amount panels first, then per slot its options
+    // panel with every control bound (each a no-op for a slot whose parameters are missing).
+    void createModulatorAmountPanels (const ui_panels::ControlPanelStyle& style);
+    void createModulatorSlotPanels (const ui_panels::ControlPanelStyle& style);
+    void bindSlotControls (int slot);
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    // One slot's options panel and every binding of its controls. The panel goes first so that the
+    // bindings, which hold its controls, go before it.
+    struct SlotBindings
+    {
+        std::unique_ptr<ui_panels::ModulatorSlotPanel> panel;
+        std::unique_ptr<SliderAttachment> envGain, envAttack, envRelease;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> envInput;
+        std::unique_ptr<juce::ParameterAttachment> envInputListener;
+        std::unique_ptr<SliderAttachment> envHighPass;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoShape;
+        std::unique_ptr<SliderAttachment> lfoRate;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoUnits;
+        std::unique_ptr<juce::ParameterAttachment> lfoUnitsListener;
+        std::unique_ptr<ui_panels::LfoDivFlavorAttachment> lfoDivFlavor;
+        std::unique_ptr<SliderAttachment> lfoPhase;
+        std::unique_ptr<juce::ParameterAttachment> lfoShapeListener, typeListener;
+        // Envelope gain, rise, fall and high-pass, LFO rate and phase.
+        std::array<std::unique_ptr<ApvtsParamDragListener>, 6> dragListeners;
+    };
+    std::array<SlotBindings, 2> slotBindings;
+    std::array<std::unique_ptr<ui_panels::ModulatorAmountPanel>, 2> modulatorAmountPanels;
+    std::array<std::unique_ptr<SliderAttachment>, 2> modulatorAmountAttachments;
+    std::array<std::unique_ptr<ApvtsParamDragListener>, 2> modulatorAmountDragListeners;
+    std::array<ui_core::Rotary3DKnob*, 2> modulatorAmountKnobs {}; // inside the amount panels
 
     // Settings area: the logo, the chip strip, the options row, and the mixer read-out with its
     // floating gain controls and the two pills. Declared last so that it goes first.

@@ -27,6 +27,5 @@ void PluginProcessorEditor::dismissEditFocusIfPending() { }
 void PluginProcessorEditor::syncToneControlsPanel() { }
 void PluginProcessorEditor::syncModulatedKnobDisplays() { }
 void PluginProcessorEditor::syncHysteresisLoopCurve() { }
-void PluginProcessorEditor::syncToneChips() { }
 void PluginProcessorEditor::syncModulatorAmountPanels() { }
 void PluginProcessorEditor::syncCharacterControlsPanel() { }
