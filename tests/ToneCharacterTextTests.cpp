@@ -154,16 +154,14 @@ TEST (ToneStageTexts, OptionBoxesShownTypeByType)
     }
 }
 
-TEST (CharacterTexts, OverflowItemsShortNamesAndTooltips)
+TEST (CharacterTexts, OverflowItemsAndTooltips)
 {
-    const char* shortNames[] = { "Hard", "Soft", "Lin", "Mir", "Sur" };
+    const char* boxTexts[] = { "", "", "Lin", "Mir", "Sur" };
     for (int mode = 0; mode < 5; ++mode)
     {
         EXPECT_EQ (character::overflowItems()[(size_t) mode].id, mode + 1);
-        EXPECT_EQ (character::overflowShortName (mode), shortNames[mode]);
+        EXPECT_STREQ (character::overflowItems()[(size_t) mode].boxText, boxTexts[mode]);
     }
-    EXPECT_EQ (character::overflowShortName (5), "?");
-    EXPECT_EQ (character::overflowShortName (-1), "?");
 
     EXPECT_EQ (character::biasTooltip (-0.255), "Bias: -26 %");
     EXPECT_EQ (character::biasTooltip (0.125), "Bias: +12 %");

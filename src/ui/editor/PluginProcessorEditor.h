@@ -339,7 +339,8 @@ private:
     void createToneOptionsPanel();
     void createCharacterOptionsPanel();
     void releaseToneAndCharacterBindings();
-    void layOutToneAndCharacterPanels();
+    void layOutFloatingChipPanels();
+    void layoutModulatorAmountPanels();
     void bindToneControls (ToneSide side, int toneType);
     void showToneControlsForSide (ToneSide side);
     void refreshToneChipHighlight();

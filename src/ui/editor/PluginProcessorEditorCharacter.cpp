@@ -3,6 +3,7 @@
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 #include "ui/editor/SettingsAreaStyles.h"
+#include "ui/editor/chips/SettingsChips.h"
 #include "ui/editor/tone/CharacterTexts.h"
 #include "ui/kit/Styles.h"
 
@@ -129,6 +130,8 @@ void PluginProcessorEditor::syncOverflowControls()
         characterOptionsPanel->getOverflowCombo().setSelectedId (mode + 1);
         characterOptionsPanel->setOverflowMode (mode);
     }
+    if (characterChip != nullptr)
+        characterChip->setValueText (kxd::editor_chips::overflowModeShortLabel (mode));
 }
 
 void PluginProcessorEditor::toggleHysteresisWithUndo()

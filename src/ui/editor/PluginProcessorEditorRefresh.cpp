@@ -24,8 +24,5 @@ void PluginProcessorEditor::updateSignalRangeDisplay() { }
 void PluginProcessorEditor::updateMiniGame() { }
 void PluginProcessorEditor::dismissLogoMenuIfPending() { }
 void PluginProcessorEditor::dismissEditFocusIfPending() { }
-void PluginProcessorEditor::syncToneControlsPanel() { }
 void PluginProcessorEditor::syncModulatedKnobDisplays() { }
 void PluginProcessorEditor::syncHysteresisLoopCurve() { }
-void PluginProcessorEditor::syncModulatorAmountPanels() { }
-void PluginProcessorEditor::syncCharacterControlsPanel() { }

@@ -49,24 +49,18 @@ void PluginProcessorEditor::createToneAndCharacterPanels()
     createCharacterControlsPanel();
     createToneOptionsPanel();
     createCharacterOptionsPanel();
+    for (const auto side : { ToneSide::pre, ToneSide::post })
+        if (auto* chip = getToneChip (side))
+            chip->onClick = [this, side] { handleToneChipClicked (side); };
+    if (characterChip != nullptr)
+        characterChip->onClick = [this]
+        { setEditFocus (editFocus == characterEditFocus ? noEditFocus : characterEditFocus); };
     // After the two slot rows: the row's index is the edit focus (2 tone, 3 character).
     if (optionsRow != nullptr)
     {
         optionsRow->addOption (toneOptionsPanel.get(), [] { return optionsPanelHeight; });
         optionsRow->addOption (characterOptionsPanel.get(), [] { return optionsPanelHeight; });
     }
-}
-
-void PluginProcessorEditor::layOutToneAndCharacterPanels()
-{
-    if (mixerControlsPanel == nullptr)
-        return;
-    // The floating dials match the gain dials' size.
-    const auto dialSize = mixerControlsPanel->getKnobSize();
-    if (toneControlsPanel != nullptr)
-        toneControlsPanel->setDialSize (dialSize);
-    if (characterControlsPanel != nullptr)
-        characterControlsPanel->setDialSize (dialSize);
 }
 
 void PluginProcessorEditor::createToneControlsPanel()
@@ -224,9 +218,59 @@ void PluginProcessorEditor::releaseToneAndCharacterBindings()
         binding = {};
 }
 
+//==============================================================================
+void PluginProcessorEditor::handleToneChipClicked (ToneSide side)
+{
+    if (editFocus == toneEditFocus && side == toneOptionsSide)
+    {
+        setEditFocus (noEditFocus);
+        return;
+    }
+    if (side != toneOptionsSide)
+    {
+        toneOptionsSide = side;
+        bindToneOptionsPanel (side);
+        if (toneOptionsPanel != nullptr)
+            toneOptionsPanel->setToneType (toneTypeOf (side));
+        refreshToneChipHighlight();
+    }
+    showToneControlsForSide (side);
+    // Opening a stage that is off turns it on, as one step of its own.
+    if (auto* type = processor.getParameterTree().getParameter (toneParameterId (side, "Type")))
+        if (juce::roundToInt (type->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, type->getValue())))
+            == tone::off)
+            setToneTypeWithUndo (side, tone::lowpass24);
+    setEditFocus (toneEditFocus);
+    refreshToneChipHighlight();
+}
+
+void PluginProcessorEditor::showToneControlsForSide (ToneSide side)
+{
+    if (side == toneControlsSide)
+        return;
+    toneControlsSide = side;
+    const auto type = toneTypeOf (side);
+    if (toneControlsPanel == nullptr)
+        return;
+    toneControlsPanel->setActive (type != tone::off);
+    bindToneControls (side, type);
+    if (toneControlsPanel->isVisible())
+        resized(); // over the other chip now
+}
+
 void PluginProcessorEditor::refreshToneChipHighlight()
 {
     const auto focused = editFocus == toneEditFocus;
+    for (const auto side : { ToneSide::pre, ToneSide::post })
+        if (auto* chip = getToneChip (side))
+        {
+            const auto selected = focused && toneOptionsSide == side;
+            if (chip->selected != selected)
+            {
+                chip->selected = selected;
+                chip->repaint();
+            }
+        }
     if (toneOptionsPanel != nullptr)
         toneOptionsPanel->setHighlighted (focused);
 }

@@ -28,14 +28,6 @@ const char* const overflowTooltip =
 const char* const hysteresisTooltip =
     "Enable magnetic hysteresis simulation to emulate the sound of tape machines and transformers.";
 
-juce::String overflowShortName (int mode)
-{
-    if (mode < 0 || mode >= (int) overflowItems().size())
-        return "?";
-    const auto& item = overflowItems()[(size_t) mode];
-    return juce::String (item.boxText).isNotEmpty() ? item.boxText : item.menuText;
-}
-
 juce::String biasTooltip (double bias)
 {
     return juce::String::formatted ("Bias: %+d %%", tone::roundHalfEven (bias * 100.0));

@@ -18,9 +18,6 @@ const std::array<OverflowItem, 5>& overflowItems();
 extern const char* const overflowTooltip;
 extern const char* const hysteresisTooltip;
 
-// The short name the character chip and the overflow box show; "?" for an unknown mode.
-juce::String overflowShortName (int mode);
-
 inline constexpr int surgeMode = 4;
 
 juce::String biasTooltip (double bias);
