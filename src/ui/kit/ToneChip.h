@@ -18,6 +18,7 @@ public:
     // Repaints only while the hover style is in use.
     void setHoverStyle (const ChipStyle& newStyle);
     void setValueText (const juce::String& text);
+    const juce::String& getValueText() const noexcept { return valueText; }
     void setActive (bool shouldBeActive);
 
     // Owner-set highlights; the owner repaints after writing them.
