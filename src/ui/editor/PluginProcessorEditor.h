@@ -296,7 +296,8 @@ private:
     void refreshSlotDisplay (int slot);
     void syncSlotChipActive (int slot);
     bool slotHasDestinations (int slot) const;
-    int rawChoice (const juce::String& parameterId) const;
+    // A choice parameter's index, -1 when there is no such parameter.
+    int currentChoice (const juce::String& parameterId) const;
     // Sets a parameter to a plain value as one gesture and one named step; nothing when it is there.
     void setParameterWithUndo (const juce::String& parameterId, float plainValue,
                                const juce::String& stepName);

@@ -25,7 +25,6 @@ void PluginProcessorEditor::updateMiniGame() { }
 void PluginProcessorEditor::dismissLogoMenuIfPending() { }
 void PluginProcessorEditor::dismissEditFocusIfPending() { }
 void PluginProcessorEditor::syncToneControlsPanel() { }
-void PluginProcessorEditor::syncModulatedKnobDisplays() { }
 void PluginProcessorEditor::syncHysteresisLoopCurve() { }
 void PluginProcessorEditor::syncToneTypes() { }
 void PluginProcessorEditor::syncModulatorAmountPanels() { }
