@@ -8,6 +8,7 @@
 #include "ui/editor/modulators/ModulatorAmountPanel.h"
 #include "ui/editor/modulators/ModulatorSlotPanel.h"
 #include "ui/kit/ColorTokens.h"
+#include "ui/kit/ThemeSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -373,5 +374,38 @@ TEST (ModulatorSourceRows, EveryControlIsWideEnoughForItsLabelAsDrawn)
     } };
     for (const auto& [box, label] : boxes)
         check (*box, label, box->getStyle().labelFont, box->getStyle().paddingX);
+}
+} // namespace
+
+namespace
+{
+class ModulatorSlotPanelStyles : public test_support::DefaultThemeTest
+{
+};
+
+TEST_F (ModulatorSlotPanelStyles, TheHighlightSurvivesAThemeChangeAndTheGainKeepsItsUnit)
+{
+    ui_panels::ModulatorSlotPanel panel;
+    auto& env = panel.getModSourcePanel();
+    auto& lfo = panel.getLfoSourcePanel();
+    EXPECT_EQ (env.gainBox.getStyle().unitSuffix, " dB");
+    EXPECT_EQ (env.riseBox.getStyle().unitSuffix, "");
+
+    panel.setHighlighted (true);
+    const auto highlight = ui_core::tokens::colors()[8];
+    EXPECT_EQ (env.gainBox.getStyle().valueColour, highlight);
+    EXPECT_EQ (lfo.unitsCombo.getStyle().valueColour, highlight);
+
+    ui_core::applyThemeSettings (ui_core::themeSettings(), 0.6f, 0.3f, 1.5f, 1.0f, true, 0.716f);
+    const auto newHighlight = ui_core::tokens::colors()[8];
+    ASSERT_NE (newHighlight, highlight);
+    panel.refreshStyles();
+    EXPECT_EQ (env.fallBox.getStyle().valueColour, newHighlight);
+    EXPECT_EQ (lfo.phaseBox.getStyle().valueColour, newHighlight);
+    EXPECT_EQ (env.gainBox.getStyle().unitSuffix, " dB");
+
+    panel.setHighlighted (false);
+    EXPECT_EQ (lfo.rateBox.getStyle(), ui_panels::makeOptionRowStyles().numberBox);
+    EXPECT_EQ (env.inputCombo.getStyle(), ui_panels::makeOptionRowStyles().combo);
 }
 } // namespace

@@ -118,6 +118,7 @@ void PluginProcessorEditor::unhookFromProcessor()
 void PluginProcessorEditor::releaseParameterBindings()
 {
     releaseMixerBindings();
+    releaseModulatorBindings();
 }
 
 void PluginProcessorEditor::clearWidgetCallbacks()
@@ -130,6 +131,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
     clearMixerCallbacks();
+    clearChipCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()

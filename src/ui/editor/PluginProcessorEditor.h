@@ -311,6 +311,9 @@ private:
     void createModulatorAmountPanels (const ui_panels::ControlPanelStyle& style);
     void createModulatorSlotPanels (const ui_panels::ControlPanelStyle& style);
     void bindSlotControls (int slot);
+    // Teardown: the bindings go before the panels they hold, and the chips stop calling in.
+    void releaseModulatorBindings();
+    void clearChipCallbacks();
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     // One slot's options panel and every binding of its controls. The panel goes first so that the

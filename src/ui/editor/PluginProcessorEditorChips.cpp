@@ -274,3 +274,19 @@ void PluginProcessorEditor::syncModulatedKnobDisplays()
             chip->repaint();
         }
 }
+
+void PluginProcessorEditor::clearChipCallbacks()
+{
+    for (auto* chip : slotChips)
+        if (chip != nullptr)
+        {
+            chip->onClick = nullptr;
+            chip->onRightClick = nullptr;
+        }
+    for (auto* chip : { preToneChip, postToneChip, characterChip })
+        if (chip != nullptr)
+        {
+            chip->onClick = nullptr;
+            chip->onRightClick = nullptr;
+        }
+}

@@ -145,3 +145,20 @@ void PluginProcessorEditor::bindSlotControls (int slot)
     bindings.typeListener =
         listen (slotId (slot, "type"), [this, slot] (float) { refreshSlotDisplay (slot); });
 }
+
+void PluginProcessorEditor::releaseModulatorBindings()
+{
+    for (size_t slot = 0; slot < 2; ++slot)
+    {
+        if (modulatorAmountKnobs[slot] != nullptr && modulatorAmountDragListeners[slot] != nullptr)
+            modulatorAmountKnobs[slot]->removeListener (modulatorAmountDragListeners[slot].get());
+        modulatorAmountDragListeners[slot].reset();
+        modulatorAmountAttachments[slot].reset();
+
+        // Everything but the panel, which the options row may still hold until the editor goes.
+        auto& bindings = slotBindings[slot];
+        auto panel = std::move (bindings.panel);
+        bindings = {};
+        bindings.panel = std::move (panel);
+    }
+}
