@@ -161,6 +161,33 @@ TEST_F (SlotChipEditorTest, ATonePickIsOneStepAndTheTickedOneNone)
     EXPECT_EQ (value ("tonePreType"), 0.0f);
 }
 
+TEST_F (SlotChipEditorTest, ToneChipsShowTheirTypesOnTheNextTick)
+{
+    auto* pre = editor->getToneChip (ToneSide::pre);
+    auto* post = editor->getToneChip (ToneSide::post);
+    ASSERT_NE (pre, nullptr);
+    ASSERT_NE (post, nullptr);
+    EXPECT_EQ (pre->getValueText(), "Off");
+    EXPECT_FALSE (pre->isActive());
+
+    set ("tonePreType", 2.0f);
+    set ("tonePostType", 7.0f);
+    editor->timerCallback();
+    EXPECT_EQ (pre->getValueText(), "LP 24");
+    EXPECT_TRUE (pre->isActive());
+    EXPECT_EQ (post->getValueText(), "Hyst");
+
+    set ("tonePreType", 0.0f);
+    editor->timerCallback();
+    EXPECT_EQ (pre->getValueText(), "Off");
+    EXPECT_FALSE (pre->isActive());
+
+    auto* character = editor->getCharacterChip();
+    ASSERT_NE (character, nullptr);
+    EXPECT_TRUE (character->isActive());
+    EXPECT_EQ (character->getValueText(), "Hard");
+}
+
 struct SlotMenuCase
 {
     const char* name;
