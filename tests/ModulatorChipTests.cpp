@@ -2,6 +2,7 @@
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
+#include "support/MouseDriver.h"
 #include "support/PopupMenuEntries.h"
 #include "ui/editor/chips/ChipStyles.h"
 #include "ui/editor/chips/SettingsChips.h"
@@ -160,6 +161,33 @@ TEST_F (SlotChipEditorTest, ATonePickIsOneStepAndTheTickedOneNone)
     EXPECT_EQ (value ("tonePreType"), 0.0f);
 }
 
+TEST_F (SlotChipEditorTest, ToneChipsShowTheirTypesOnTheNextTick)
+{
+    auto* pre = editor->getToneChip (ToneSide::pre);
+    auto* post = editor->getToneChip (ToneSide::post);
+    ASSERT_NE (pre, nullptr);
+    ASSERT_NE (post, nullptr);
+    EXPECT_EQ (pre->getValueText(), "Off");
+    EXPECT_FALSE (pre->isActive());
+
+    set ("tonePreType", 2.0f);
+    set ("tonePostType", 7.0f);
+    editor->timerCallback();
+    EXPECT_EQ (pre->getValueText(), "LP 24");
+    EXPECT_TRUE (pre->isActive());
+    EXPECT_EQ (post->getValueText(), "Hyst");
+
+    set ("tonePreType", 0.0f);
+    editor->timerCallback();
+    EXPECT_EQ (pre->getValueText(), "Off");
+    EXPECT_FALSE (pre->isActive());
+
+    auto* character = editor->getCharacterChip();
+    ASSERT_NE (character, nullptr);
+    EXPECT_TRUE (character->isActive());
+    EXPECT_EQ (character->getValueText(), "Hard");
+}
+
 struct SlotMenuCase
 {
     const char* name;
@@ -312,5 +340,74 @@ TEST_F (SlotChipEditorTest, ClearingOnlyParametersIsStillOneStepAndClearingNothi
     const auto afterClearing = undoSteps().size();
     editor->clearAllModulationDestinations (1);
     EXPECT_EQ (undoSteps().size(), afterClearing);
+}
+//==============================================================================
+// Under a display: the slot chip's right click opens a real pop-up window.
+class SlotChipMenuWindow : public SlotChipEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        SlotChipEditorTest::SetUp();
+        windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    }
+
+    void TearDown() override
+    {
+        // Menu windows close on a later message: wait, or the next test counts this one's as its own.
+        juce::PopupMenu::dismissAllActiveMenus();
+        test_support::pumpUntil ([&] { return !menuOpen(); });
+        SlotChipEditorTest::TearDown();
+    }
+
+    bool menuOpen() { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }
+
+    // The texts of the open menu's items, read through their accessibility titles.
+    juce::StringArray openMenuItems()
+    {
+        juce::StringArray texts;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = windowsBefore; i < desktop.getNumComponents(); ++i)
+            for (auto* item : desktop.getComponent (i)->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getTitle().isNotEmpty())
+                    texts.add (handler->getTitle());
+        return texts;
+    }
+
+    int windowsBefore = 0;
+};
+
+TEST_F (SlotChipMenuWindow, ARightClickOpensTheMenuAndALfoPickIsUndoneWithCtrlZ)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    auto* chip = editor->getSlotChip (0);
+    ASSERT_NE (chip, nullptr);
+    ASSERT_EQ (value ("slot1_type"), 0.0f);
+    const auto centre = chip->getLocalBounds().getCentre().toFloat();
+    const auto steps = undoSteps().size();
+
+    test_support::MouseDriver (*chip).click (centre, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return menuOpen() && !openMenuItems().isEmpty(); }));
+    EXPECT_EQ (openMenuItems(),
+               juce::StringArray ({ "Audio Follower", "LFO", "Off", "Clear All Destinations" }));
+    // A right press only opens the menu: no click, no focus, no step.
+    EXPECT_EQ (editor->getEditFocus(), PluginProcessorEditor::noEditFocus);
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return !menuOpen(); }));
+    EXPECT_EQ (undoSteps().size(), steps);
+
+    // What the menu runs for a pick of "LFO".
+    editor->makeSlotChipMenuCallback (0) (2);
+    EXPECT_EQ (value ("slot1_type"), 1.0f);
+    EXPECT_EQ (chip->getName(), "LFO");
+    EXPECT_EQ (undo().getUndoDescription(), "Change Slot 1 Type");
+
+    auto* events = harness->getEvents();
+    ASSERT_NE (events, nullptr);
+    EXPECT_TRUE (events->key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (value ("slot1_type"), 0.0f);
+    EXPECT_EQ (chip->getName(), "Env");
+    EXPECT_EQ (undoSteps().size(), steps);
 }
 } // namespace

@@ -118,6 +118,7 @@ void PluginProcessorEditor::unhookFromProcessor()
 void PluginProcessorEditor::releaseParameterBindings()
 {
     releaseMixerBindings();
+    releaseModulatorBindings();
     releaseToneAndCharacterBindings();
 }
 
@@ -131,6 +132,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
     clearMixerCallbacks();
+    clearChipCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()

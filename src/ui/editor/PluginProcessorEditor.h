@@ -383,7 +383,8 @@ private:
     void refreshSlotDisplay (int slot);
     void syncSlotChipActive (int slot);
     bool slotHasDestinations (int slot) const;
-    int rawChoice (const juce::String& parameterId) const;
+    // A choice parameter's index, -1 when there is no such parameter.
+    int currentChoice (const juce::String& parameterId) const;
     // Sets a parameter to a plain value as one gesture and one named step; nothing when it is there.
     void setParameterWithUndo (const juce::String& parameterId, float plainValue,
                                const juce::String& stepName);
@@ -397,6 +398,9 @@ private:
     void createModulatorAmountPanels (const ui_panels::ControlPanelStyle& style);
     void createModulatorSlotPanels (const ui_panels::ControlPanelStyle& style);
     void bindSlotControls (int slot);
+    // Teardown: the bindings go before the panels they hold, and the chips stop calling in.
+    void releaseModulatorBindings();
+    void clearChipCallbacks();
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     // One slot's options panel and every binding of its controls. The panel goes first so that the

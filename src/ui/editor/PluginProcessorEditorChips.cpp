@@ -94,10 +94,13 @@ ui_core::ToneChip* PluginProcessorEditor::getToneChip (ToneSide side) const noex
     return side == ToneSide::pre ? preToneChip : postToneChip;
 }
 
-int PluginProcessorEditor::rawChoice (const juce::String& parameterId) const
+// Read from the parameter itself, not the tree's raw value: a parameter tells its listeners in
+// reverse order of sign-up, so the bindings made here hear of a change before the tree's raw value
+// follows it.
+int PluginProcessorEditor::currentChoice (const juce::String& parameterId) const
 {
-    if (auto* raw = processor.getParameterTree().getRawParameterValue (parameterId))
-        return (int) raw->load();
+    if (auto* parameter = processor.getParameterTree().getParameter (parameterId))
+        return (int) parameter->convertFrom0to1 (parameter->getValue());
     return -1;
 }
 
@@ -107,7 +110,7 @@ void PluginProcessorEditor::syncToneChips()
     for (const auto side : { ToneSide::pre, ToneSide::post })
         if (auto* chip = getToneChip (side))
         {
-            const auto type = rawChoice (toneTypeParameterId (side));
+            const auto type = currentChoice (toneTypeParameterId (side));
             chip->setActive (type != 0);
             chip->setValueText (kxd::editor_chips::toneTypeShortLabel (type));
         }
@@ -117,7 +120,7 @@ void PluginProcessorEditor::refreshSlotDisplay (int slot)
 {
     if (!isSlot (slot))
         return;
-    const auto type = rawChoice (slotParameterId (slot, "type"));
+    const auto type = currentChoice (slotParameterId (slot, "type"));
     if (type < 0)
         return;
 
@@ -137,8 +140,8 @@ void PluginProcessorEditor::syncSlotChipActive (int slot)
     auto* chip = getSlotChip (slot);
     if (chip == nullptr)
         return;
-    const auto type = rawChoice (slotParameterId (slot, "type"));
-    const auto lit = rawChoice (slotParameterId (slot, type == 0 ? "env_input" : "lfo_shape")) > 0;
+    const auto type = currentChoice (slotParameterId (slot, "type"));
+    const auto lit = currentChoice (slotParameterId (slot, type == 0 ? "env_input" : "lfo_shape")) > 0;
     if (lit == chip->lit)
         return;
     chip->lit = lit;
@@ -170,8 +173,8 @@ void PluginProcessorEditor::handleSlotChipClicked (int slot)
         return;
     if (editFocus != (std::uint8_t) slot)
     {
-        const auto type = rawChoice (slotParameterId (slot, "type"));
-        if (type >= 0 && rawChoice (slotParameterId (slot, type == 0 ? "env_input" : "lfo_shape")) == 0)
+        const auto type = currentChoice (slotParameterId (slot, "type"));
+        if (type >= 0 && currentChoice (slotParameterId (slot, type == 0 ? "env_input" : "lfo_shape")) == 0)
             setSlotSourceWithUndo (slot, 1, "Enable Slot " + juce::String (slot + 1));
     }
     setEditFocus (editFocus == (std::uint8_t) slot ? noEditFocus : (std::uint8_t) slot);
@@ -180,7 +183,7 @@ void PluginProcessorEditor::handleSlotChipClicked (int slot)
 juce::PopupMenu PluginProcessorEditor::makeToneChipMenu (ToneSide side)
 {
     juce::PopupMenu menu;
-    const auto current = rawChoice (toneTypeParameterId (side));
+    const auto current = currentChoice (toneTypeParameterId (side));
     for (int type = 0; type < (int) toneMenuTexts.size(); ++type)
         if (type != hiddenToneType)
             menu.addItem (type + 1, toneMenuTexts[(size_t) type], true, type == current);
@@ -192,8 +195,8 @@ juce::PopupMenu PluginProcessorEditor::makeSlotChipMenu (int slot)
     juce::PopupMenu menu;
     if (!isSlot (slot))
         return menu;
-    const auto type = rawChoice (slotParameterId (slot, "type"));
-    const auto sourceOn = rawChoice (slotParameterId (slot, type == 0 ? "env_input" : "lfo_shape")) != 0;
+    const auto type = currentChoice (slotParameterId (slot, "type"));
+    const auto sourceOn = currentChoice (slotParameterId (slot, type == 0 ? "env_input" : "lfo_shape")) != 0;
     menu.addItem (1, "Audio Follower", true, type == 0);
     menu.addItem (2, "LFO", true, type == 1);
     menu.addItem (3, "Off", sourceOn, !sourceOn);
@@ -254,4 +257,36 @@ void PluginProcessorEditor::handleSlotChipMenuResult (int slot, int result)
         default:
             break;
     }
+}
+
+//==============================================================================
+// Each slot chip's bar shows what its modulator contributed in the last block; a change too small to
+// see is not repainted. (The modulated knob values join this duty with their own views.)
+void PluginProcessorEditor::syncModulatedKnobDisplays()
+{
+    for (int slot = 0; slot < 2; ++slot)
+        if (auto* chip = slotChips[(size_t) slot])
+        {
+            const auto level = (float) juce::jlimit (0.0, 1.0, processor.getModulatorContribution (slot));
+            if (std::abs (level - chip->level) < 1.0e-4f)
+                continue;
+            chip->level = level;
+            chip->repaint();
+        }
+}
+
+void PluginProcessorEditor::clearChipCallbacks()
+{
+    for (auto* chip : slotChips)
+        if (chip != nullptr)
+        {
+            chip->onClick = nullptr;
+            chip->onRightClick = nullptr;
+        }
+    for (auto* chip : { preToneChip, postToneChip, characterChip })
+        if (chip != nullptr)
+        {
+            chip->onClick = nullptr;
+            chip->onRightClick = nullptr;
+        }
 }

@@ -76,7 +76,7 @@ void PluginProcessorEditor::syncModulatorAmountPanels()
             continue;
         const auto prefix = "slot" + juce::String (slot + 1) + "_";
         const auto sourceOn =
-            rawChoice (prefix + (rawChoice (prefix + "type") == 0 ? "env_input" : "lfo_shape")) > 0;
+            currentChoice (prefix + (currentChoice (prefix + "type") == 0 ? "env_input" : "lfo_shape")) > 0;
         const auto held = panel->isVisible() && ui_panels::isDialPressed (panel->getAmountKnob());
         changed |= setShown (*panel, sourceOn && (isPointerOver (chip) || isPointerOver (panel) || held));
     }

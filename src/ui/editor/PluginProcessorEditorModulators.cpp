@@ -76,14 +76,14 @@ void PluginProcessorEditor::bindSlotControls (int slot)
     bindings.envGain = ui_panels::makeSliderAttachment (tree, slotId (slot, "env_gain"), env.gainBox);
     bindings.envAttack = ui_panels::makeSliderAttachment (tree, slotId (slot, "env_attack"), env.riseBox);
     bindings.envRelease = ui_panels::makeSliderAttachment (tree, slotId (slot, "env_release"), env.fallBox);
-    bindings.envInput =
-        std::make_unique<ui_panels::InlineComboBoxAttachment> (tree, slotId (slot, "env_input"), env.inputCombo);
+    bindings.envInput = std::make_unique<ui_panels::InlineComboBoxAttachment> (
+        tree, slotId (slot, "env_input"), env.inputCombo);
     bindings.envHighPass = ui_panels::makeSliderAttachment (tree, slotId (slot, "env_hpfHz"), env.hpfBox);
-    bindings.lfoShape =
-        std::make_unique<ui_panels::InlineComboBoxAttachment> (tree, slotId (slot, "lfo_shape"), lfo.shapeCombo);
+    bindings.lfoShape = std::make_unique<ui_panels::InlineComboBoxAttachment> (
+        tree, slotId (slot, "lfo_shape"), lfo.shapeCombo);
     bindings.lfoRate = ui_panels::makeSliderAttachment (tree, slotId (slot, "lfo_rate"), lfo.rateBox);
-    bindings.lfoUnits =
-        std::make_unique<ui_panels::InlineComboBoxAttachment> (tree, slotId (slot, "lfo_units"), lfo.unitsCombo);
+    bindings.lfoUnits = std::make_unique<ui_panels::InlineComboBoxAttachment> (
+        tree, slotId (slot, "lfo_units"), lfo.unitsCombo);
     bindings.lfoDivFlavor = std::make_unique<ui_panels::LfoDivFlavorAttachment> (
         tree, slotId (slot, "lfo_div"), slotId (slot, "lfo_flavor"), lfo.divisionCombo);
     bindings.lfoPhase = ui_panels::makeSliderAttachment (tree, slotId (slot, "lfo_phase"), lfo.phaseBox);
@@ -134,12 +134,31 @@ void PluginProcessorEditor::bindSlotControls (int slot)
                                             env.setInputMode ((int) input);
                                             syncSlotChipActive (slot);
                                         });
-    bindings.lfoUnitsListener = listen (slotId (slot, "lfo_units"), [&lfo] (float units) { lfo.setUnitsIndex ((int) units); });
+    bindings.lfoUnitsListener =
+        listen (slotId (slot, "lfo_units"), [&lfo] (float units) { lfo.setUnitsIndex ((int) units); });
     bindings.lfoShapeListener = listen (slotId (slot, "lfo_shape"),
                                         [this, slot, &lfo] (float shape)
                                         {
                                             lfo.setShapeIndex ((int) shape);
                                             syncSlotChipActive (slot);
                                         });
-    bindings.typeListener = listen (slotId (slot, "type"), [this, slot] (float) { refreshSlotDisplay (slot); });
+    bindings.typeListener =
+        listen (slotId (slot, "type"), [this, slot] (float) { refreshSlotDisplay (slot); });
+}
+
+void PluginProcessorEditor::releaseModulatorBindings()
+{
+    for (size_t slot = 0; slot < 2; ++slot)
+    {
+        if (modulatorAmountKnobs[slot] != nullptr && modulatorAmountDragListeners[slot] != nullptr)
+            modulatorAmountKnobs[slot]->removeListener (modulatorAmountDragListeners[slot].get());
+        modulatorAmountDragListeners[slot].reset();
+        modulatorAmountAttachments[slot].reset();
+
+        // Everything but the panel, which the options row may still hold until the editor goes.
+        auto& bindings = slotBindings[slot];
+        auto panel = std::move (bindings.panel);
+        bindings = {};
+        bindings.panel = std::move (panel);
+    }
 }

@@ -24,5 +24,4 @@ void PluginProcessorEditor::updateSignalRangeDisplay() { }
 void PluginProcessorEditor::updateMiniGame() { }
 void PluginProcessorEditor::dismissLogoMenuIfPending() { }
 void PluginProcessorEditor::dismissEditFocusIfPending() { }
-void PluginProcessorEditor::syncModulatedKnobDisplays() { }
 void PluginProcessorEditor::syncHysteresisLoopCurve() { }

@@ -45,7 +45,7 @@ void PluginProcessorEditor::setSlotSourceWithUndo (int slot, int value, const ju
     if (slot != 0 && slot != 1)
         return;
     const auto prefix = "slot" + juce::String (slot + 1) + "_";
-    const auto source = rawChoice (prefix + "type") != 0 ? "lfo_shape" : "env_input";
+    const auto source = currentChoice (prefix + "type") != 0 ? "lfo_shape" : "env_input";
     setParameterWithUndo (prefix + source, (float) value, stepName);
 }
 

@@ -18,8 +18,9 @@ public:
     // Repaints only while the hover style is in use.
     void setHoverStyle (const ChipStyle& newStyle);
     void setValueText (const juce::String& text);
-    const juce::String& getValueText() const noexcept { return valueText; }
     void setActive (bool shouldBeActive);
+    const juce::String& getValueText() const noexcept { return valueText; }
+    bool isActive() const noexcept { return active; }
 
     // Owner-set highlights; the owner repaints after writing them.
     bool selected = false;

@@ -26,7 +26,8 @@ LfoSourcePanel::LfoSourcePanel()
 
     unitsCombo.addItem ("Hz", 1);
     unitsCombo.addItem ("BPM", 2);
-    unitsCombo.setTooltip ("Hz: free-running at Rate. BPM: locks LFO phase to host transport using Division + Flavor.");
+    unitsCombo.setTooltip (
+        "Hz: free-running at Rate. BPM: locks LFO phase to host transport using Division + Flavor.");
 
     divisionCombo.setDivision (3);
     divisionCombo.setFlavor (1);
@@ -40,8 +41,8 @@ LfoSourcePanel::LfoSourcePanel()
         "Cycle start offset in degrees (BPM mode only). Shifts where the LFO begins relative to the beat.");
 
     buildStyles();
-    for (auto* control :
-         std::initializer_list<juce::Component*> { &shapeCombo, &rateBox, &unitsCombo, &divisionCombo, &phaseBox })
+    for (auto* control : std::initializer_list<juce::Component*> { &shapeCombo, &rateBox, &unitsCombo,
+                                                                   &divisionCombo, &phaseBox })
         addAndMakeVisible (control);
 }
 
@@ -114,12 +115,13 @@ void LfoSourcePanel::resized()
 {
     const auto& combo = styles.combo;
     const auto& box = styles.numberBox;
-    // Disabled controls keep their place.
-    packOptionRow ({ { &shapeCombo, measureComboWidth ("Shape", "Random", combo) },
-                     { &rateBox, measureNumberBoxWidth ("Rate", "20.00 Hz", box) },
-                     { &unitsCombo, measureComboWidth ("Units", "BPM", combo) },
-                     { &divisionCombo, measureComboWidth ("Div", "4 Bar.", combo) },
-                     { &phaseBox, measureNumberBoxWidth ("Phase", juce::String::fromUTF8 ("-180\xc2\xb0"), box) } },
-                   getWidth(), getHeight());
+    // Measured as drawn, labels in capitals; disabled controls keep their place.
+    packOptionRow (
+        { { &shapeCombo, measureComboWidth ("SHAPE", "Random", combo) },
+          { &rateBox, measureNumberBoxWidth ("RATE", "20.00 Hz", box) },
+          { &unitsCombo, measureComboWidth ("UNITS", "BPM", combo) },
+          { &divisionCombo, measureComboWidth ("DIV", "4 Bar.", combo) },
+          { &phaseBox, measureNumberBoxWidth ("PHASE", juce::String::fromUTF8 ("-180\xc2\xb0"), box) } },
+        getWidth(), getHeight());
 }
 } // namespace ui_panels

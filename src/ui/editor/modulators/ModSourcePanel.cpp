@@ -29,13 +29,15 @@ ModSourcePanel::ModSourcePanel()
               "band so it doesn't dominate the modulation.");
     setUpBox (gainBox, -36.0, 36.0, 0.0, {},
               "Modulation source gain in dB. 0 dB = unity; positive boosts, negative attenuates.");
-    setUpBox (riseBox, 0.0, 10000.0, 5.0, formatEnvelopeTime,
-              "Envelope rise time. Sets how quickly the envelope climbs to peak input level. 0 ms = instant.");
+    setUpBox (
+        riseBox, 0.0, 10000.0, 5.0, formatEnvelopeTime,
+        "Envelope rise time. Sets how quickly the envelope climbs to peak input level. 0 ms = instant.");
     setUpBox (fallBox, 0.0, 10000.0, 150.0, formatEnvelopeTime,
               "Envelope fall time. Sets how quickly the envelope decays after peaks. 0 ms = instant.");
 
     buildStyles();
-    for (auto* control : std::initializer_list<juce::Component*> { &inputCombo, &hpfBox, &gainBox, &riseBox, &fallBox })
+    for (auto* control :
+         std::initializer_list<juce::Component*> { &inputCombo, &hpfBox, &gainBox, &riseBox, &fallBox })
         addAndMakeVisible (control);
 }
 
@@ -87,13 +89,14 @@ void ModSourcePanel::paint (juce::Graphics& g)
 
 void ModSourcePanel::resized()
 {
+    // Measured as drawn: the controls show their labels in capitals.
     const auto& combo = plainStyles.combo;
     const auto& box = plainStyles.numberBox;
-    packOptionRow ({ { &inputCombo, measureComboWidth ("Input", "Main", combo) },
+    packOptionRow ({ { &inputCombo, measureComboWidth ("INPUT", "Main", combo) },
                      { &hpfBox, measureNumberBoxWidth ("HPF", "500 Hz", box) },
-                     { &gainBox, measureNumberBoxWidth ("Gain", "-36 dB", gainStyles.numberBox) },
-                     { &riseBox, measureNumberBoxWidth ("Rise", "10000 ms", box) },
-                     { &fallBox, measureNumberBoxWidth ("Fall", "10000 ms", box) } },
+                     { &gainBox, measureNumberBoxWidth ("GAIN", "-36 dB", gainStyles.numberBox) },
+                     { &riseBox, measureNumberBoxWidth ("RISE", "10000 ms", box) },
+                     { &fallBox, measureNumberBoxWidth ("FALL", "10000 ms", box) } },
                    getWidth(), getHeight());
 }
 } // namespace ui_panels

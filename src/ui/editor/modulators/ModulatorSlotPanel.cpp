@@ -47,8 +47,8 @@ juce::String ModulatorSlotPanel::getPressedControlTooltip()
                 return box->getTooltip();
         return {};
     }
-    for (auto* box :
-         { &modSourcePanel.gainBox, &modSourcePanel.riseBox, &modSourcePanel.fallBox, &modSourcePanel.hpfBox })
+    for (auto* box : { &modSourcePanel.gainBox, &modSourcePanel.riseBox, &modSourcePanel.fallBox,
+                       &modSourcePanel.hpfBox })
         if (pressed (*box))
             return box->getTooltip();
     return {};
