@@ -201,17 +201,22 @@ void HostedEditorWindow::click (juce::Point<int> position)
     release (position);
 }
 
-void HostedEditorWindow::typeKey (unsigned long keySymbol, bool withControl)
+void HostedEditorWindow::typeKey (unsigned long keySymbol, bool withControl, bool withShift)
 {
     auto* display = impl->display;
     const auto centre = impl->editor->getLocalBounds().getCentre();
     XSetInputFocus (display, impl->innermostWindowAt (centre), RevertToParent, CurrentTime);
     const auto control = XKeysymToKeycode (display, XK_Control_L);
+    const auto shift = XKeysymToKeycode (display, XK_Shift_L);
     const auto key = XKeysymToKeycode (display, (KeySym) keySymbol);
     if (withControl)
         XTestFakeKeyEvent (display, control, True, CurrentTime);
+    if (withShift)
+        XTestFakeKeyEvent (display, shift, True, CurrentTime);
     XTestFakeKeyEvent (display, key, True, CurrentTime);
     XTestFakeKeyEvent (display, key, False, CurrentTime);
+    if (withShift)
+        XTestFakeKeyEvent (display, shift, False, CurrentTime);
     if (withControl)
         XTestFakeKeyEvent (display, control, False, CurrentTime);
     XFlush (display);

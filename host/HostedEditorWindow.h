@@ -38,9 +38,9 @@ public:
     void dragTo (juce::Point<int> position);
     void release (juce::Point<int> position);
     void click (juce::Point<int> position);
-    // An X key symbol (XK_...), with Control held when asked; the plug-in's window is given the input
-    // focus first.
-    void typeKey (unsigned long keySymbol, bool withControl = false);
+    // An X key symbol (XK_...), with Control and Shift held when asked; the plug-in's window is given
+    // the input focus first.
+    void typeKey (unsigned long keySymbol, bool withControl = false, bool withShift = false);
 
 private:
     struct Impl;

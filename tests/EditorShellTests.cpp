@@ -1,6 +1,7 @@
 #include "dsp/SeamlessTransferFunction.h"
 #include "dsp/VisualizerUpdateDispatcher.h"
 #include "support/ComponentImages.h"
+#include "support/CurveStroke.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
@@ -168,7 +169,8 @@ TEST_F (EditorShell, PlacesWhatItBuiltAndPaintsThePalette)
         test_support::saveImage (image, "EditorShell_" + juce::String (scale, 0) + "x");
         const auto at = [&] (int x, int y)
         { return test_support::pixelAt (image, (int) (x * scale), (int) (y * scale)); };
-        EXPECT_TRUE (test_support::coloursNear (at (275, 16), colours[0])) << "top strip at " << scale;
+        // The strip's left padding, beside the menu icon: the strip's own fill.
+        EXPECT_TRUE (test_support::coloursNear (at (3, 16), colours[0])) << "top strip at " << scale;
         EXPECT_TRUE (test_support::coloursNear (at (150, 540), colours[1])) << "bottom band at " << scale;
         EXPECT_TRUE (test_support::coloursNear (at (275, 80), colours[1])) << "curve panel at " << scale;
     }
@@ -181,13 +183,13 @@ TEST_F (EditorShell, TintsTheTopStripWhileFilesAreDraggedOver)
     const auto& colours = ui_core::tokens::colors();
     const auto tinted = colours[0].overlaidWith (colours[45].withAlpha ((std::uint8_t) 0x26));
     const auto stripPixel = [&]
-    { return test_support::pixelAt (test_support::renderComponent (editor), 275, 16); };
+    { return test_support::pixelAt (test_support::renderComponent (editor), 3, 16); };
 
     EXPECT_TRUE (test_support::coloursNear (stripPixel(), colours[0]));
     editor.fileDragEnter ({ "/tmp/a.tfunc" }, 100, 10);
     const auto during = test_support::renderComponent (editor);
     test_support::saveImage (during, "EditorShell_dragTint");
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 275, 16), tinted, 3));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 3, 16), tinted, 3));
     // The tint covers only the strip.
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (during, 275, 80), colours[1]));
     editor.fileDragExit ({ "/tmp/a.tfunc" });
@@ -264,9 +266,7 @@ TEST_F (EditorShell, AStrokeOnTheCurveIsUndoneWithCtrlZ)
     EditorHarness harness;
     KXD_SKIP_WITHOUT_DISPLAY();
     auto& processor = harness.getProcessor();
-    processor.setLastSelectedLane (0);
-    processor.setEditingMode (0); // Paint
-    auto& editor = harness.createEditorIfNeeded();
+    auto& editor = test_support::openForPainting (harness);
     auto* events = harness.getEvents();
     ASSERT_NE (events, nullptr);
     auto& controller = processor.getController();
@@ -274,16 +274,8 @@ TEST_F (EditorShell, AStrokeOnTheCurveIsUndoneWithCtrlZ)
     // Ctrl+Z with nothing to undo is left to others.
     EXPECT_FALSE (events->key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
 
-    auto* display = editor.getTransferFunctionPanel()->getVisualizer();
-    ASSERT_NE (display, nullptr);
-    const auto area = editor.getLocalArea (display, display->getLocalBounds()).toFloat();
     const auto before = stateOf (processor);
-
-    events->press ({ area.getX() + area.getWidth() * 0.3f, area.getY() + area.getHeight() * 0.2f });
-    for (int i = 1; i <= 10; ++i)
-        events->drag ({ area.getX() + area.getWidth() * (0.3f + 0.04f * (float) i),
-                        area.getY() + area.getHeight() * 0.2f });
-    events->release ({ area.getX() + area.getWidth() * 0.7f, area.getY() + area.getHeight() * 0.2f });
+    test_support::paintStrokeAcrossTheCurve (*events, editor);
     ASSERT_TRUE (controller.canUndo());
     EXPECT_EQ (controller.getUndoDescription(), "Paint Stroke");
     EXPECT_NE (stateOf (processor), before);

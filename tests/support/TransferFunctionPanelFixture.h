@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ComponentSearch.h"
 #include "support/DefaultTheme.h"
 #include "support/FakeClock.h"
 #include "support/MouseDriver.h"
@@ -63,7 +64,7 @@ protected:
     // One of the panel's buttons, found by its component name as a user finds it by its place.
     ui_core::IconButton& button (const juce::String& name)
     {
-        auto* found = findNamed (*panel, name);
+        auto* found = findDescendant<ui_core::IconButton> (*panel, name);
         if (found == nullptr)
             throw std::runtime_error (("no button " + name).toStdString());
         return *found;
@@ -114,19 +115,5 @@ protected:
     // Paces the spline tool's drag steps; moved by hand.
     FakeClock clock;
     std::unique_ptr<transfer_function_editor::TransferFunctionPanel> panel;
-
-private:
-    static ui_core::IconButton* findNamed (juce::Component& parent, const juce::String& name)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (child->getName() == name)
-                if (auto* found = dynamic_cast<ui_core::IconButton*> (child))
-                    return found;
-            if (auto* found = findNamed (*child, name))
-                return found;
-        }
-        return nullptr;
-    }
 };
 } // namespace test_support

@@ -1,9 +1,13 @@
 #include "HeadlessPluginHost.h"
+#include "editing/CurveEditorController.h"
+#include "services/presets/PresetManager.h"
 #include "support/ComponentImages.h"
 #include "support/Display.h"
 #include "support/MessagePump.h"
 #include "support/ScopedHome.h"
+#include "ui/editor/PluginProcessorEditor.h"
 #include "ui/kit/ColorTokens.h"
+#include "ui/presets/PresetPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,36 @@ protected:
         return last;
     }
 
+    // The editor open on the host's state with the first lane selected for painting, once it shows
+    // its curve panel.
+    void openForPainting()
+    {
+        const auto prepared = withLaneSelectedForPainting (host->getState());
+        ASSERT_FALSE (prepared.isEmpty());
+        host->setState (prepared);
+        window = open (*host);
+        ASSERT_NE (window, nullptr);
+        ASSERT_TRUE (reachesSize (*window, 550, 550));
+        ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    }
+
+    // Across the middle of the curve display, well above the curve.
+    void strokeAcrossTheCurve()
+    {
+        window->press ({ 150, 330 });
+        for (int x = 160; x <= 400; x += 10)
+            window->dragTo ({ x, 330 });
+        window->release ({ 400, 330 });
+    }
+
+    // The plug-in's chunk, as the host keeps it under "IComponent".
+    static juce::MemoryBlock chunkOf (const juce::XmlElement& component)
+    {
+        juce::MemoryBlock chunk;
+        chunk.fromBase64Encoding (component.getAllSubText());
+        return chunk;
+    }
+
     // The host's state with the first lane selected and the paint tool active, as a user would
     // have left the editor. A hosting framework keeps the plug-in's chunk base64-encoded under
     // "IComponent"; the chunk is the four trees of the plug-in's state followed by the wrapper's
@@ -86,8 +120,7 @@ protected:
         auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
         if (component == nullptr)
             return {};
-        juce::MemoryBlock chunk;
-        chunk.fromBase64Encoding (component->getAllSubText());
+        const auto chunk = chunkOf (*component);
 
         juce::MemoryInputStream in (chunk, false);
         juce::MemoryOutputStream out;
@@ -109,6 +142,39 @@ protected:
         return rewritten;
     }
 
+    // The lanes of a host state (the lane model tree of the plug-in's chunk) as text; empty when the
+    // state holds none. Without the counter of lane ids: ids are never given out twice, so a lane
+    // added and undone leaves the counter one further on.
+    static juce::String lanesOf (const juce::MemoryBlock& hostState)
+    {
+        const auto xml =
+            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr)
+            return {};
+        const auto chunk = chunkOf (*component);
+        juce::MemoryInputStream in (chunk, false);
+        for (int i = 0; i < 4; ++i)
+            if (auto tree = juce::ValueTree::readFromStream (in); tree.hasType ("LaneMixer"))
+            {
+                tree.removeProperty ("nextLaneId", nullptr);
+                return tree.toXmlString();
+            }
+        return {};
+    }
+
+    static int laneCountOf (const juce::MemoryBlock& hostState)
+    {
+        const auto xml = juce::parseXML (lanesOf (hostState));
+        return xml != nullptr ? xml->getIntAttribute ("numLanes", -1) : -1;
+    }
+
+    // Waits until the host's state holds that many lanes.
+    bool reachesLaneCount (int count)
+    {
+        return test_support::pumpUntil ([&] { return laneCountOf (host->getState()) == count; }, 10000);
+    }
+
     test_support::ScopedHome home;
     std::unique_ptr<HeadlessPluginHost> host;
     std::unique_ptr<HostedEditorWindow> window;
@@ -123,9 +189,10 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
     const auto first = waitForColourAt (*window, { 275, 80 }, colours[1]);
     test_support::saveImage (first, "HostedEditor_open");
     ASSERT_TRUE (first.isValid());
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 16), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 3, 16), colours[0]));
     EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 275, 80), colours[1]));
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 20, 530), colours[1]));
+    // Beside the logo, in the bottom band's empty help line.
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (first, 150, 540), colours[1]));
 
     window->resize (900, 700);
     ASSERT_TRUE (reachesSize (*window, 900, 700));
@@ -138,11 +205,11 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
         ASSERT_TRUE (reachesSize (*window, 900, 700))
             << "round " << round << ": " << window->getEditorBounds().toString();
     }
-    const auto resized = waitForColourAt (*window, { 20, 680 }, colours[1]);
+    const auto resized = waitForColourAt (*window, { 150, 690 }, colours[1]);
     test_support::saveImage (resized, "HostedEditor_reopened");
     ASSERT_EQ (resized.getBounds(), juce::Rectangle<int> (0, 0, 900, 700));
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 450, 16), colours[0]));
-    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 20, 680), colours[1]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 3, 16), colours[0]));
+    EXPECT_TRUE (test_support::coloursNear (test_support::pixelAt (resized, 150, 690), colours[1]));
     window.reset();
 
     // The size travels with the state chunk to another instance.
@@ -157,13 +224,7 @@ TEST_F (HostedEditor, OpensResizesAndComesBackAtItsSize)
 }
 TEST_F (HostedEditor, AStrokeDrawnWithThePointerIsUndoneWithCtrlZ)
 {
-    const auto prepared = withLaneSelectedForPainting (host->getState());
-    ASSERT_FALSE (prepared.isEmpty());
-    host->setState (prepared);
-    window = open (*host);
-    ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (reachesSize (*window, 550, 550));
-    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    ASSERT_NO_FATAL_FAILURE (openForPainting());
     const auto before = host->getState();
     const auto onStroke = juce::Point<int> (275, 330);
     const auto untouched = test_support::pixelAt (window->capture(), onStroke.x, onStroke.y);
@@ -172,11 +233,7 @@ TEST_F (HostedEditor, AStrokeDrawnWithThePointerIsUndoneWithCtrlZ)
                                            24);
     };
 
-    // Across the middle of the curve display, well above the curve.
-    window->press ({ 150, 330 });
-    for (int x = 160; x <= 400; x += 10)
-        window->dragTo ({ x, 330 });
-    window->release ({ 400, 330 });
+    strokeAcrossTheCurve();
     ASSERT_TRUE (test_support::pumpUntil ([&] { return host->getState() != before; }, 10000))
         << "the stroke did not reach the curve";
     EXPECT_TRUE (test_support::pumpUntil ([&] { return showsStrokeAt (onStroke); }, 10000))
@@ -189,5 +246,81 @@ TEST_F (HostedEditor, AStrokeDrawnWithThePointerIsUndoneWithCtrlZ)
     EXPECT_TRUE (test_support::pumpUntil ([&] { return !showsStrokeAt (onStroke); }, 10000))
         << "the curve display still shows the stroke";
     test_support::saveImage (window->capture(), "HostedEditor_undone");
+}
+
+// Typed through the X server into the plug-in's own window: duplicating a lane and initialising the
+// preset are undone step by step, and the redo keys bring the duplicate back.
+TEST_F (HostedEditor, LaneKeysAndInitPresetAreUndoneAndRedoneFromTheKeyboard)
+{
+    window = open (*host);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (reachesSize (*window, 550, 550));
+    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    // The help line at the foot: a click there only gives the editor the keyboard focus.
+    window->click ({ 200, 538 });
+    const auto start = host->getState();
+    ASSERT_EQ (laneCountOf (start), 10);
+
+    window->typeKey (XK_plus, false, true);
+    ASSERT_TRUE (reachesLaneCount (11)) << "+ did not duplicate a lane";
+    window->typeKey (XK_n, true);
+    ASSERT_TRUE (reachesLaneCount (10)) << "Ctrl+N did not initialise the preset";
+    window->typeKey (XK_z, true);
+    ASSERT_TRUE (reachesLaneCount (11)) << "Ctrl+Z did not undo the initialisation";
+    window->typeKey (XK_z, true);
+    ASSERT_TRUE (reachesLaneCount (10)) << "Ctrl+Z did not undo the duplicate";
+    EXPECT_EQ (lanesOf (host->getState()), lanesOf (start));
+
+    // X11 reports Ctrl+Shift+Z with the upper-case key code.
+    window->typeKey (XK_z, true, true);
+    EXPECT_TRUE (reachesLaneCount (11)) << "Ctrl+Shift+Z did not redo the duplicate";
+    window->typeKey (XK_y, true);
+    EXPECT_TRUE (reachesLaneCount (10)) << "Ctrl+Y did not redo the initialisation";
+}
+
+TEST_F (HostedEditor, AStrokeAndAPresetStepAreUndoneWithCtrlZ)
+{
+    // A full patch in the user library, written by this build's own writer (the default lanes with
+    // the second one sounding), and where the preset bar's next chevron lies in a window of the
+    // size the host opens.
+    juce::Point<int> nextChevron;
+    {
+        PluginAudioProcessor writer;
+        writer.getController().setLaneAmplitude (1, 0.5);
+        const auto file =
+            writer.getPluginPresetManager().getUserFolder().getChildFile ("Second Lane.kxdpreset");
+        juce::MemoryBlock bytes;
+        writer.savePluginPreset (bytes, file);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        std::unique_ptr<juce::AudioProcessorEditor> editor (writer.createEditor());
+        editor->setSize (550, 550);
+        auto* bar = dynamic_cast<PluginProcessorEditor&> (*editor).getPresetPanel();
+        ASSERT_NE (bar, nullptr);
+        auto& next = bar->getNextButton();
+        nextChevron = editor->getLocalArea (&next, next.getLocalBounds()).getCentre();
+    }
+
+    ASSERT_NO_FATAL_FAILURE (openForPainting());
+    const auto before = host->getState();
+
+    strokeAcrossTheCurve();
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return host->getState() != before; }, 10000))
+        << "the stroke did not reach the curve";
+    const auto stroked = lanesOf (host->getState());
+
+    window->click (nextChevron);
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return lanesOf (host->getState()) != stroked; }, 10000))
+        << "Next on the preset bar did not load the preset";
+    EXPECT_EQ (
+        juce::parseXML (lanesOf (host->getState()))->getChildElement (1)->getDoubleAttribute ("amplitude"),
+        0.5);
+    test_support::saveImage (window->capture(), "HostedEditor_presetStep");
+
+    window->typeKey (XK_z, true);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return lanesOf (host->getState()) == stroked; }, 10000))
+        << "Ctrl+Z did not undo the preset load";
+    window->typeKey (XK_z, true);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return host->getState() == before; }, 10000))
+        << "Ctrl+Z did not undo the stroke";
 }
 } // namespace

@@ -87,6 +87,10 @@ public:
     // Fixed curve values from points in [-1, 1]^2: only the y coordinates are kept, spread evenly in x.
     void setCurvePoints (const std::vector<juce::Point<double>>& points);
     void setShowSumCurve (bool shouldShow);
+    // Which source the sum curve is drawn from.
+    bool isShowingLiveCurve() const noexcept { return liveMode; }
+    bool isShowingLoop() const noexcept { return loopMode; }
+    const std::vector<juce::Point<double>>& getLoopPoints() const noexcept { return loopPoints; }
     void markDisplayDataChanged();
 
     // The selected lane's preview, values in [0, 1] spread evenly in x; empty hides it.
@@ -124,6 +128,9 @@ public:
     // The input's signal range in curve units; clamped to [-1, 1] only when drawn.
     void setSignalRange (double low, double high);
     void setSignalRangeVisible (bool shouldShow);
+    bool isSignalRangeVisible() const noexcept { return signalRangeVisible; }
+    double getSignalRangeLow() const noexcept { return signalRangeLow; }
+    double getSignalRangeHigh() const noexcept { return signalRangeHigh; }
 
     // Tool visuals: hover position normalised to [0, 1]; brush radius and marquee in pixels.
     void setHoverCrosshair (double x, double y);

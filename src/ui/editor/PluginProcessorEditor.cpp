@@ -16,6 +16,13 @@
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
 
+// Curve panel wiring, the curve preset tool and the hysteresis loop.
+#include "services/presets/LocalBrowserSource.h"
+#include "services/presets/PresetBrowserController.h"
+#include "ui/editor/HysteresisLoopVisualizer.h"
+#include "ui/kit/ErrorOverlayPanel.h"
+#include "ui/presets/FileChooserLauncher.h"
+
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processor (p)
@@ -75,21 +82,6 @@ void PluginProcessorEditor::selectLastSelectedLane()
         controller->setSelectedLane (processor.getLastSelectedLane());
 }
 
-void PluginProcessorEditor::createTopPanel()
-{
-    topStrip = ui_panels::makeHorizontalStrip();
-    topStrip->setStyle (kxd::editor_styles::topStrip());
-    addAndMakeVisible (*topStrip);
-}
-
-void PluginProcessorEditor::wireCallbacks()
-{
-    processor.getUndoManager().addChangeListener (this);
-    processor.getSettingsBroadcaster().addChangeListener (this);
-    processor.onStateRestored = [this] { stateRestored(); };
-    processor.onMixerModeChanged = [this] (int mode) { mixerModeChanged (mode); };
-}
-
 void PluginProcessorEditor::refreshDisplayOnce()
 {
     if (auto* dispatcher = processor.getTransferFunction().getDispatcher())
@@ -120,6 +112,7 @@ void PluginProcessorEditor::releaseParameterBindings()
     releaseMixerBindings();
     releaseModulatorBindings();
     releaseToneAndCharacterBindings();
+    releaseMorphKnobBinding();
 }
 
 void PluginProcessorEditor::clearWidgetCallbacks()
@@ -133,6 +126,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
         tooltipPanel->textProvider = nullptr;
     clearMixerCallbacks();
     clearChipCallbacks();
+    clearTopStripCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -146,45 +140,22 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
 void PluginProcessorEditor::releaseSubscriptions()
 {
     laneSelectionSubscription.reset();
+    undoStateSubscription.reset();
 }
 
 //==============================================================================
 void PluginProcessorEditor::stateRestored()
 {
     ++hookCalls.stateRestored;
+    handleStateRestored();
 }
 
-void PluginProcessorEditor::mixerModeChanged (int)
+void PluginProcessorEditor::mixerModeChanged (int mode)
 {
     ++hookCalls.mixerModeChanged;
-}
-
-void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    if (source == &processor.getUndoManager())
-        ++hookCalls.undoChanged;
-    else if (source == &processor.getSettingsBroadcaster())
-    {
-        ++hookCalls.settingsChanged;
-        syncMixerSettingControls();
-        syncOverflowControls();
-        syncHysteresisControls();
-    }
-}
-
-bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    const auto mods = key.getModifiers();
-    // Ctrl+letter arrives as the lower-case key code on Linux: compare case-free.
-    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-    if (mods.isCtrlDown() && !mods.isShiftDown() && letter == 'Z' && controller != nullptr
-        && controller->canUndo())
-    {
-        if (processor.getUndoManager().undo())
-            controller->notifyUndoStateChanged();
-        return true;
-    }
-    return false;
+    if (transferFunctionPanel != nullptr)
+        if (auto* mixerPanel = transferFunctionPanel->getLaneMixerPanel())
+            mixerPanel->showMixerMode (mode);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/EditingTool.h"
+#include "editing/Events.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
@@ -31,6 +33,7 @@ class IconButton;
 class MixerDisplay;
 class Rotary3DKnob;
 class TextButton;
+class InlineComboBox;
 class MixerIndicatorPillbox;
 class MultiLayerLogoButton;
 class TogglePillbox;
@@ -47,11 +50,35 @@ namespace dsp_core::audio_pipeline
 class SignalRange;
 }
 
+namespace Gui
+{
+class PresetPanel;
+}
+
 namespace transfer_function_editor
 {
 class TransferFunctionPanel;
 class ZarvelSkiGameOverlay;
 } // namespace transfer_function_editor
+
+// Curve panel wiring, the curve preset tool and the hysteresis loop.
+namespace kxd
+{
+class HysteresisLoopVisualizer;
+}
+namespace Service
+{
+class LocalBrowserSource;
+class PresetBrowserController;
+} // namespace Service
+namespace Gui
+{
+class FileChooserLauncher;
+}
+namespace ui_core
+{
+class ErrorOverlayPanel;
+}
 
 // The plug-in's window. The host creates it through the processor whenever it shows the plug-in
 // and deletes it when it closes the window; the processor never depends on it. It owns every view
@@ -134,6 +161,28 @@ public:
     {
         return skiGameOverlay.get();
     }
+
+    //==============================================================================
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+
+    // Puts a curve preset's bytes into the selected lane as one undo step; false, changing
+    // nothing, for bytes that are not a curve preset.
+    bool loadLanePresetData (const void* data, size_t size, const juce::File& file);
+    // The chooser that asks where to save a lane's curve; tests put their own in its place.
+    void setCurvePresetChooser (std::unique_ptr<Gui::FileChooserLauncher> chooser);
+    Service::PresetBrowserController* getLaneBrowserController() const noexcept
+    {
+        return laneBrowserController.get();
+    }
+    kxd::HysteresisLoopVisualizer* getHysteresisDisplay() const noexcept { return hysteresisDisplay.get(); }
+    // How often the loop was computed and handed to the curve display.
+    int getHysteresisLoopComputations() const noexcept { return hysteresisLoopComputations; }
+    // The signal range as the timer last showed it, before the display's clamp.
+    juce::Range<double> getShownSignalRange() const noexcept
+    {
+        return juce::Range<double>::between (signalRangeShownMin, signalRangeShownMax);
+    }
+    ui_core::ErrorOverlayPanel* getErrorOverlay() const noexcept { return errorOverlay.get(); }
 
     // Parameter bindings (drag undo): one drag of a knob or number box becomes one undo step named
     // by its control, recorded only when the parameter's value changed. Registered with a knob's
@@ -253,6 +302,20 @@ private:
     void syncToneTypes();
     void syncModulatorAmountPanels();
     void syncCharacterControlsPanel();
+
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+    void wireToolCoordinator();
+    void wireBiasDot();
+    void wireTransferFunctionMixerPanel();
+    void closeLaneBrowserLater();
+    void createLaneBrowserController();
+    void handleToolChanged (transfer_function_editor::EditingTool tool);
+    void stepLanePreset (int step);
+    void showSaveCurvePresetChooser();
+    // False, changing nothing, when the lane is gone or the file could not be written.
+    bool saveLanePresetToFile (int laneId, const juce::File& file);
+    void showCurvePresetSaveError();
+    void releaseMorphKnobBinding();
 
     juce::String findHoverTooltipText() const;
     bool isInsideAny (const juce::Component* clicked,
@@ -428,6 +491,26 @@ private:
     std::array<std::unique_ptr<ApvtsParamDragListener>, 2> modulatorAmountDragListeners;
     std::array<ui_core::Rotary3DKnob*, 2> modulatorAmountKnobs {}; // inside the amount panels
 
+    // Curve panel wiring, the curve preset tool and the hysteresis loop.
+    double signalRangeShownMin = 0.0, signalRangeShownMax = 0.0;
+    std::uint32_t signalRangeLastCounter = 0;
+    int signalRangeStaleTicks = 0;
+    float morphDragStartValue = 0.0f;
+    float biasDragStartValue = 0.0f;
+    bool biasWasReset = false;
+    std::unique_ptr<kxd::HysteresisLoopVisualizer> hysteresisDisplay;
+    bool hysteresisLoopShown = false;
+    double hysteresisLastWidth = 0.0;
+    std::uint64_t hysteresisLastVersion = ~std::uint64_t {};
+    int hysteresisLoopComputations = 0;
+    std::unique_ptr<Service::LocalBrowserSource> localBrowserSource;
+    std::unique_ptr<Service::PresetBrowserController> laneBrowserController;
+    std::unique_ptr<Gui::FileChooserLauncher> curvePresetChooser;
+    std::unique_ptr<ui_core::ErrorOverlayPanel> errorOverlay;
+    ui_core::Rotary3DKnob* morphKnob = nullptr; // the lane mixer's
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> morphKnobAttachment;
+    std::unique_ptr<ApvtsParamDragListener> morphKnobDragListener;
+
     // Settings area: the logo, the chip strip, the options row, and the mixer read-out with its
     // floating gain controls and the two pills. Declared last so that it goes first.
     void makeLogoButton();
@@ -459,6 +542,36 @@ private:
     std::array<ui_core::Rotary3DKnob*, 3> mixerKnobs {}; // input gain, output gain, mix; in the panel
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> mixerKnobAttachments;
     std::array<std::unique_ptr<ApvtsParamDragListener>, 3> mixerKnobDragListeners;
+
+    // Top strip, undo display and keyboard shortcuts: the strip's items (owned by the strip) and
+    // the steps that answer them and keep them in step with the processor.
+public:
+    ui_core::InlineComboBox* getOversamplingSelector() const noexcept { return oversamplingSelector; }
+    Gui::PresetPanel* getPresetPanel() const noexcept { return presetPanel; }
+    ui_core::IconButton* getUndoButton() const noexcept { return undoButton; }
+    ui_core::IconButton* getRedoButton() const noexcept { return redoButton; }
+    juce::Component* getMenuButton() const noexcept { return menuButton; }
+
+private:
+    void addOversamplingSelector();
+    void handleOversamplingChoice (int itemId);
+    void addPresetBar();
+    void stepPresetBarPreset (int step);
+    void refreshPresetBar();
+    void refreshUndoRedoButtons();
+    void handleUndoStateChanged (const tfe::events::UndoStateChanged& event);
+    void syncSettingsControls();
+    void handleStateRestored();
+    void followStoredEditingTool();
+    void refreshPresetToolName();
+    void syncTopLevelBrowserSelection();
+    void clearTopStripCallbacks();
+
+    ui_core::InlineComboBox* oversamplingSelector = nullptr;
+    Gui::PresetPanel* presetPanel = nullptr;
+    ui_core::IconButton* undoButton = nullptr;
+    ui_core::IconButton* redoButton = nullptr;
+    tfe::SubscriptionToken undoStateSubscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

@@ -20,8 +20,3 @@ void PluginProcessorEditor::timerCallback()
 
 // Duties whose views are not built yet do nothing.
 void PluginProcessorEditor::updateToneResponseCurve() { }
-void PluginProcessorEditor::updateSignalRangeDisplay() { }
-void PluginProcessorEditor::updateMiniGame() { }
-void PluginProcessorEditor::dismissLogoMenuIfPending() { }
-void PluginProcessorEditor::dismissEditFocusIfPending() { }
-void PluginProcessorEditor::syncHysteresisLoopCurve() { }
