@@ -155,6 +155,8 @@ TEST_F (ToneCharacterEditor, HysteresisSwitchIsOneNamedStepEachWayAndTheControls
     EXPECT_TRUE (options->getHysteresisToggle().getToggleState());
     EXPECT_TRUE (coercivity.isEnabled());
     EXPECT_TRUE (dials->getCoercivityKnob().getStyle() == ui_core::styles::knob());
+    auto* curve = editor->getTransferFunctionPanel()->getVisualizer();
+    EXPECT_TRUE (curve->isShowingLoop()) << "the loop takes the curve's place at once";
 
     mouse.click ({ 30.0f, 20.0f });
     EXPECT_LT (plain ("hysteresisEnabled"), 0.5f);
@@ -162,6 +164,7 @@ TEST_F (ToneCharacterEditor, HysteresisSwitchIsOneNamedStepEachWayAndTheControls
     EXPECT_EQ (steps().size(), 2);
     EXPECT_FALSE (options->getHysteresisToggle().getToggleState());
     EXPECT_FALSE (coercivity.isEnabled());
+    EXPECT_TRUE (curve->isShowingLiveCurve());
 
     // Undo sets the parameter behind the switch's back: the listening binding brings it along.
     undo().undo();

@@ -8,6 +8,7 @@
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 #include "ui/editor/PluginProcessorEditor.h"
+#include "ui/kit/ColorTokens.h"
 
 #include <gtest/gtest.h>
 
@@ -291,5 +292,94 @@ TEST_F (FloatingPanels, ABiasDragOutsideTheCharacterPanelKeepsItOpenAndTheBiasDo
     EXPECT_EQ (undo().getUndoDescription(), "Adjust Bias");
     EXPECT_TRUE (
         pointerAtUntil (editor->getScreenPosition() + outside.toInt(), [&] { return !panel->isVisible(); }));
+}
+} // namespace
+
+namespace
+{
+// The editor scenario's tone step: Bell chosen from the pre chip's menu, its gain dial dragged in
+// the panel over the chip, and both undone.
+TEST_F (FloatingPanels, ScenarioBellFromThePreChipMenuThenItsGainDialThenUndoBoth)
+{
+    auto* panel = editor->getToneControlsPanel();
+    auto* events = harness->getEvents();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_NE (events, nullptr);
+
+    const auto entries = test_support::entriesOf (editor->makeToneChipMenu (ToneSide::pre));
+    const auto bell =
+        std::find_if (entries.begin(), entries.end(), [] (auto& e) { return e.text == "Bell"; });
+    ASSERT_NE (bell, entries.end());
+    // What the menu's answer does with the picked id.
+    editor->setToneTypeWithUndo (ToneSide::pre, bell->id - 1);
+    EXPECT_EQ ((int) plain ("tonePreType"), tone::bell);
+
+    ASSERT_TRUE (
+        pointerAtUntil (screenCentreOf (chip (ToneSide::pre)),
+                        [&] { return panel->isVisible() && editor->getToneDialRoles().gain != nullptr; }));
+    auto& gain = *editor->getToneDialRoles().gain;
+    const auto onGain = editorPointOf (gain);
+    events->press (onGain);
+    events->drag (onGain.translated (0.0f, -10.0f));
+    events->drag (onGain.translated (0.0f, -30.0f));
+    events->release (onGain.translated (0.0f, -30.0f));
+    EXPECT_GT (plain ("tonePreGain"), 0.0f);
+    EXPECT_EQ (steps(), (juce::StringArray { "Adjust Tone Gain", "Change Pre Tone Type" }));
+
+    undo().undo();
+    EXPECT_EQ (plain ("tonePreGain"), 0.0f);
+    undo().undo();
+    EXPECT_EQ ((int) plain ("tonePreType"), tone::off);
+    EXPECT_TRUE (
+        pointerAtUntil (screenCentreOf (chip (ToneSide::pre)), [&]
+                        { return editor->getToneDialRoles().resonance != nullptr && !panel->isActive(); }));
+}
+
+// A look at the tone panel over the post chip and the character row in focus, at 1x and 2x.
+TEST_F (FloatingPanels, SnapshotOfTheTonePanelOverThePostChipAndTheHighlightedCharacterRow)
+{
+    auto* panel = editor->getToneControlsPanel();
+    auto* row = editor->getCharacterOptionsPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_NE (row, nullptr);
+    set ("tonePostType", (float) tone::lowpass24);
+    clickChip (*editor->getCharacterChip());
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return !editor->getOptionsRow()->isAnimating(); }));
+    ASSERT_TRUE (pointerAtUntil (screenCentreOf (chip (ToneSide::post)),
+                                 [&] {
+                                     return panel->isVisible() && panel->isActive()
+                                            && editor->getToneControlsSide() == ToneSide::post;
+                                 }));
+    ASSERT_TRUE (row->isShowing());
+
+    const auto highlight = ui_core::tokens::colors()[8];
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto image = test_support::renderComponent (*editor, scale);
+        test_support::saveImage (image,
+                                 "ToneCharacter_postPanelAndCharacterRow_" + juce::String (scale, 0) + "x");
+        auto scaled = [scale] (juce::Rectangle<int> r)
+        { return (r.toFloat() * scale).getSmallestIntegerContainer(); };
+
+        // The active stage's dials draw their arc in the bright colour: some pixel of the first dial has it.
+        auto countNear = [&] (juce::Rectangle<int> area, juce::Colour colour)
+        {
+            int n = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (test_support::coloursNear (test_support::pixelAt (image, x, y), colour, 24))
+                        ++n;
+            return n;
+        };
+        const auto dial =
+            editor->getLocalArea (&panel->getCutoffKnob(), panel->getCutoffKnob().getLocalBounds());
+        EXPECT_GT (countNear (scaled (dial), highlight.withAlpha (1.0f)), 0);
+        EXPECT_EQ (countNear (scaled (dial), ui_core::tokens::colors()[45]), 0) << "not the standard accent";
+
+        // The focused row's value texts are drawn in the highlight colour.
+        auto& bias = row->getBox (ui_panels::character::biasBox);
+        EXPECT_GT (countNear (scaled (editor->getLocalArea (&bias, bias.getLocalBounds())), highlight), 0);
+    }
 }
 } // namespace

@@ -251,6 +251,13 @@ TEST_F (TonePanelTest, CharacterOptionsEnableSurgeOnlyInSurgeAndCoercivityOnlyWi
                                                 &panel.getBox (character::biasBox),
                                                 &panel.getHysteresisToggle(), &coercivity };
     EXPECT_EQ (visibleLeftToRight (panel), order);
+    // Wide enough for the labels as drawn, upper-cased, so none is cut short.
+    const auto& boxStyle = coercivity.getStyle();
+    EXPECT_GE (coercivity.getWidth(),
+               boxStyle.labelFont.getStringWidthFloat ("COERCIVITY") + 2 * boxStyle.paddingX);
+    const auto& comboStyle = panel.getOverflowCombo().getStyle();
+    EXPECT_GE (panel.getOverflowCombo().getWidth(),
+               comboStyle.labelFont.getStringWidthFloat ("OVERFLOW") + 2 * comboStyle.paddingX);
     EXPECT_EQ (panel.getOverflowCombo().getItems()[2].shortLabel, "Lin");
     EXPECT_EQ (panel.getBox (character::biasBox).getValueText(), "+0 %");
 }
