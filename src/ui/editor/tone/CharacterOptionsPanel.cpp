@@ -24,15 +24,8 @@ CharacterOptionsPanel::CharacterOptionsPanel()
 
     for (size_t i = 0; i < boxes.size(); ++i)
     {
-        const auto& spec = character::boxSpecs()[i];
-        auto box = std::make_unique<ui_core::NumberBox> (spec.label);
-        box->setStyle (styles.numberBox);
-        box->setRange (spec.minimum, spec.maximum, 0.0);
-        box->setValue (spec.initial, juce::dontSendNotification);
-        box->valueFormatter = spec.format;
-        box->setTooltip (spec.tooltip);
-        addAndMakeVisible (*box);
-        boxes[i] = std::move (box);
+        boxes[i] = makeOptionBox (character::boxSpecs()[i], styles.numberBox);
+        addAndMakeVisible (*boxes[i]);
     }
     setOverflowMode (0);
     setHysteresisEnabled (false);

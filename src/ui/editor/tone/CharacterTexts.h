@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/tone/OptionBoxSpec.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -23,14 +25,7 @@ inline constexpr int surgeMode = 4;
 juce::String biasTooltip (double bias);
 juce::String coercivityTooltip (double width);
 
-struct BoxSpec
-{
-    const char* label;
-    double minimum, maximum, initial;
-    const char* sample; // the widest value text, for measuring
-    const char* tooltip;
-    juce::String (*format) (double);
-};
+using BoxSpec = OptionBoxSpec;
 enum Box : int
 {
     coercivityBox,

@@ -22,15 +22,8 @@ ToneOptionsPanel::ToneOptionsPanel()
 
     for (size_t i = 0; i < boxes.size(); ++i)
     {
-        const auto& spec = tone::boxSpecs()[i];
-        auto box = std::make_unique<ui_core::NumberBox> (spec.label);
-        box->setStyle (styles.numberBox);
-        box->setRange (spec.minimum, spec.maximum, 0.0);
-        box->setValue (spec.initial, juce::dontSendNotification);
-        box->valueFormatter = spec.format;
-        box->setTooltip (spec.tooltip);
-        addChildComponent (*box);
-        boxes[i] = std::move (box);
+        boxes[i] = makeOptionBox (tone::boxSpecs()[i], styles.numberBox);
+        addChildComponent (*boxes[i]);
     }
     setToneType (tone::off);
 }

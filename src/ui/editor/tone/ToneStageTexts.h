@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/tone/OptionBoxSpec.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -73,14 +75,7 @@ struct OptionVisibility
 OptionVisibility optionVisibilityFor (int type);
 
 // The option boxes' fixed parts, in the order the editor binds them.
-struct BoxSpec
-{
-    const char* label;
-    double minimum, maximum, initial;
-    const char* sample; // the widest value text, for measuring
-    const char* tooltip;
-    juce::String (*format) (double);
-};
+using BoxSpec = OptionBoxSpec;
 enum Box : int
 {
     resonanceBox,
