@@ -453,8 +453,10 @@ TEST_F (EditorCurveWiring, TheLoopReplacesTheCurveWhileHysteresisIsOnAndIsComput
     EXPECT_TRUE (display->isShowingLiveCurve()) << "hysteresis is off by default";
     EXPECT_EQ (editor.getHysteresisLoopComputations(), 0);
 
-    setPlain ("hysteresisEnabled", 1.0f);
+    // The width first: the switch's and the width's listeners compute the loop at once, so
+    // switching on at the width wanted computes it once.
     setPlain ("hysteresisWidth", 0.4f);
+    setPlain ("hysteresisEnabled", 1.0f);
     editor.timerCallback();
     EXPECT_TRUE (display->isShowingLoop());
     EXPECT_EQ (display->getLoopPoints().size(), (size_t) kxd::HysteresisLoopVisualizer::recordedSamples);

@@ -95,7 +95,8 @@ TEST (PanelStyles, MeasuredWidthsFitTheWiderTextAndThePaddingOnBothSides)
 {
     const auto styles = makeOptionRowStyles();
     const auto& box = styles.numberBox;
-    const auto label = (int) std::ceil (box.labelFont.getStringWidthFloat ("Rise"));
+    // The box draws its label upper-cased.
+    const auto label = (int) std::ceil (box.labelFont.getStringWidthFloat ("RISE"));
     EXPECT_EQ (measureNumberBoxWidth ("Rise", "", box), label + 2 * box.paddingX);
     const auto value = (int) std::ceil (box.valueFont.getStringWidthFloat ("10000 ms"));
     ASSERT_GT (value, label);
@@ -106,7 +107,7 @@ TEST (PanelStyles, MeasuredWidthsFitTheWiderTextAndThePaddingOnBothSides)
     EXPECT_EQ (combo.paddingX, 2);
     const auto comboValue = (int) std::ceil (combo.valueFont.getStringWidthFloat ("Sidechain"));
     EXPECT_EQ (measureComboWidth ("In", "Sidechain", combo),
-               std::max (comboValue, (int) std::ceil (combo.labelFont.getStringWidthFloat ("In"))) + 4);
+               std::max (comboValue, (int) std::ceil (combo.labelFont.getStringWidthFloat ("IN"))) + 4);
 }
 
 //==============================================================================

@@ -110,6 +110,8 @@ void PluginProcessorEditor::unhookFromProcessor()
 void PluginProcessorEditor::releaseParameterBindings()
 {
     releaseMixerBindings();
+    releaseModulatorBindings();
+    releaseToneAndCharacterBindings();
     releaseMorphKnobBinding();
 }
 
@@ -123,6 +125,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     if (tooltipPanel != nullptr)
         tooltipPanel->textProvider = nullptr;
     clearMixerCallbacks();
+    clearChipCallbacks();
     clearTopStripCallbacks();
 }
 
@@ -164,6 +167,8 @@ void PluginProcessorEditor::setEditFocus (std::uint8_t focus)
     dismissEditFocusPending = false;
     if (optionsRow != nullptr)
         optionsRow->setSelectedIndex (focus == noEditFocus ? -1 : (int) focus);
+    refreshToneChipHighlight();
+    refreshCharacterHighlight();
     resized();
 }
 

@@ -5,7 +5,17 @@
 #include "plugin/PluginAudioProcessor.h"
 #include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/OptionsRow.h"
+#include "ui/editor/modulators/ModulatorAmountPanel.h"
+#include "ui/editor/modulators/ModulatorSlotPanel.h"
+#include "ui/editor/panels/ParameterAttachments.h"
 #include "ui/kit/ComboBoxPopupLookAndFeel.h"
+#include "ui/kit/ModSourceChip.h"
+#include "ui/kit/ToneChip.h"
+// The tone and character sections.
+#include "ui/editor/tone/CharacterControlsPanel.h"
+#include "ui/editor/tone/CharacterOptionsPanel.h"
+#include "ui/editor/tone/ToneControlsPanel.h"
+#include "ui/editor/tone/ToneOptionsPanel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -205,6 +215,35 @@ public:
     }
     ui_core::TogglePillbox* getDcBlockPillbox() const noexcept { return dcBlockPillbox.get(); }
 
+    //==============================================================================
+    // Modulator slots and the chips of the settings strip.
+
+    // The chips' menu actions, each one named undo step; a value already set records nothing, and
+    // a slot, side or value outside the accepted ones does nothing.
+    void setToneTypeWithUndo (ToneSide side, int type);
+    void setSlotTypeWithUndo (int slot, int type);
+    // The slot's source is its LFO shape while it is an LFO, else its envelope input.
+    void setSlotSourceWithUndo (int slot, int value, const juce::String& stepName);
+    // Every depth of the slot, parameters and lanes, to 0 as one step.
+    void clearAllModulationDestinations (int slot);
+
+    // A left click: switches an Off slot on, then opens or closes the slot's panel.
+    void handleSlotChipClicked (int slot);
+    // The right clicks: the menus open at the mouse and act when a pick arrives.
+    void showToneChipContextMenu (ToneSide side, const juce::MouseEvent& e);
+    void showSlotChipContextMenu (int slot, const juce::MouseEvent& e);
+    juce::PopupMenu makeToneChipMenu (ToneSide side);
+    juce::PopupMenu makeSlotChipMenu (int slot);
+    // What a slot menu's pick runs; it holds the editor weakly, so a late pick does nothing.
+    std::function<void (int)> makeSlotChipMenuCallback (int slot);
+    void handleSlotChipMenuResult (int slot, int result);
+
+    ui_core::ModSourceChip* getSlotChip (int slot) const noexcept;
+    ui_core::ToneChip* getToneChip (ToneSide side) const noexcept;
+    ui_core::ToneChip* getCharacterChip() const noexcept { return characterChip; }
+    ui_panels::ModulatorSlotPanel* getModulatorSlotPanel (int slot) const noexcept;
+    ui_panels::ModulatorAmountPanel* getModulatorAmountPanel (int slot) const noexcept;
+
 private:
     // Sets the pending dismissal flags on a press anywhere in the editor; closes nothing itself, so
     // that the press still reaches its target first.
@@ -301,7 +340,7 @@ private:
     std::unique_ptr<ui_panels::HorizontalStrip> topStrip;
     juce::Component* menuButton = nullptr; // owned by the top strip
     std::unique_ptr<ui_panels::HorizontalStrip> settingsStrip;
-    std::array<juce::Component*, 2> slotChips {}; // owned by the settings strip
+    std::array<ui_core::ModSourceChip*, 2> slotChips {}; // owned by the settings strip
     std::unique_ptr<ui_panels::OptionsRow> optionsRow;
     std::unique_ptr<ui_core::MixerIndicatorPillbox> mixerIndicatorPillbox;
     std::unique_ptr<ui_core::TogglePillbox> dcBlockPillbox;
@@ -317,6 +356,140 @@ private:
     std::unique_ptr<transfer_function_editor::ZarvelSkiGameOverlay> skiGameOverlay;
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipPanel;
     std::unique_ptr<juce::Component> logoMenu; // null while closed
+
+    // The tone and character sections: the floating tone and character dials, the two options
+    // rows, their bindings to the tone stages' parameters, the hysteresis switch and the overflow
+    // setting, and which tone stage each tone panel shows.
+public:
+    ui_panels::ToneControlsPanel* getToneControlsPanel() const noexcept { return toneControlsPanel.get(); }
+    ui_panels::ToneOptionsPanel* getToneOptionsPanel() const noexcept { return toneOptionsPanel.get(); }
+    ui_panels::CharacterControlsPanel* getCharacterControlsPanel() const noexcept
+    {
+        return characterControlsPanel.get();
+    }
+    ui_panels::CharacterOptionsPanel* getCharacterOptionsPanel() const noexcept
+    {
+        return characterOptionsPanel.get();
+    }
+    static constexpr std::uint8_t toneEditFocus = 2;
+    static constexpr std::uint8_t characterEditFocus = 3;
+    ToneSide getToneOptionsSide() const noexcept { return toneOptionsSide; }
+    ToneSide getToneControlsSide() const noexcept { return toneControlsSide; }
+
+    // Which tone dial shows what for the bound type; null where the type has no such dial.
+    struct ToneDialRoles
+    {
+        ui_core::Rotary3DKnob* cutoff = nullptr;
+        ui_core::Rotary3DKnob* resonance = nullptr;
+        ui_core::Rotary3DKnob* gain = nullptr;
+        ui_core::Rotary3DKnob* irMix = nullptr;
+    };
+    const ToneDialRoles& getToneDialRoles() const noexcept { return toneDialRoles; }
+    bool areToneControlsInUse() const noexcept { return toneControlsInUse; }
+
+    // The overflow box's choice (item id = mode + 1): one step when the mode changed, and the row,
+    // the character chip and the layout brought in line either way.
+    void handleOverflowModeSelected (int itemId);
+    void toggleHysteresisWithUndo();
+    void handleToneChipClicked (ToneSide side);
+    // Replaces the tone options panel's nine bindings with those of the side's parameters.
+    void bindToneOptionsPanel (ToneSide side);
+
+private:
+    void createToneAndCharacterPanels();
+    void createToneControlsPanel();
+    void createCharacterControlsPanel();
+    void createToneOptionsPanel();
+    void createCharacterOptionsPanel();
+    void releaseToneAndCharacterBindings();
+    void layOutFloatingChipPanels();
+    void layoutModulatorAmountPanels();
+    void bindToneControls (ToneSide side, int toneType);
+    void showToneControlsForSide (ToneSide side);
+    void refreshToneChipHighlight();
+    void refreshCharacterHighlight();
+    void syncHysteresisControls();
+    void syncOverflowControls();
+    void showBiasDragging (bool isDragging);
+    int toneTypeOf (ToneSide side) const;
+
+    struct DialBinding
+    {
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<ApvtsParamDragListener> dragListener;
+    };
+
+    std::unique_ptr<ui_panels::ToneControlsPanel> toneControlsPanel;
+    std::unique_ptr<ui_panels::CharacterControlsPanel> characterControlsPanel;
+    std::unique_ptr<ui_panels::ToneOptionsPanel> toneOptionsPanel;
+    std::unique_ptr<ui_panels::CharacterOptionsPanel> characterOptionsPanel;
+    ToneSide toneOptionsSide = ToneSide::pre;
+    ToneSide toneControlsSide = ToneSide::pre;
+
+    std::unique_ptr<ui_panels::InlineComboBoxAttachment> toneTypeAttachment;
+    std::array<DialBinding, ui_panels::tone::boxCount> toneBoxBindings;
+    std::array<DialBinding, 2> toneDialBindings;
+    // The side and type the tone dials are bound to; -1 before the first binding.
+    int boundToneSide = -1;
+    int boundToneType = -1;
+    ToneDialRoles toneDialRoles;
+    bool toneControlsInUse = false;
+
+    DialBinding biasKnobBinding, hysteresisWidthKnobBinding;
+    std::array<DialBinding, ui_panels::character::boxCount> characterBoxBindings;
+    std::unique_ptr<juce::ParameterAttachment> hysteresisWidthListener, hysteresisEnabledListener;
+
+    //==============================================================================
+    // Modulator slots and the chips of the settings strip: building the chips into the strip,
+    // and keeping them in step with the parameters.
+    void createSettingsChips();
+    void refreshSlotDisplay (int slot);
+    void syncSlotChipActive (int slot);
+    bool slotHasDestinations (int slot) const;
+    // A choice parameter's index, -1 when there is no such parameter.
+    int currentChoice (const juce::String& parameterId) const;
+    // Sets a parameter to a plain value as one gesture and one named step; nothing when it is there.
+    void setParameterWithUndo (const juce::String& parameterId, float plainValue,
+                               const juce::String& stepName);
+
+    ui_core::ToneChip* preToneChip = nullptr;   // owned by the settings strip
+    ui_core::ToneChip* postToneChip = nullptr;  // owned by the settings strip
+    ui_core::ToneChip* characterChip = nullptr; // owned by the settings strip
+
+    // The modulator panels and their bindings: the amount panels first, then per slot its options
+    // panel with every control bound (each a no-op for a slot whose parameters are missing).
+    void createModulatorAmountPanels (const ui_panels::ControlPanelStyle& style);
+    void createModulatorSlotPanels (const ui_panels::ControlPanelStyle& style);
+    void bindSlotControls (int slot);
+    // Teardown: the bindings go before the panels they hold, and the chips stop calling in.
+    void releaseModulatorBindings();
+    void clearChipCallbacks();
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    // One slot's options panel and every binding of its controls. The panel goes first so that the
+    // bindings, which hold its controls, go before it.
+    struct SlotBindings
+    {
+        std::unique_ptr<ui_panels::ModulatorSlotPanel> panel;
+        std::unique_ptr<SliderAttachment> envGain, envAttack, envRelease;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> envInput;
+        std::unique_ptr<juce::ParameterAttachment> envInputListener;
+        std::unique_ptr<SliderAttachment> envHighPass;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoShape;
+        std::unique_ptr<SliderAttachment> lfoRate;
+        std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoUnits;
+        std::unique_ptr<juce::ParameterAttachment> lfoUnitsListener;
+        std::unique_ptr<ui_panels::LfoDivFlavorAttachment> lfoDivFlavor;
+        std::unique_ptr<SliderAttachment> lfoPhase;
+        std::unique_ptr<juce::ParameterAttachment> lfoShapeListener, typeListener;
+        // Envelope gain, rise, fall and high-pass, LFO rate and phase.
+        std::array<std::unique_ptr<ApvtsParamDragListener>, 6> dragListeners;
+    };
+    std::array<SlotBindings, 2> slotBindings;
+    std::array<std::unique_ptr<ui_panels::ModulatorAmountPanel>, 2> modulatorAmountPanels;
+    std::array<std::unique_ptr<SliderAttachment>, 2> modulatorAmountAttachments;
+    std::array<std::unique_ptr<ApvtsParamDragListener>, 2> modulatorAmountDragListeners;
+    std::array<ui_core::Rotary3DKnob*, 2> modulatorAmountKnobs {}; // inside the amount panels
 
     // Curve panel wiring, the curve preset tool and the hysteresis loop.
     double signalRangeShownMin = 0.0, signalRangeShownMax = 0.0;

@@ -54,6 +54,7 @@ void PluginProcessorEditor::resized()
     if (glowSpillOverlay != nullptr)
         glowSpillOverlay->updateBounds();
     layOutMixerControlsPanel();
+    layOutFloatingChipPanels();
     // Over the transfer-function panel, which takes the curve area.
     placeIfPresent (skiGameOverlay.get(), frame.curveArea);
 

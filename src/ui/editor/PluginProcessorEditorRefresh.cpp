@@ -20,9 +20,3 @@ void PluginProcessorEditor::timerCallback()
 
 // Duties whose views are not built yet do nothing.
 void PluginProcessorEditor::updateToneResponseCurve() { }
-void PluginProcessorEditor::syncToneControlsPanel() { }
-void PluginProcessorEditor::syncModulatedKnobDisplays() { }
-void PluginProcessorEditor::syncToneChips() { }
-void PluginProcessorEditor::syncToneTypes() { }
-void PluginProcessorEditor::syncModulatorAmountPanels() { }
-void PluginProcessorEditor::syncCharacterControlsPanel() { }

@@ -15,17 +15,21 @@ constexpr int logoSize = 58;
 // The strip's centre section sits this far right of the middle, clear of the logo column.
 constexpr int settingsStripCentreOffset = 8;
 // Every options panel is one row of inline controls.
-[[maybe_unused]] constexpr int optionsPanelHeight = 44;
+constexpr int optionsPanelHeight = 44;
 } // namespace
 
 void PluginProcessorEditor::createSettingsPanel()
 {
     makeLogoButton();
     makeSettingsStrip();
+    createSettingsChips();
+    createModulatorAmountPanels (kxd::editor_styles::controlPanel());
+    createModulatorSlotPanels (kxd::editor_styles::controlPanel());
     makeOptionsRow();
     if (transferFunctionPanel != nullptr)
         if (auto* laneMixer = transferFunctionPanel->getLaneMixerPanel())
             laneMixer->getMorphKnob().setDepthRingStyle (ui_core::styles::modDepthRing());
+    createToneAndCharacterPanels();
     createMixerControls();
     // Last, so that the strip's items are all in place when it first lays out.
     addAndMakeVisible (*settingsStrip);
@@ -62,6 +66,8 @@ void PluginProcessorEditor::makeOptionsRow()
         repaint();
     };
     addAndMakeVisible (*optionsRow);
+    for (auto& slot : slotBindings)
+        optionsRow->addOption (slot.panel.get(), [] { return optionsPanelHeight; });
 }
 
 //==============================================================================
@@ -87,10 +93,26 @@ PluginProcessorEditor::floatingPanelTooltip (const juce::Component* panel,
 juce::String PluginProcessorEditor::findHoverTooltipText() const
 {
     // The floating panels lie over the curve view: over one, the curve's status text is not meant.
+    if (toneControlsPanel != nullptr)
+        if (auto text =
+                floatingPanelTooltip (toneControlsPanel.get(), toneControlsPanel->getPressedControlTooltip()))
+            return *text;
+    for (const auto& panel : modulatorAmountPanels)
+        if (panel != nullptr)
+            if (auto text = floatingPanelTooltip (panel.get(), panel->getAmountKnob().getEffectiveTooltip()))
+                return *text;
+    if (characterControlsPanel != nullptr)
+        if (auto text = floatingPanelTooltip (characterControlsPanel.get(),
+                                              characterControlsPanel->getPressedControlTooltip()))
+            return *text;
     if (mixerControlsPanel != nullptr)
         if (auto text = floatingPanelTooltip (mixerControlsPanel.get(),
                                               mixerControlsPanel->getPressedControlTooltip()))
             return *text;
+    for (const auto& slot : slotBindings)
+        if (slot.panel != nullptr)
+            if (auto text = floatingPanelTooltip (slot.panel.get(), slot.panel->getPressedControlTooltip()))
+                return *text;
     if (transferFunctionPanel != nullptr)
         return transferFunctionPanel->getStatusText();
     return {};

@@ -86,7 +86,6 @@ void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
     {
         ++hookCalls.settingsChanged;
         syncSettingsControls();
-        syncMixerSettingControls();
     }
 }
 
@@ -98,6 +97,8 @@ void PluginProcessorEditor::syncSettingsControls()
     if (oversamplingSelector != nullptr)
         oversamplingSelector->setSelectedId (settings.oversamplingIndex.load() + 1);
     syncMixerSettingControls();
+    syncOverflowControls();
+    syncHysteresisControls();
 }
 
 void PluginProcessorEditor::handleStateRestored()

@@ -19,6 +19,8 @@ public:
     void setHoverStyle (const ChipStyle& newStyle);
     void setValueText (const juce::String& text);
     void setActive (bool shouldBeActive);
+    const juce::String& getValueText() const noexcept { return valueText; }
+    bool isActive() const noexcept { return active; }
 
     // Owner-set highlights; the owner repaints after writing them.
     bool selected = false;

@@ -16,6 +16,12 @@ int textWidth (const juce::Font& font, const juce::String& text)
     return (int) std::ceil (font.getStringWidthFloat (text));
 }
 
+// The kit's row controls draw their labels upper-cased: measure what they draw.
+int labelWidth (const juce::Font& font, const juce::String& label)
+{
+    return textWidth (font, label.toUpperCase());
+}
+
 constexpr int rowMargin = 2;
 constexpr int maxItemHeight = 40;
 // The smallest label width a toggle reserves.
@@ -42,21 +48,21 @@ OptionRowStyles makeOptionRowStyles (const juce::String& unitSuffix)
 int measureComboWidth (const juce::String& label, const juce::String& sampleValue,
                        const ui_core::InlineComboBoxStyle& style)
 {
-    return std::max (textWidth (style.labelFont, label), textWidth (style.valueFont, sampleValue))
+    return std::max (labelWidth (style.labelFont, label), textWidth (style.valueFont, sampleValue))
            + 2 * style.paddingX;
 }
 
 int measureNumberBoxWidth (const juce::String& label, const juce::String& sampleValue,
                            const ui_core::NumberBoxStyle& style)
 {
-    return std::max (textWidth (style.labelFont, label), textWidth (style.valueFont, sampleValue))
+    return std::max (labelWidth (style.labelFont, label), textWidth (style.valueFont, sampleValue))
            + 2 * style.paddingX;
 }
 
 int measureToggleWidth (const juce::String& label, const ui_core::InlineToggleButtonStyle& style)
 {
-    const auto labelWidth = std::max ((float) textWidth (style.labelFont, label), toggleMinimumLabelWidth);
-    return (int) std::ceil (labelWidth) + 2 * style.paddingX;
+    const auto width = std::max ((float) labelWidth (style.labelFont, label), toggleMinimumLabelWidth);
+    return (int) std::ceil (width) + 2 * style.paddingX;
 }
 
 void packOptionRow (const OptionRowItems& items, int rowWidth, int rowHeight)
