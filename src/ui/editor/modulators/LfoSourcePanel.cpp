@@ -48,12 +48,6 @@ LfoSourcePanel::LfoSourcePanel()
 
 LfoSourcePanel::~LfoSourcePanel() = default;
 
-void LfoSourcePanel::setStyle (const ControlPanelStyle& newStyle)
-{
-    style = newStyle;
-    repaint();
-}
-
 void LfoSourcePanel::setShapeIndex (int shape)
 {
     if (shape == shapeIndex)
@@ -81,14 +75,6 @@ void LfoSourcePanel::updateControlEnablement()
     phaseBox.setEnabled (running && locked);
 }
 
-void LfoSourcePanel::setHighlighted (bool shouldHighlight)
-{
-    if (shouldHighlight == highlighted)
-        return;
-    highlighted = shouldHighlight;
-    applyStyles();
-}
-
 void LfoSourcePanel::buildStyles()
 {
     styles = makeOptionRowStyles();
@@ -97,18 +83,13 @@ void LfoSourcePanel::buildStyles()
 
 void LfoSourcePanel::applyStyles()
 {
-    const auto& combo = highlighted ? styles.highlightedCombo : styles.combo;
-    const auto& box = highlighted ? styles.highlightedNumberBox : styles.numberBox;
+    const auto& combo = isHighlighted() ? styles.highlightedCombo : styles.combo;
+    const auto& box = isHighlighted() ? styles.highlightedNumberBox : styles.numberBox;
     shapeCombo.setStyle (combo);
     unitsCombo.setStyle (combo);
     divisionCombo.setStyle (combo);
     rateBox.setStyle (box);
     phaseBox.setStyle (box);
-}
-
-void LfoSourcePanel::paint (juce::Graphics& g)
-{
-    paintFloatingPanelBody (g, getLocalBounds().toFloat(), style);
 }
 
 void LfoSourcePanel::resized()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/panels/ControlPanelStyle.h"
+#include "ui/editor/modulators/SourceRow.h"
 #include "ui/editor/panels/OptionRow.h"
 #include "ui/kit/InlineComboBox.h"
 #include "ui/kit/LfoDivFlavorCombo.h"
@@ -11,13 +11,12 @@ namespace ui_panels
 // The LFO's settings row: shape, rate, units, division with flavour, phase. The shape and the
 // units decide which of them are enabled: free-running LFOs use the rate, tempo-locked ones the
 // division and phase, and an LFO that is off only its shape.
-class LfoSourcePanel : public juce::Component
+class LfoSourcePanel : public SourceRow
 {
 public:
     LfoSourcePanel();
     ~LfoSourcePanel() override;
 
-    void setStyle (const ControlPanelStyle& newStyle);
     // Shape 0 Off, 1 Sin, 2 Tri, 3 Saw, 4 Sq, 5 Random; units 0 Hz, 1 BPM. Each updates the enabled
     // controls when it changed. A new row keeps every control enabled until the first call; a choice
     // not received yet (-1) counts as neither Off nor BPM.
@@ -27,8 +26,6 @@ public:
     int getUnitsIndex() const noexcept { return unitsIndex; }
     void updateControlEnablement();
 
-    void setHighlighted (bool shouldHighlight);
-    bool isHighlighted() const noexcept { return highlighted; }
     void buildStyles();
 
     ui_core::InlineComboBox shapeCombo { "Shape" };
@@ -37,16 +34,13 @@ public:
     ui_components::LfoDivFlavorCombo divisionCombo { "Div" };
     ui_core::NumberBox phaseBox { "Phase" };
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
-    void applyStyles();
+    void applyStyles() override;
 
-    ControlPanelStyle style;
     int unitsIndex = -1;
     int shapeIndex = -1;
-    bool highlighted = false;
     OptionRowStyles styles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoSourcePanel)

@@ -43,12 +43,6 @@ ModSourcePanel::ModSourcePanel()
 
 ModSourcePanel::~ModSourcePanel() = default;
 
-void ModSourcePanel::setStyle (const ControlPanelStyle& newStyle)
-{
-    style = newStyle;
-    repaint();
-}
-
 void ModSourcePanel::setInputMode (int mode)
 {
     if (mode == inputMode)
@@ -57,14 +51,6 @@ void ModSourcePanel::setInputMode (int mode)
     const auto listening = mode != 0;
     for (auto* box : { &hpfBox, &gainBox, &riseBox, &fallBox })
         box->setEnabled (listening);
-}
-
-void ModSourcePanel::setHighlighted (bool shouldHighlight)
-{
-    if (shouldHighlight == highlighted)
-        return;
-    highlighted = shouldHighlight;
-    applyStyles();
 }
 
 void ModSourcePanel::buildStyles()
@@ -76,15 +62,10 @@ void ModSourcePanel::buildStyles()
 
 void ModSourcePanel::applyStyles()
 {
-    inputCombo.setStyle (highlighted ? plainStyles.highlightedCombo : plainStyles.combo);
-    gainBox.setStyle (highlighted ? gainStyles.highlightedNumberBox : gainStyles.numberBox);
+    inputCombo.setStyle (isHighlighted() ? plainStyles.highlightedCombo : plainStyles.combo);
+    gainBox.setStyle (isHighlighted() ? gainStyles.highlightedNumberBox : gainStyles.numberBox);
     for (auto* box : { &hpfBox, &riseBox, &fallBox })
-        box->setStyle (highlighted ? plainStyles.highlightedNumberBox : plainStyles.numberBox);
-}
-
-void ModSourcePanel::paint (juce::Graphics& g)
-{
-    paintFloatingPanelBody (g, getLocalBounds().toFloat(), style);
+        box->setStyle (isHighlighted() ? plainStyles.highlightedNumberBox : plainStyles.numberBox);
 }
 
 void ModSourcePanel::resized()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/panels/ControlPanelStyle.h"
+#include "ui/editor/modulators/SourceRow.h"
 #include "ui/editor/panels/OptionRow.h"
 #include "ui/kit/InlineComboBox.h"
 #include "ui/kit/NumberBox.h"
@@ -9,21 +9,17 @@ namespace ui_panels
 {
 // The envelope follower's settings row: detector input, side-chain high-pass, gain, rise and
 // fall. The detector input decides whether the other four are enabled.
-class ModSourcePanel : public juce::Component
+class ModSourcePanel : public SourceRow
 {
 public:
     ModSourcePanel();
     ~ModSourcePanel() override;
 
-    void setStyle (const ControlPanelStyle& newStyle);
     // 0 Off, 1 Main, 2 Sidechain. Off disables gain, rise, fall and high-pass. A new row keeps every
     // control enabled until the first call.
     void setInputMode (int mode);
     int getInputMode() const noexcept { return inputMode; }
 
-    // Switches the controls between their normal and highlighted looks; nothing when unchanged.
-    void setHighlighted (bool shouldHighlight);
-    bool isHighlighted() const noexcept { return highlighted; }
     // Rebuilds the looks from the current theme and reapplies the ones in use.
     void buildStyles();
 
@@ -33,15 +29,12 @@ public:
     ui_core::NumberBox riseBox { "Rise" };
     ui_core::NumberBox fallBox { "Fall" };
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
-    void applyStyles();
+    void applyStyles() override;
 
-    ControlPanelStyle style;
     int inputMode = -1;
-    bool highlighted = false;
     OptionRowStyles gainStyles;  // with the " dB" suffix
     OptionRowStyles plainStyles; // rise, fall, high-pass and the combo
 
