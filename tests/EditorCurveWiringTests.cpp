@@ -367,6 +367,12 @@ struct GridCase
     GridStrength expected;
 };
 
+// Names the case in test listings, rather than its bytes.
+void PrintTo (const GridCase& c, std::ostream* os)
+{
+    *os << (c.stored == nullptr ? "no file" : c.stored);
+}
+
 class EditorGridPreference : public test_support::DefaultThemeTest,
                              public ::testing::WithParamInterface<GridCase>
 {

@@ -23,6 +23,12 @@ struct ValueTextCase
     const char* expected;
 };
 
+// Names the case in test listings, rather than its bytes.
+void PrintTo (const ValueTextCase& c, std::ostream* os)
+{
+    *os << c.function << " (" << c.value << ")";
+}
+
 class ValueTexts : public ::testing::TestWithParam<ValueTextCase>
 {
 };
