@@ -241,7 +241,7 @@ TEST_F (CommunityListing, PagesOfEmptyEntriesAreRefusedWithoutFillingMemory)
 
     test_support::resetPeakResident();
     const auto before = test_support::peakResidentBytes();
-    const auto result = list (query, true);
+    const auto result = list (query, true, 240000);
     const auto growth = test_support::peakResidentBytes() - before;
 
     EXPECT_EQ (result.error, "Malformed response");
