@@ -344,7 +344,8 @@ TEST_F (FloatingPanels, SnapshotOfTheTonePanelOverThePostChipAndTheHighlightedCh
     ASSERT_NE (row, nullptr);
     set ("tonePostType", (float) tone::lowpass24);
     clickChip (*editor->getCharacterChip());
-    ASSERT_TRUE (test_support::pumpUntil ([&] { return !editor->getOptionsRow()->isAnimating(); }));
+    // Each animation step repaints the whole editor, which takes long under a sanitizer.
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return !editor->getOptionsRow()->isAnimating(); }, 30000));
     ASSERT_TRUE (pointerAtUntil (screenCentreOf (chip (ToneSide::post)),
                                  [&] {
                                      return panel->isVisible() && panel->isActive()
