@@ -23,7 +23,7 @@ std::vector<juce::String> shownBoxLabels (ToneOptionsPanel& panel)
     std::vector<juce::String> labels;
     for (int i = 0; i < tone::boxCount; ++i)
         if (panel.getBox ((tone::Box) i).isVisible())
-            labels.emplace_back (tone::boxSpecs()[(size_t) i].label);
+            labels.emplace_back (tone::boxEntries()[(size_t) i].label);
     return labels;
 }
 

@@ -24,7 +24,7 @@ CharacterOptionsPanel::CharacterOptionsPanel()
 
     for (size_t i = 0; i < boxes.size(); ++i)
     {
-        boxes[i] = makeOptionBox (character::boxSpecs()[i], styles.numberBox);
+        boxes[i] = makeOptionBox (character::boxEntries()[i], styles.numberBox);
         addAndMakeVisible (*boxes[i]);
     }
     setOverflowMode (0);
@@ -59,8 +59,8 @@ void CharacterOptionsPanel::resized()
 {
     auto boxItem = [this] (character::Box box) -> std::pair<juce::Component*, int>
     {
-        const auto& spec = character::boxSpecs()[(size_t) box];
-        return { &getBox (box), measureNumberBoxWidth (spec.label, spec.sample, styles.numberBox) };
+        const auto& entry = character::boxEntries()[(size_t) box];
+        return { &getBox (box), measureNumberBoxWidth (entry.label, entry.sample, styles.numberBox) };
     };
     packOptionRow (
         { { &overflowCombo, measureComboWidth (overflowCombo.getLabelText(), overflowSample, styles.combo) },

@@ -38,9 +38,9 @@ juce::String coercivityTooltip (double width)
     return juce::String::formatted ("Hysteresis Loop Width: %d %%", tone::roundHalfEven (width * 100.0));
 }
 
-const std::array<BoxSpec, boxCount>& boxSpecs()
+const std::array<BoxEntry, boxCount>& boxEntries()
 {
-    static const std::array<BoxSpec, boxCount> specs { {
+    static const std::array<BoxEntry, boxCount> specs { {
         { "Coercivity", 0.0, 1.0, 0.5, "100 %", "Hysteresis loop width.", formatUnitPercent },
         { "Bias", -1.0, 1.0, 0.0, "-100 %",
           "DC bias before clipping. Creates assymetric distortion with even harmonics", formatSignedPercent },

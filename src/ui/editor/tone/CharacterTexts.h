@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/tone/OptionBoxSpec.h"
+#include "ui/editor/tone/OptionBoxEntry.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,7 +25,7 @@ inline constexpr int surgeMode = 4;
 juce::String biasTooltip (double bias);
 juce::String coercivityTooltip (double width);
 
-using BoxSpec = OptionBoxSpec;
+using BoxEntry = OptionBoxEntry;
 enum Box : int
 {
     coercivityBox,
@@ -33,5 +33,5 @@ enum Box : int
     surgeBox,
     boxCount
 };
-const std::array<BoxSpec, boxCount>& boxSpecs();
+const std::array<BoxEntry, boxCount>& boxEntries();
 } // namespace ui_panels::character

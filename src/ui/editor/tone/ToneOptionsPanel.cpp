@@ -22,7 +22,7 @@ ToneOptionsPanel::ToneOptionsPanel()
 
     for (size_t i = 0; i < boxes.size(); ++i)
     {
-        boxes[i] = makeOptionBox (tone::boxSpecs()[i], styles.numberBox);
+        boxes[i] = makeOptionBox (tone::boxEntries()[i], styles.numberBox);
         addChildComponent (*boxes[i]);
     }
     setToneType (tone::off);
@@ -75,8 +75,8 @@ void ToneOptionsPanel::setHighlighted (bool shouldBeHighlighted)
 
 int ToneOptionsPanel::widthOf (tone::Box box) const
 {
-    const auto& spec = tone::boxSpecs()[(size_t) box];
-    return measureNumberBoxWidth (spec.label, spec.sample, styles.numberBox);
+    const auto& entry = tone::boxEntries()[(size_t) box];
+    return measureNumberBoxWidth (entry.label, entry.sample, styles.numberBox);
 }
 
 void ToneOptionsPanel::resized()

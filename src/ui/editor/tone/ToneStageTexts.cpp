@@ -97,9 +97,9 @@ OptionVisibility optionVisibilityFor (int type)
     return v;
 }
 
-const std::array<BoxSpec, boxCount>& boxSpecs()
+const std::array<BoxEntry, boxCount>& boxEntries()
 {
-    static const std::array<BoxSpec, boxCount> specs { {
+    static const std::array<BoxEntry, boxCount> specs { {
         { "Res", 0.0, 1.0, 0.0, "100 %", "Filter resonance.", formatUnitPercent },
         { "Fat", 0.0, 100.0, 0.0, "100 %",
           "Low-shelf bass restoration before the lowpass filter. 0% = strict bypass (no CPU); "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/tone/OptionBoxSpec.h"
+#include "ui/editor/tone/OptionBoxEntry.h"
 
 #include <juce_core/juce_core.h>
 
@@ -75,7 +75,7 @@ struct OptionVisibility
 OptionVisibility optionVisibilityFor (int type);
 
 // The option boxes' fixed parts, in the order the editor binds them.
-using BoxSpec = OptionBoxSpec;
+using BoxEntry = OptionBoxEntry;
 enum Box : int
 {
     resonanceBox,
@@ -88,5 +88,5 @@ enum Box : int
     chokeBox,
     boxCount
 };
-const std::array<BoxSpec, boxCount>& boxSpecs();
+const std::array<BoxEntry, boxCount>& boxEntries();
 } // namespace ui_panels::tone

@@ -9,7 +9,7 @@
 namespace ui_panels
 {
 // The fixed parts of an options row's number box.
-struct OptionBoxSpec
+struct OptionBoxEntry
 {
     const char* label;
     double minimum, maximum, initial;
@@ -18,7 +18,7 @@ struct OptionBoxSpec
     juce::String (*format) (double);
 };
 
-// A box of the spec in the row's style, hidden until its row shows it.
-std::unique_ptr<ui_core::NumberBox> makeOptionBox (const OptionBoxSpec& spec,
+// A box of the entry in the row's style, hidden until its row shows it.
+std::unique_ptr<ui_core::NumberBox> makeOptionBox (const OptionBoxEntry& entry,
                                                    const ui_core::NumberBoxStyle& style);
 } // namespace ui_panels
