@@ -17,7 +17,10 @@ run_preset() {
   cmake --preset "$preset" > /dev/null
   cmake --build --preset "$preset"
   echo "=== $preset: test"
-  xvfb-run -a ctest --preset "$preset" --timeout 600 -j "$(nproc)"
+  # -noreset: by default the X server resets whenever its last client leaves, and a test that
+  # connects during that reset dies of SIGPIPE; with many test processes starting and ending at
+  # once on the shared display, that happens.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset "$preset" --timeout 600 -j "$(nproc)"
 }
 
 run_preset release
