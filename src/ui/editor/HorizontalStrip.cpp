@@ -1,5 +1,7 @@
 #include "ui/editor/HorizontalStrip.h"
 
+#include "ui/kit/CachedDropShadow.h"
+
 #include <algorithm>
 
 namespace ui_panels
@@ -192,9 +194,8 @@ void HorizontalStrip::paint (juce::Graphics& g)
         outline.addRectangle (bounds);
 
     if (style.shadowAlpha > 0.0f)
-        juce::DropShadow (withAlpha (juce::Colours::black, style.shadowAlpha), style.shadowRadius,
-                          { 0, style.shadowOffsetY })
-            .drawForPath (g, outline);
+        ui_core::drawCachedDropShadow (g, outline, withAlpha (juce::Colours::black, style.shadowAlpha),
+                                       style.shadowRadius, { 0, style.shadowOffsetY });
 
     g.setColour (withAlpha (style.backgroundColour, style.backgroundAlpha));
     g.fillPath (outline);

@@ -1,5 +1,7 @@
 #include "ui/kit/ShadowedFill.h"
 
+#include "ui/kit/CachedDropShadow.h"
+
 #include <algorithm>
 
 namespace ui_core
@@ -7,9 +9,9 @@ namespace ui_core
 void fillWithShadow (juce::Graphics& g, const juce::Path& outline, const ShadowedFill& fill)
 {
     if (fill.shadowAlpha > 0.0f)
-        juce::DropShadow (juce::Colours::black.withAlpha (std::clamp (fill.shadowAlpha, 0.0f, 1.0f)),
-                          fill.shadowRadius, { 0, fill.shadowOffsetY })
-            .drawForPath (g, outline);
+        drawCachedDropShadow (g, outline,
+                              juce::Colours::black.withAlpha (std::clamp (fill.shadowAlpha, 0.0f, 1.0f)),
+                              fill.shadowRadius, { 0, fill.shadowOffsetY });
     g.setColour (fill.colour.withAlpha (std::clamp (fill.alpha, 0.0f, 1.0f)));
     g.fillPath (outline);
 }

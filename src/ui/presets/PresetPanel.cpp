@@ -2,6 +2,7 @@
 
 #include "services/ArtistSettings.h"
 #include "services/presets/PresetManager.h"
+#include "ui/kit/CachedDropShadow.h"
 #include "ui/kit/Styles.h"
 #include "ui/presets/PresetBarIcons.h"
 
@@ -161,9 +162,8 @@ void PresetPanel::paint (juce::Graphics& g)
         outline.addRectangle (bounds);
 
     if (style.shadowAlpha > 0.0f)
-        juce::DropShadow (juce::Colours::black.withAlpha (style.shadowAlpha), style.shadowRadius,
-                          { 0, style.shadowOffsetY })
-            .drawForPath (g, outline);
+        ui_core::drawCachedDropShadow (g, outline, juce::Colours::black.withAlpha (style.shadowAlpha),
+                                       style.shadowRadius, { 0, style.shadowOffsetY });
 
     g.setColour (style.backgroundColour.withAlpha (style.backgroundAlpha));
     g.fillPath (outline);
