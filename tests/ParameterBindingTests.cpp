@@ -1,9 +1,8 @@
-#include "support/DefaultTheme.h"
-#include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PopupMenuEntries.h"
 #include "support/ProcessorDriver.h"
+#include "support/QuietEditorTest.h"
 #include "ui/editor/PluginProcessorEditor.h"
 #include "ui/editor/panels/ParameterAttachments.h"
 #include "ui/editor/panels/ValueTexts.h"
@@ -18,26 +17,11 @@ namespace
 using test_support::MouseDriver;
 using DragListener = PluginProcessorEditor::ApvtsParamDragListener;
 
-// An editor over a processor without audio, its undo history empty; the controls under test stand
-// alone, bound to the processor's real parameter tree.
-class ParameterBinding : public test_support::DefaultThemeTest
+// The controls under test stand alone, bound to the processor's real parameter tree.
+class ParameterBinding : public test_support::QuietEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        DefaultThemeTest::SetUp();
-        editor = &harness.createEditorIfNeeded();
-        undo().clearUndoHistory();
-    }
-
-    PluginAudioProcessor& processor() { return harness.getProcessor(); }
-    juce::AudioProcessorValueTreeState& tree() { return processor().getParameterTree(); }
-    juce::UndoManager& undo() { return processor().getUndoManager(); }
-    int steps() { return undo().getUndoDescriptions().size(); }
-    float plain (const char* id) { return tree().getRawParameterValue (id)->load(); }
-
-    test_support::EditorHarness harness { false };
-    PluginProcessorEditor* editor = nullptr;
+    int steps() { return undoNames().size(); }
 };
 
 // Counts what a number box reports of its drags.

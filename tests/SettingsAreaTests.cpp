@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PeerEvents.h"
+#include "support/QuietEditorTest.h"
 #include "ui/editor/SettingsAreaStyles.h"
 #include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/kit/ColorTokens.h"
@@ -24,25 +25,13 @@ using test_support::EditorHarness;
 using test_support::MouseDriver;
 using test_support::pumpUntil;
 
-class SettingsArea : public test_support::DefaultThemeTest
+class SettingsArea : public test_support::QuietEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        DefaultThemeTest::SetUp();
-        editor = &harness.createEditorIfNeeded();
-        processor().getUndoManager().clearUndoHistory();
-    }
-
-    PluginAudioProcessor& processor() { return harness.getProcessor(); }
-    juce::UndoManager& undo() { return processor().getUndoManager(); }
-    juce::StringArray steps() { return undo().getUndoDescriptions(); }
+    juce::StringArray steps() { return undoNames(); }
     ui_panels::MixerControlsPanel& panel() { return *editor->getMixerControlsPanel(); }
     ui_core::MixerIndicatorPillbox& pill() { return *editor->getMixerIndicatorPillbox(); }
     const PluginAudioProcessor::PluginSettings& settings() { return processor().getSettings(); }
-
-    EditorHarness harness { false };
-    PluginProcessorEditor* editor = nullptr;
 };
 
 TEST_F (SettingsArea, BuildsTheLogoTheStripTheCollapsedOptionsRowAndTheMixerPieces)

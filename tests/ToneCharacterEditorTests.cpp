@@ -1,7 +1,6 @@
-#include "support/DefaultTheme.h"
-#include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
+#include "support/QuietEditorTest.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 #include "ui/editor/PluginProcessorEditor.h"
@@ -17,22 +16,10 @@ using ToneSide = PluginProcessorEditor::ToneSide;
 namespace tone = ui_panels::tone;
 namespace character = ui_panels::character;
 
-// The editor over a processor without audio, its undo history empty.
-class ToneCharacterEditor : public test_support::DefaultThemeTest
+class ToneCharacterEditor : public test_support::QuietEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        DefaultThemeTest::SetUp();
-        editor = &harness.createEditorIfNeeded();
-        undo().clearUndoHistory();
-    }
-
-    PluginAudioProcessor& processor() { return harness.getProcessor(); }
-    juce::AudioProcessorValueTreeState& tree() { return processor().getParameterTree(); }
-    juce::UndoManager& undo() { return processor().getUndoManager(); }
-    juce::StringArray steps() { return undo().getUndoDescriptions(); }
-    float plain (const char* id) { return tree().getRawParameterValue (id)->load(); }
+    juce::StringArray steps() { return undoNames(); }
     int overflowMode() { return processor().getSettings().overflowMode.load(); }
 
     // A vertical drag on a control, as a user makes it: more than the boxes' 2-pixel dead zone.
@@ -43,9 +30,6 @@ protected:
         const auto centre = control.getLocalBounds().getCentre().toFloat();
         mouse.dragAlong (centre, centre.translated (0.0f, -pixels));
     }
-
-    test_support::EditorHarness harness { false };
-    PluginProcessorEditor* editor = nullptr;
 };
 
 TEST_F (ToneCharacterEditor, RebindingToPostMovesAllNineBindingsAndLeavesPreAlone)
