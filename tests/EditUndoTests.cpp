@@ -58,10 +58,6 @@ TEST_F (EditUndoTest, EveryEditIsOneNamedStepOnlyWhenTheStateChanged)
     EXPECT_FALSE (controller.canUndo());
     EXPECT_TRUE (recorder.events.empty());
 
-    // A change outside the snapshot (a lane name) records nothing either.
-    controller.applyChangeWithUndo ("Rename Lane", [&] { mixer.lanes[1].customName = "Lead"; });
-    EXPECT_FALSE (controller.canUndo());
-
     // One stroke is one step; recording it does not re-apply it.
     const auto tableBefore = laneTable (1);
     const auto structureBefore = mixer.structureVersion.load();

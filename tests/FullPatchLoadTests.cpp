@@ -36,6 +36,7 @@ struct FullPatchLoad : ::testing::Test, test_support::PresetProcessorFixture
         auto& mixer = lanes();
         mixer.setLaneCurve (1, driveCurve (3.0));
         mixer.lanes[1].contentType = dsp_core::LaneMixer::ContentType::Drawn;
+        mixer.lanes[1].customName = "Crunch";
         mixer.setLaneAmplitude (1, 0.7);
         mixer.removeLane (9);
         processor.setMixerMode (MixerMode::Series);

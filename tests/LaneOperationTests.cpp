@@ -212,10 +212,11 @@ TEST (LaneOperations, StructuralOperationsKeepTheSelectionAndRecordOneStepOnlyWh
     }
 }
 
-TEST (LaneOperations, UndoOfARemovalRestoresTheLaneAndTheSelection)
+TEST (LaneOperations, UndoOfARemovalRestoresTheLaneItsNameAndTheSelection)
 {
     Rig rig;
     rig.controller.setSelectedLane (5);
+    rig.controller.setLaneCustomName (3, "Grit");
     const auto table3 = rig.table (3);
     rig.controller.removeLane (3);
     EXPECT_EQ (rig.controller.getUndoDescription(), "Remove Lane");
@@ -223,6 +224,7 @@ TEST (LaneOperations, UndoOfARemovalRestoresTheLaneAndTheSelection)
     rig.controller.undo();
     EXPECT_EQ (rig.laneIds(), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     EXPECT_EQ (rig.table (3), table3);
+    EXPECT_EQ (rig.mixer.lanes[3].customName, "Grit");
     EXPECT_EQ (rig.controller.selectedLaneIndex(), 5);
 
     rig.controller.redo();
@@ -333,15 +335,29 @@ TEST (LaneOperations, LaneSettersStoreClampedAndAnnounceTheValueAsPassed)
     EXPECT_EQ (rig.steps(), 0);
 }
 
-TEST (LaneOperations, RenameAnnouncesTheIndexAndTheName)
+TEST (LaneOperations, RenameIsAStepOfItsOwnAndAnnouncesTheIndexAndTheNameEachWay)
 {
     Rig rig;
     tfe::events::LaneRenamed renamed;
     auto token = rig.controller.laneRenamed.subscribe ([&] (const auto& e) { renamed = e; });
+    const auto nameBefore = rig.mixer.lanes[4].customName;
 
     rig.controller.setLaneCustomName (4, "Grit");
     EXPECT_EQ (rig.mixer.lanes[4].customName, "Grit");
     EXPECT_EQ (renamed.laneIndex, 4);
+    EXPECT_EQ (renamed.name, "Grit");
+    EXPECT_EQ (rig.steps(), 1);
+    EXPECT_EQ (rig.controller.getUndoDescription(), "Rename Lane");
+    rig.controller.setLaneCustomName (4, "Grit"); // the same name again
+    EXPECT_EQ (rig.steps(), 1);
+
+    renamed = {};
+    rig.controller.undo();
+    EXPECT_EQ (rig.mixer.lanes[4].customName, nameBefore);
+    EXPECT_EQ (renamed.laneIndex, 4);
+    EXPECT_EQ (renamed.name, juce::String (nameBefore));
+    rig.controller.redo();
+    EXPECT_EQ (rig.mixer.lanes[4].customName, "Grit");
     EXPECT_EQ (renamed.name, "Grit");
 
     rig.recorder.events.clear();

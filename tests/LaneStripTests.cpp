@@ -216,7 +216,7 @@ TEST_F (LaneStrip, TheInlineEditorRenamesByTheTrimmedTextKeepsTheNameOnEscapeAnd
         EXPECT_EQ (strip->getRenameEditor(), nullptr);
         EXPECT_EQ (customName (2), c.name);
         EXPECT_EQ (label (2).getButtonText(), c.shown);
-        EXPECT_EQ (recorder.events, std::vector<std::string> { "LaneRenamed" });
+        EXPECT_EQ (recorder.events, (std::vector<std::string> { "UndoState", "LaneRenamed" }));
     }
 
     // A lane without a custom name starts from empty text, though its label shows the index.

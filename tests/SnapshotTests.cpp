@@ -135,7 +135,7 @@ TEST_F (SnapshotTest, EqualityComparesWhatTheUserSeesWithinTolerance)
           },
           true },
         { "lane renamed", [] (LaneMixer& m, CurveEditorController&) { m.lanes[2].customName = "Bass"; },
-          true },
+          false },
         { "anchor moved by 5e-10",
           [] (LaneMixer& m, CurveEditorController&) { m.lanes[1].anchors[0].x += 5e-10; }, true },
         { "anchor moved by 2e-9",

@@ -159,7 +159,8 @@ void CurveEditorController::setLaneCustomName (int lane, const juce::String& nam
     if (!laneModel->isValidLaneIndex (lane))
         return;
 
-    // Snapshots carry no lane names, so a rename alone records no step.
+    // Snapshots carry lane names, so a rename is a step of its own and undoing a removal or a load
+    // brings the names back with the lanes.
     applyChangeWithUndo ("Rename Lane",
                          [&] { laneModel->lanes[(size_t) lane].customName = name.toStdString(); });
     laneRenamed.emit ({ lane, name });

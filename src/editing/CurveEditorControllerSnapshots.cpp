@@ -62,6 +62,7 @@ Snapshot CurveEditorController::captureSnapshot() const
         record.harmonicNumber = lane.harmonicNumber;
         record.equationText = toJuceString (lane.equationText);
         record.presetSourcePath = toJuceString (lane.presetSourcePath);
+        record.customName = toJuceString (lane.customName);
         record.anchors = lane.anchors;
         record.oddSymmetry = lane.oddSymmetryEnabled;
         record.blendDepth = lane.blendDepth;
@@ -91,8 +92,12 @@ void CurveEditorController::restoreSnapshot (const Snapshot& snapshot, plugin_co
     auto& model = *laneModel;
     const int countBefore = model.numLanes;
     std::vector<int> idsBefore;
+    std::vector<std::string> namesBefore;
     for (int i = 0; i < countBefore; ++i)
+    {
         idsBefore.push_back (model.lanes[(size_t) i].laneId);
+        namesBefore.push_back (model.lanes[(size_t) i].customName);
+    }
 
     // Read before the lanes change, so that undoing a symmetry toggle on the selected lane is
     // noticed too, not only a change of selection.
@@ -158,6 +163,9 @@ void CurveEditorController::restoreSnapshot (const Snapshot& snapshot, plugin_co
         idsChanged = model.lanes[(size_t) i].laneId != idsBefore[(size_t) i];
     if (idsChanged)
         laneCountChanged.emit ({ count });
+    for (int i = 0; i < std::min (count, countBefore); ++i)
+        if (model.lanes[(size_t) i].customName != namesBefore[(size_t) i])
+            laneRenamed.emit ({ i, toJuceString (model.lanes[(size_t) i].customName) });
 
     emitLaneParameters();
     postRestoreFinished();
@@ -184,6 +192,7 @@ void CurveEditorController::restoreLanes (const Snapshot& snapshot)
     for (int i = 0; i < restored; ++i)
     {
         const auto& record = snapshot.lanes[(size_t) i];
+        model.lanes[(size_t) i].customName = record.customName.toStdString();
         model.setLaneBlendDepth (i, record.blendDepth);
         model.setLaneModulationDepth (i, 0, record.modulationDepthSlot1);
         model.setLaneModulationDepth (i, 1, record.modulationDepthSlot2);

@@ -45,9 +45,9 @@ bool LaneSnapshot::operator== (const LaneSnapshot& other) const
 {
     return contentHash == other.contentHash && contentType == other.contentType
            && harmonicNumber == other.harmonicNumber && equationText == other.equationText
-           && presetSourcePath == other.presetSourcePath && oddSymmetry == other.oddSymmetry
-           && laneId == other.laneId && near (blendDepth, other.blendDepth)
-           && near (harmonicStrength, other.harmonicStrength)
+           && presetSourcePath == other.presetSourcePath && customName == other.customName
+           && oddSymmetry == other.oddSymmetry && laneId == other.laneId
+           && near (blendDepth, other.blendDepth) && near (harmonicStrength, other.harmonicStrength)
            && near (modulationDepthSlot1, other.modulationDepthSlot1)
            && near (modulationDepthSlot2, other.modulationDepthSlot2)
            && sameAnchorPositions (anchors, other.anchors);

@@ -21,6 +21,7 @@ struct LaneSnapshot
     std::vector<dsp_core::SplineAnchorPoint> anchors;
     juce::String equationText;
     juce::String presetSourcePath;
+    juce::String customName; // empty when the lane has none
     bool oddSymmetry = false;
     int laneId = 0;
     double blendDepth = 0.0;

@@ -40,8 +40,8 @@ inline juce::MemoryBlock curvePresetBytes (const std::vector<double>& curve, int
     return out.getMemoryBlock();
 }
 
-// What a curve snapshot restores of the lanes (names and the id counter are not part of it): count,
-// mixer mode, and per lane its kind, harmonic, weight and samples.
+// What a curve snapshot restores of the lanes (the id counter is not part of it): count, mixer
+// mode, and per lane its kind, harmonic, name, weight and samples.
 inline juce::String laneContent (const dsp_core::LaneMixer& lanes)
 {
     juce::String text;
@@ -52,7 +52,8 @@ inline juce::String laneContent (const dsp_core::LaneMixer& lanes)
         double sum = 0.0;
         for (const double v : lane.table)
             sum += v * (1.0 + (double) (&v - lane.table.data()) / 16384.0);
-        text << "; " << (int) lane.contentType << "/" << lane.harmonicNumber << " a=" << lane.amplitude.load()
+        text << "; " << (int) lane.contentType << "/" << lane.harmonicNumber << " '"
+             << juce::String (lane.customName) << "' a=" << lane.amplitude.load()
              << " t=" << juce::String (sum, 6);
     }
     return text;
