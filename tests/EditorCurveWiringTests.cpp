@@ -203,19 +203,21 @@ TEST_F (EditorCurveWiring, TheTimerReadsTheRangeWhileTheAudioThreadWritesIt)
 {
     // Under ThreadSanitizer this is the check: the harness's audio thread publishes the range
     // through the processor while the editor's ticks read it.
+    // The sine's 0.5 peak reaches the band on the first tick after a block: waiting for that, not
+    // for a number of blocks, since ticks that find no new block (many, on a loaded machine) let
+    // the band relax towards its middle.
     EditorHarness playing;
     auto& editor = playing.createEditorIfNeeded();
-    const auto startBlocks = playing.getBlocksPlayed();
-    ASSERT_TRUE (test_support::waitFor (
+    EXPECT_TRUE (test_support::waitFor (
         [&]
         {
             editor.timerCallback();
-            return playing.getBlocksPlayed() > startBlocks + 5;
+            const auto shown = editor.getShownSignalRange();
+            return shown.getEnd() > 0.1 && shown.getStart() < -0.1;
         },
-        10000));
-    // The sine's 0.5 peak reaches the band.
-    EXPECT_GT (editor.getShownSignalRange().getEnd(), 0.1);
-    EXPECT_LT (editor.getShownSignalRange().getStart(), -0.1);
+        10000))
+        << "shown " << editor.getShownSignalRange().getStart() << " to "
+        << editor.getShownSignalRange().getEnd();
 }
 
 //==============================================================================
