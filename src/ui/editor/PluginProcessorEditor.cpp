@@ -109,6 +109,7 @@ void PluginProcessorEditor::unhookFromProcessor()
 
 void PluginProcessorEditor::releaseParameterBindings()
 {
+    releaseModDepthRings();
     releaseMixerBindings();
     releaseModulatorBindings();
     releaseToneAndCharacterBindings();
@@ -156,20 +157,6 @@ void PluginProcessorEditor::mixerModeChanged (int mode)
     if (transferFunctionPanel != nullptr)
         if (auto* mixerPanel = transferFunctionPanel->getLaneMixerPanel())
             mixerPanel->showMixerMode (mode);
-}
-
-//==============================================================================
-void PluginProcessorEditor::setEditFocus (std::uint8_t focus)
-{
-    if (focus == editFocus)
-        return;
-    editFocus = focus;
-    dismissEditFocusPending = false;
-    if (optionsRow != nullptr)
-        optionsRow->setSelectedIndex (focus == noEditFocus ? -1 : (int) focus);
-    refreshToneChipHighlight();
-    refreshCharacterHighlight();
-    resized();
 }
 
 //==============================================================================

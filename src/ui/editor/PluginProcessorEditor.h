@@ -12,10 +12,12 @@
 #include "ui/kit/ModSourceChip.h"
 #include "ui/kit/ToneChip.h"
 // The tone and character sections.
+#include "ui/editor/focus/ToneResponseCurve.h"
 #include "ui/editor/tone/CharacterControlsPanel.h"
 #include "ui/editor/tone/CharacterOptionsPanel.h"
 #include "ui/editor/tone/ToneControlsPanel.h"
 #include "ui/editor/tone/ToneOptionsPanel.h"
+#include "ui/kit/DialValueEditCard.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -542,6 +544,87 @@ private:
     std::array<ui_core::Rotary3DKnob*, 3> mixerKnobs {}; // input gain, output gain, mix; in the panel
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> mixerKnobAttachments;
     std::array<std::unique_ptr<ApvtsParamDragListener>, 3> mixerKnobDragListeners;
+
+    // Edit focus, curve-display overlays and modulated displays: the tone response the post tone
+    // stage's record shows, the focused modulator's view, and the knobs' modulated values.
+public:
+    static constexpr int toneResponseOverlayId = 100;
+    static constexpr int envelopeOverlayId = 200;
+    static constexpr int lfoOverlayId = 300;
+    static constexpr int lfoPreviewPoints = 256;
+    // Slot 0 or 1 whose modulator the views show: a hovered or held slot first, else the focus.
+    int getFocusedModulatorSlot() const;
+    // How often the tone response was written into the post stage's record.
+    int getToneResponseComputations() const noexcept { return toneResponseComputations; }
+    const std::array<double, lfoPreviewPoints>& getLfoPreview (int slot) const noexcept
+    {
+        return lfoPreviews[(size_t) (slot & 1)].table;
+    }
+
+private:
+    void updateToneResponseOverlayVisibility();
+    void installToneResponseOverlay();
+    void syncModulatedKnobValues();
+    void showModulatedValue (ui_core::Rotary3DKnob* knob, const juce::String& baseId,
+                             const juce::String& depth1Id, const juce::String& depth2Id, double min,
+                             double max);
+    void refreshModulatorOverlay();
+    void rebuildModulatorOverlay();
+    bool updateLfoPreview (int slot);
+    bool isSlotChipOn (int slot) const;
+
+    struct LfoPreview
+    {
+        std::array<double, lfoPreviewPoints> table {};
+        int shape = -1;
+        std::uint32_t seed = 0;
+        double cycle = -1.0;
+        std::atomic<std::uint64_t> version { 0 };
+    };
+    std::array<LfoPreview, 2> lfoPreviews;
+    std::array<double, 2> lfoMarkerPositions {};
+    std::optional<kxd::tone_response::Inputs> lastToneResponseInputs;
+    std::atomic<std::uint64_t> toneResponseVersion { 0 };
+    int toneResponseComputations = 0;
+    int modulatorViewSlot = -2;
+    int modulatorViewType = -2;
+    double modulatorViewAmount = -1.0;
+    double lastLfoPhaseMark = -1.0;
+    std::int32_t lastHistoryWriteMark = -1;
+    std::uint64_t lastHistoryCounterMark = ~std::uint64_t {};
+
+    // The dial value card: a double-click on a main dial types its value and both slot depths.
+public:
+    ui_components::DialValueEditCard* getDialEditCard() const noexcept { return dialEditCard.get(); }
+
+private:
+    void wireDialEditCardCallbacks();
+    void openDialEditCard (ui_core::Rotary3DKnob& dial, const char* valueId, const char* slot1DepthId,
+                           const char* slot2DepthId, const juce::String& title);
+    void openToneDialEditCard (bool firstDial);
+    bool isSlotModulatorOn (int slot) const;
+
+    std::unique_ptr<ui_components::DialValueEditCard> dialEditCard;
+
+    // Modulation-depth rings: while a slot has the focus (or is hovered) every modulatable dial
+    // shows a ring bound to that slot's depth of its parameter, one named step per drag.
+public:
+    static constexpr int depthRingCount = 12;
+    int getBoundModDepthSlot() const noexcept { return boundModDepthSlot; }
+
+private:
+    void bindModDepthRings (int slot);
+    void refreshModDepthRings();
+    void releaseModDepthRings();
+
+    struct DepthRingBinding
+    {
+        std::unique_ptr<juce::SliderParameterAttachment> attachment;
+        std::unique_ptr<ApvtsParamDragListener> dragListener;
+        ui_core::Rotary3DKnob* dial = nullptr; // the dial whose ring the listener is on
+    };
+    std::array<DepthRingBinding, depthRingCount> depthRingBindings;
+    int boundModDepthSlot = -2;
 
     // Top strip, undo display and keyboard shortcuts: the strip's items (owned by the strip) and
     // the steps that answer them and keep them in step with the processor.

@@ -157,6 +157,7 @@ void PluginProcessorEditor::bindToneControls (ToneSide side, int toneType)
     toneDialRoles.irMix = impulseResponse ? dials[0] : nullptr;
     toneDialRoles.gain = gain ? dials[1] : nullptr;
     toneDialRoles.resonance = !gain && !impulseResponse ? dials[1] : nullptr;
+    bindModDepthRings (boundModDepthSlot == 1 ? 1 : 0);
 }
 
 void PluginProcessorEditor::syncToneTypes()

@@ -52,6 +52,7 @@ void PluginProcessorEditor::wireCallbacks()
                 controller->notifyUndoStateChanged();
         };
     refreshUndoRedoButtons();
+    wireDialEditCardCallbacks();
 }
 
 void PluginProcessorEditor::refreshUndoRedoButtons()

@@ -1,0 +1,501 @@
+#include "dsp/pipeline/LfoStage.h"
+#include "dsp/pipeline/ToneStage.h"
+#include "support/DefaultTheme.h"
+#include "support/EditorHarness.h"
+#include "support/MessagePump.h"
+#include "support/MouseDriver.h"
+#include "support/ProcessorDriver.h"
+#include "support/RepaintCounter.h"
+#include "ui/curve_editor/TransferFunctionPanel.h"
+#include "ui/curve_editor/WaveformVisualizer.h"
+#include "ui/editor/PluginProcessorEditor.h"
+#include "ui/editor/panels/MixerControlsPanel.h"
+#include "ui/editor/tone/ToneControlsPanel.h"
+#include "ui/kit/DialValueEditCard.h"
+#include "ui/kit/ModDepthRing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using ToneSide = PluginProcessorEditor::ToneSide;
+using dsp_core::audio_pipeline::ToneStage;
+
+// The editor over a processor prepared at 48 kHz whose blocks the test runs itself, so that the
+// modulators' outputs are known when the editor reads them.
+class EditorFocus : public test_support::DefaultThemeTest
+{
+protected:
+    void SetUp() override
+    {
+        DefaultThemeTest::SetUp();
+        harness = std::make_unique<test_support::EditorHarness> (playAudio);
+        editor = &harness->createEditorIfNeeded();
+    }
+
+    void TearDown() override
+    {
+        harness.reset();
+        DefaultThemeTest::TearDown();
+    }
+
+    PluginAudioProcessor& processor() { return harness->getProcessor(); }
+    void set (const juce::String& id, float value) { test_support::setParameter (processor(), id, value); }
+    ToneStage& postStage() { return *processor().getStages().tonePost; }
+    ui_core::WaveformVisualizer& display() { return *editor->getTransferFunctionPanel()->getVisualizer(); }
+    bool overlayShown (int id)
+    {
+        const auto* overlay = display().getOverlay (id);
+        return overlay != nullptr && overlay->visible;
+    }
+
+    // Slot 1 as a square LFO at full amount, run until its output is 1, so that its contribution
+    // is exactly 1 on the next tick.
+    void holdSlot1AtFullContribution()
+    {
+        set ("slot1_type", 1.0f);
+        set ("slot1_lfo_shape", (float) dsp_core::audio_pipeline::LfoShape::Square);
+        set ("slot1_lfo_rate", 0.01f);
+        set ("modAmount_slot1", 1.0f);
+        test_support::runBlocks (processor(), 3);
+        ASSERT_DOUBLE_EQ (processor().getModulatorContribution (0), 1.0);
+    }
+
+    bool playAudio = false;
+    std::unique_ptr<test_support::EditorHarness> harness;
+    PluginProcessorEditor* editor = nullptr;
+};
+
+//==============================================================================
+TEST_F (EditorFocus, ToneResponseFollowsTheTypeOfTheStageInView)
+{
+    ASSERT_NE (processor().getStages().tonePost, nullptr);
+    const auto& grid = postStage().getFrequencyGrid();
+    ASSERT_GT (grid.front(), 0.0) << "the post stage was not prepared";
+
+    struct Case
+    {
+        const char* name;
+        float type, cutoff, resonance, gain;
+        std::function<double (double f)> expectedDb;
+    };
+    const auto resonanceLift = 20.0 * std::log10 (4.5);
+    const std::vector<Case> cases {
+        { "off", 0.0f, 1000.0f, 1.0f, 12.0f, [] (double) { return 0.0; } },
+        { "hysteresis", 7.0f, 1000.0f, 1.0f, 12.0f, [] (double) { return 0.0; } },
+        { "impulse response without a file", 10.0f, 1000.0f, 1.0f, 12.0f, [] (double) { return 0.0; } },
+        { "low pass 12, resonance 1", 1.0f, 1000.0f, 1.0f, 0.0f,
+          [&] (double f)
+          {
+              return 20.0 * std::log10 (dsp_core::audio_pipeline::ladderLowpassMagnitude (f, 1000.0, 3.5, 2))
+                     + resonanceLift;
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        set ("tonePreType", c.type);
+        set ("tonePreCutoff", c.cutoff);
+        set ("tonePreResonance", c.resonance);
+        set ("tonePreGain", c.gain);
+        editor->timerCallback();
+        const auto& db = postStage().getMagnitudes();
+        for (size_t i = 0; i < grid.size(); i += 97)
+            EXPECT_NEAR (db[i], c.expectedDb (grid[i]), 1.0e-6) << "at " << grid[i] << " Hz";
+    }
+
+    // The lift is what the ladder loses in its pass band at full resonance.
+    EXPECT_NEAR (resonanceLift, 13.06, 0.01);
+    EXPECT_NEAR (postStage().getMagnitudes().front(), 0.0, 0.01);
+}
+
+TEST_F (EditorFocus, ShelvesAndBellUseTheirGainWhereTheyAct)
+{
+    const auto& grid = postStage().getFrequencyGrid();
+    const auto nearest = [&grid] (double hz)
+    {
+        size_t best = 0;
+        for (size_t i = 0; i < grid.size(); ++i)
+            if (std::abs (std::log (grid[i] / hz)) < std::abs (std::log (grid[best] / hz)))
+                best = i;
+        return best;
+    };
+    set ("tonePreCutoff", 1000.0f);
+    set ("tonePreGain", 12.0f);
+    set ("tonePreQ", 2.0f);
+
+    set ("tonePreType", 6.0f); // bell
+    editor->timerCallback();
+    EXPECT_NEAR (postStage().getMagnitudes()[nearest (1000.0)], 12.0, 0.2);
+    EXPECT_NEAR (postStage().getMagnitudes()[nearest (20.0)], 0.0, 0.1);
+
+    set ("tonePreType", 3.0f); // low shelf
+    editor->timerCallback();
+    EXPECT_NEAR (postStage().getMagnitudes()[nearest (20.0)], 12.0, 0.2);
+    EXPECT_NEAR (postStage().getMagnitudes()[nearest (15000.0)], 0.0, 0.2);
+
+    set ("tonePreType", 4.0f); // high shelf
+    editor->timerCallback();
+    EXPECT_NEAR (postStage().getMagnitudes()[nearest (20.0)], 0.0, 0.2);
+    EXPECT_NEAR (postStage().getMagnitudes()[nearest (15000.0)], 12.0, 0.3);
+}
+
+TEST_F (EditorFocus, ToneResponseIsRewrittenOnlyWhenAnInputChanged)
+{
+    set ("tonePreType", 2.0f);
+    editor->timerCallback();
+    const auto counter = postStage().getResponseCounter();
+    const auto computations = editor->getToneResponseComputations();
+
+    editor->timerCallback();
+    editor->timerCallback();
+    EXPECT_EQ (postStage().getResponseCounter(), counter);
+    EXPECT_EQ (editor->getToneResponseComputations(), computations);
+
+    // Only the sample rate changes: the shelf of the "fat" control moves with it.
+    processor().setRateAndBufferSizeDetails (96000.0, 512);
+    processor().prepareToPlay (96000.0, 512);
+    editor->timerCallback();
+    EXPECT_EQ (postStage().getResponseCounter(), counter + 1);
+
+    set ("tonePreCutoff", 500.0f);
+    editor->timerCallback();
+    EXPECT_EQ (postStage().getResponseCounter(), counter + 2);
+}
+
+TEST_F (EditorFocus, ToneResponseOverlayIsShownWhileTheToneSectionHasTheFocus)
+{
+    set ("tonePreType", 1.0f);
+    editor->timerCallback();
+    ASSERT_NE (display().getOverlay (PluginProcessorEditor::toneResponseOverlayId), nullptr);
+    EXPECT_FALSE (overlayShown (PluginProcessorEditor::toneResponseOverlayId));
+
+    editor->setEditFocus (PluginProcessorEditor::toneEditFocus);
+    EXPECT_TRUE (overlayShown (PluginProcessorEditor::toneResponseOverlayId));
+
+    // A tone type of Off draws nothing even with the focus.
+    set ("tonePreType", 0.0f);
+    editor->timerCallback();
+    EXPECT_FALSE (overlayShown (PluginProcessorEditor::toneResponseOverlayId));
+}
+
+//==============================================================================
+TEST_F (EditorFocus, KnobOverridesFollowTheModulation)
+{
+    holdSlot1AtFullContribution();
+    set ("tonePreType", 1.0f);
+    editor->timerCallback(); // binds the tone dials for the low pass
+    auto* cutoff = editor->getToneDialRoles().cutoff;
+    ASSERT_NE (cutoff, nullptr);
+
+    struct Case
+    {
+        float baseHz, depth;
+        double shownHz;
+    };
+    for (const auto& c :
+         { Case { 20.0f, 1.0f, 20000.0 }, Case { 20.0f, -1.0f, 20.0 }, Case { 1000.0f, 0.0f, 1000.0 } })
+    {
+        SCOPED_TRACE (juce::String (c.baseHz) + " Hz, depth " + juce::String (c.depth));
+        set ("tonePreCutoff", c.baseHz);
+        set ("modDepth_slot1_tonePreCutoff", c.depth);
+        editor->timerCallback();
+        EXPECT_NEAR (cutoff->getDisplayValue(), c.shownHz, c.shownHz * 1.0e-6);
+    }
+}
+
+TEST_F (EditorFocus, UnchangedOverrideRepaintsNothing)
+{
+    holdSlot1AtFullContribution();
+    set ("bias", 0.0f);
+    set ("modDepth_slot1_bias", 0.25f);
+    editor->timerCallback();
+    auto& bias = editor->getCharacterControlsPanel()->getBiasKnob();
+    EXPECT_NEAR (bias.getDisplayValue(), 0.5, 1.0e-6); // 0 + 2 x 0.25 x 1
+
+    test_support::RepaintCounter repaints (bias);
+    editor->timerCallback();
+    EXPECT_EQ (repaints.count(), 0);
+
+    set ("modDepth_slot1_bias", 0.0f);
+    editor->timerCallback();
+    EXPECT_GT (repaints.count(), 0);
+    EXPECT_NEAR (bias.getDisplayValue(), 0.0, 1.0e-9);
+}
+
+//==============================================================================
+TEST_F (EditorFocus, ChipsMoveTheFocusAndAClickElsewhereEndsOnlyASlotFocus)
+{
+    auto* slot1 = editor->getSlotChip (0);
+    auto* tone = editor->getToneChip (ToneSide::pre);
+    auto* character = editor->getCharacterChip();
+    ASSERT_TRUE (slot1 != nullptr && tone != nullptr && character != nullptr);
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        std::uint8_t focus;
+    };
+    const std::vector<Step> steps {
+        { "slot chip 1", [&] { slot1->onClick(); }, 0 },
+        { "tone chip", [&] { tone->onClick(); }, PluginProcessorEditor::toneEditFocus },
+        { "character chip", [&] { character->onClick(); }, PluginProcessorEditor::characterEditFocus },
+        { "character chip again", [&] { character->onClick(); }, PluginProcessorEditor::noEditFocus },
+        { "slot chip 1 again", [&] { slot1->onClick(); }, 0 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.act();
+        EXPECT_EQ (editor->getEditFocus(), step.focus);
+        EXPECT_EQ (slot1->active, step.focus == 0);
+        EXPECT_EQ (editor->getOptionsRow()->getSelectedIndex(),
+                   step.focus == PluginProcessorEditor::noEditFocus ? -1 : (int) step.focus);
+    }
+}
+
+//==============================================================================
+TEST_F (EditorFocus, FocusedLfoSlotShowsItsPreviewAndTheRandomShapeMovesPerCycle)
+{
+    set ("slot1_type", 1.0f);
+    set ("slot1_lfo_shape", (float) dsp_core::audio_pipeline::LfoShape::Random);
+    editor->getSlotChip (0)->onClick();
+    editor->timerCallback();
+    EXPECT_TRUE (overlayShown (PluginProcessorEditor::lfoOverlayId));
+    EXPECT_FALSE (overlayShown (PluginProcessorEditor::envelopeOverlayId));
+    const auto* overlay = display().getOverlay (PluginProcessorEditor::lfoOverlayId);
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->count, PluginProcessorEditor::lfoPreviewPoints);
+    EXPECT_NE (overlay->markerPosition, nullptr);
+
+    auto& cycles = processor().getModulatorHistory (0).lfoCycles;
+    const auto previewAt = [&] (double cycleCount)
+    {
+        cycles.store (cycleCount);
+        editor->timerCallback();
+        return editor->getLfoPreview (0);
+    };
+    const auto first = previewAt (3.2);
+    EXPECT_EQ (previewAt (3.9), first) << "a new cycle has not begun";
+    const auto next = previewAt (4.05);
+    EXPECT_NE (next, first);
+    for (size_t i = 0; i < next.size(); i += 51)
+    {
+        const auto p = (double) i / 255.0;
+        EXPECT_DOUBLE_EQ (next[i], dsp_core::audio_pipeline::LfoStage::shapeValue (
+                                       5, p, p + 4.0, dsp_core::audio_pipeline::LfoStage::kRandomSeed));
+    }
+
+    // An envelope slot shows its level history instead.
+    set ("slot1_type", 0.0f);
+    set ("slot1_env_input", 1.0f);
+    editor->timerCallback();
+    EXPECT_TRUE (overlayShown (PluginProcessorEditor::envelopeOverlayId));
+    EXPECT_FALSE (overlayShown (PluginProcessorEditor::lfoOverlayId));
+    EXPECT_EQ (display().getOverlay (PluginProcessorEditor::envelopeOverlayId)->xMode, 2);
+
+    // Without a focused slot neither view is shown.
+    editor->setEditFocus (PluginProcessorEditor::noEditFocus);
+    editor->timerCallback();
+    EXPECT_FALSE (overlayShown (PluginProcessorEditor::envelopeOverlayId));
+    EXPECT_FALSE (overlayShown (PluginProcessorEditor::lfoOverlayId));
+}
+//==============================================================================
+// Typing into the dial value card: each row opens a dial's card, types into one field and presses
+// Return, then checks the parameter and the named step (none when nothing may be committed).
+TEST_F (EditorFocus, DialCardCommitsTypedValuesAsNamedSteps)
+{
+    auto& undo = processor().getUndoManager();
+    set ("slot2_lfo_shape", 1.0f); // slot 2 on, slot 1 (envelope, input Off) off
+    set ("slot1_type", 0.0f);
+    set ("slot1_env_input", 0.0f);
+    set ("tonePostType", 6.0f);
+    editor->handleToneChipClicked (ToneSide::post); // the tone dials show the post stage
+
+    struct Row
+    {
+        const char* name;
+        std::function<ui_core::Rotary3DKnob*()> dial;
+        int field;
+        const char* typed;
+        const char* parameterId;
+        float expected;
+        const char* step; // nullptr: nothing is committed
+    };
+    auto* tonePanel = editor->getToneControlsPanel();
+    ASSERT_NE (tonePanel, nullptr);
+    const auto mixDial = [this] { return &editor->getMixerControlsPanel()->getMixKnob(); };
+    const auto biasDial = [this] { return &editor->getCharacterControlsPanel()->getBiasKnob(); };
+    const std::vector<Row> rows {
+        { "dry/wet value", mixDial, 0, "50", "dry_wet_mix", 50.0f, "Adjust Dry/Wet Mix" },
+        { "slot 1 off refuses its depth", mixDial, 1, "0.5", "modDepth_slot1_dryWetMix", 0.0f, nullptr },
+        { "slot 2 depth", mixDial, 2, "0.5", "modDepth_slot2_dryWetMix", 0.5f,
+          "Adjust Slot 2 Dry/Wet Mix Mod Depth" },
+        { "letters", mixDial, 0, "abc", "dry_wet_mix", 50.0f, nullptr },
+        { "empty field", mixDial, 0, "", "dry_wet_mix", 50.0f, nullptr },
+        { "bias slot 2 depth", biasDial, 2, "-0.25", "modDepth_slot2_bias", -0.25f,
+          "Adjust Slot 2 Bias Mod Depth" },
+        { "post bell second dial", [tonePanel] { return &tonePanel->getResonanceKnob(); }, 0, "6",
+          "tonePostGain", 6.0f, "Adjust Tone Gain" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        undo.clearUndoHistory();
+        auto* dial = row.dial();
+        ASSERT_NE (dial, nullptr);
+        ASSERT_TRUE (dial->onDoubleClick != nullptr);
+        dial->onDoubleClick();
+        auto* card = editor->getDialEditCard();
+        ASSERT_NE (card, nullptr);
+        ASSERT_TRUE (card->isOpen());
+        EXPECT_EQ (card->getParentComponent(), editor->getTopLevelComponent());
+
+        auto& field = card->getField (row.field);
+        field.setText (row.typed, false);
+        field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_FALSE (card->isOpen());
+        EXPECT_NEAR (processor().getParameterTree().getRawParameterValue (row.parameterId)->load(),
+                     row.expected, 1.0e-4);
+        if (row.step == nullptr)
+            EXPECT_EQ (undo.getNumActionsInCurrentTransaction() + undo.getUndoDescriptions().size(), 0);
+        else
+            EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray { row.step });
+    }
+}
+//==============================================================================
+// A depth ring drag: pressed on the ring's arc at its top, dragged upwards.
+void dragRingUp (ui_core::ModDepthRing& ring)
+{
+    const auto x = ring.getWidth() / 2;
+    auto y = 0;
+    while (y < ring.getHeight() / 2 && !ring.hitTest (x, y))
+        ++y;
+    ASSERT_TRUE (ring.hitTest (x, y)) << "no arc at the ring's top";
+    test_support::MouseDriver (ring).dragAlong ({ (float) x, (float) y }, { (float) x, (float) y - 30.0f });
+}
+
+TEST_F (EditorFocus, SlotFocusShowsTheDepthRingsAndARingDragIsOneNamedStep)
+{
+    auto& undo = processor().getUndoManager();
+    auto* mix = &editor->getMixerControlsPanel()->getMixKnob();
+    ASSERT_NE (mix->getDepthRing(), nullptr) << "the rings exist from construction";
+    EXPECT_FALSE (mix->getDepthRing()->isVisible());
+
+    set ("slot1_type", 1.0f);
+    set ("slot1_lfo_shape", 1.0f);
+    editor->setEditFocus (0);
+    EXPECT_TRUE (mix->getDepthRing()->isVisible());
+    EXPECT_EQ (editor->getBoundModDepthSlot(), 0);
+    EXPECT_TRUE (editor->getSlotChip (0)->active);
+
+    struct Row
+    {
+        std::function<ui_core::Rotary3DKnob*()> dial;
+        const char* parameterId;
+        const char* step;
+    };
+    const std::vector<Row> rows {
+        { [this] { return &editor->getMixerControlsPanel()->getMixKnob(); }, "modDepth_slot1_dryWetMix",
+          "Adjust Slot 1 Mix Mod Depth" },
+        { [this] { return &editor->getCharacterControlsPanel()->getCoercivityKnob(); },
+          "modDepth_slot1_coercivity", "Adjust Slot 1 Hysteresis Width Mod Depth" },
+        { [this] { return &editor->getTransferFunctionPanel()->getLaneMixerPanel()->getMorphKnob(); },
+          "modDepth_slot1_morph", "Adjust Slot 1 Morph Mod Depth" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.parameterId);
+        undo.clearUndoHistory();
+        auto* dial = row.dial();
+        dial->setSize (std::max (dial->getWidth(), 80), std::max (dial->getHeight(), 80));
+        auto* ring = dial->getDepthRing();
+        ASSERT_NE (ring, nullptr);
+        ring->setBounds (dial->getLocalBounds());
+        const auto before = processor().getParameterTree().getRawParameterValue (row.parameterId)->load();
+        dragRingUp (*ring);
+        EXPECT_NE (processor().getParameterTree().getRawParameterValue (row.parameterId)->load(), before);
+        EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray { row.step });
+    }
+
+    // Slot 2's focus rebinds every ring to slot 2's depths.
+    set ("slot2_type", 1.0f);
+    set ("slot2_lfo_shape", 2.0f);
+    editor->setEditFocus (1);
+    EXPECT_EQ (editor->getBoundModDepthSlot(), 1);
+    mix->getDepthRing()->setValue (0.25, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor().getParameterTree().getRawParameterValue ("modDepth_slot2_dryWetMix")->load(),
+                     0.25f);
+
+    editor->setEditFocus (PluginProcessorEditor::noEditFocus);
+    EXPECT_FALSE (mix->getDepthRing()->isVisible());
+    EXPECT_FALSE (editor->getSlotChip (1)->active);
+}
+
+//==============================================================================
+// The timer reads the real pointer: these run on the desktop with the audio thread going. Every
+// try puts the pointer back, since other tests on the same display may move it.
+class EditorFocusHover : public EditorFocus
+{
+protected:
+    void SetUp() override
+    {
+        if (!test_support::hasDisplay())
+            GTEST_SKIP() << "needs a display: scripts/test.sh runs the tests under xvfb-run";
+        playAudio = true;
+        EditorFocus::SetUp();
+        editor->setTopLeftPosition (600, 320);
+    }
+
+    bool pointerAtUntil (juce::Point<int> screen, std::function<bool()> condition)
+    {
+        return test_support::pumpUntil (
+            [&]
+            {
+                juce::Desktop::setMousePosition (screen);
+                return condition();
+            },
+            10000);
+    }
+};
+
+TEST_F (EditorFocusHover, HoveringAnotherSlotChipShowsThatSlotUntilThePointerLeaves)
+{
+    // Slot 1 an LFO, slot 2 an envelope follower, both on: each shows its own kind of view.
+    set ("slot1_type", 1.0f);
+    set ("slot1_lfo_shape", 1.0f);
+    set ("slot2_type", 0.0f);
+    set ("slot2_env_input", 1.0f);
+    editor->setEditFocus (0);
+    auto* slot2 = editor->getSlotChip (1);
+    ASSERT_NE (slot2, nullptr);
+    auto* ring = editor->getMixerControlsPanel()->getMixKnob().getDepthRing();
+    ASSERT_NE (ring, nullptr);
+
+    const auto away = editor->getScreenPosition() + juce::Point<int> (editor->getWidth() / 2, 100);
+    EXPECT_TRUE (pointerAtUntil (away, [&] { return overlayShown (PluginProcessorEditor::lfoOverlayId); }));
+
+    EXPECT_TRUE (pointerAtUntil (slot2->getScreenBounds().getCentre(),
+                                 [&]
+                                 {
+                                     return overlayShown (PluginProcessorEditor::envelopeOverlayId)
+                                            && !overlayShown (PluginProcessorEditor::lfoOverlayId)
+                                            && editor->getBoundModDepthSlot() == 1;
+                                 }));
+    EXPECT_TRUE (ring->isVisible());
+    EXPECT_TRUE (slot2->active);
+
+    EXPECT_TRUE (pointerAtUntil (away,
+                                 [&]
+                                 {
+                                     return overlayShown (PluginProcessorEditor::lfoOverlayId)
+                                            && !overlayShown (PluginProcessorEditor::envelopeOverlayId)
+                                            && editor->getBoundModDepthSlot() == 0;
+                                 }));
+    EXPECT_TRUE (ring->isVisible()) << "slot 1 keeps the focus";
+    EXPECT_FALSE (slot2->active);
+}
+} // namespace
