@@ -367,15 +367,16 @@ TEST_F (EditorFocus, DialCardCommitsTypedValuesAsNamedSteps)
     }
 }
 //==============================================================================
-// A depth ring drag: pressed on the ring's arc at its top, dragged upwards.
-void dragRingUp (ui_core::ModDepthRing& ring)
+// A depth ring drag: pressed on the ring's arc at its top, dragged round to the right.
+void dragRingRound (ui_core::ModDepthRing& ring)
 {
     const auto x = ring.getWidth() / 2;
     auto y = 0;
     while (y < ring.getHeight() / 2 && !ring.hitTest (x, y))
         ++y;
     ASSERT_TRUE (ring.hitTest (x, y)) << "no arc at the ring's top";
-    test_support::MouseDriver (ring).dragAlong ({ (float) x, (float) y }, { (float) x, (float) y - 30.0f });
+    test_support::MouseDriver (ring).dragAlong (
+        { (float) x, (float) y }, { (float) ring.getWidth() * 0.9f, (float) ring.getHeight() * 0.3f });
 }
 
 TEST_F (EditorFocus, SlotFocusShowsTheDepthRingsAndARingDragIsOneNamedStep)
@@ -416,7 +417,7 @@ TEST_F (EditorFocus, SlotFocusShowsTheDepthRingsAndARingDragIsOneNamedStep)
         ASSERT_NE (ring, nullptr);
         ring->setBounds (dial->getLocalBounds());
         const auto before = processor().getParameterTree().getRawParameterValue (row.parameterId)->load();
-        dragRingUp (*ring);
+        dragRingRound (*ring);
         EXPECT_NE (processor().getParameterTree().getRawParameterValue (row.parameterId)->load(), before);
         EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray { row.step });
     }

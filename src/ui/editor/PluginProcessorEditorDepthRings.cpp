@@ -13,6 +13,17 @@ juce::String depthId (int slot, const juce::String& target)
 }
 } // namespace
 
+// Takes the binding's listener and gesture callbacks off the ring of the dial it was made for.
+static void detachDepthRing (ui_core::Rotary3DKnob* dial, juce::Slider::Listener* listener)
+{
+    if (dial == nullptr || listener == nullptr)
+        return;
+    dial->ensureDepthRing();
+    auto& ring = *dial->getDepthRing();
+    ring.removeListener (listener);
+    ring.onDragStart = ring.onDragEnd = nullptr;
+}
+
 void PluginProcessorEditor::bindModDepthRings (int slot)
 {
     if (slot != 0 && slot != 1)
@@ -46,11 +57,7 @@ void PluginProcessorEditor::bindModDepthRings (int slot)
     {
         auto& binding = depthRingBindings[i];
         // The listener may sit on a dial that no longer plays this role (the tone dials change roles).
-        if (binding.dragListener != nullptr && binding.dial != nullptr)
-        {
-            binding.dial->ensureDepthRing();
-            binding.dial->getDepthRing()->removeListener (binding.dragListener.get());
-        }
+        detachDepthRing (binding.dial, binding.dragListener.get());
         binding.attachment.reset();
         binding.dragListener.reset();
         binding.dial = rings[i].dial;
@@ -66,6 +73,10 @@ void PluginProcessorEditor::bindModDepthRings (int slot)
                 std::make_unique<juce::SliderParameterAttachment> (*parameter, ring, nullptr);
         binding.dragListener = std::make_unique<ApvtsParamDragListener> (*this, id, stepName);
         ring.addListener (binding.dragListener.get());
+        // The ring reports its gestures through these rather than to its listeners.
+        auto* listener = binding.dragListener.get();
+        ring.onDragStart = [listener] { listener->sliderDragStarted (nullptr); };
+        ring.onDragEnd = [listener] { listener->sliderDragEnded (nullptr); };
     }
 }
 
@@ -73,9 +84,7 @@ void PluginProcessorEditor::releaseModDepthRings()
 {
     for (auto& binding : depthRingBindings)
     {
-        if (binding.dragListener != nullptr && binding.dial != nullptr
-            && binding.dial->getDepthRing() != nullptr)
-            binding.dial->getDepthRing()->removeListener (binding.dragListener.get());
+        detachDepthRing (binding.dial, binding.dragListener.get());
         binding.attachment.reset();
         binding.dragListener.reset();
         binding.dial = nullptr;
