@@ -63,8 +63,7 @@ void PluginProcessorEditor::wireDialEditCardCallbacks()
           { "dry_wet_mix", "modDepth_slot1_dryWetMix", "modDepth_slot2_dryWetMix", "Dry/Wet Mix" });
     if (characterControlsPanel != nullptr)
     {
-        wire (&characterControlsPanel->getBiasKnob(),
-              { "bias", "modDepth_slot1_bias", "modDepth_slot2_bias", "Bias" });
+        // The bias dial keeps its double-click, which returns it to 0.
         wire (&characterControlsPanel->getCoercivityKnob(),
               { "hysteresisWidth", "modDepth_slot1_coercivity", "modDepth_slot2_coercivity", "Coercivity" });
     }

@@ -122,8 +122,11 @@ void PluginProcessorEditor::updateToneResponseCurve()
         toneResponseVersion.fetch_add (1, std::memory_order_release);
         ++toneResponseComputations;
     }
+    // A hidden curve needs no paint; showing it paints it.
     if (auto* display = transferFunctionPanel != nullptr ? transferFunctionPanel->getVisualizer() : nullptr)
-        display->repaint();
+        if (const auto* overlay = display->getOverlay (toneResponseOverlayId);
+            overlay != nullptr && overlay->visible)
+            display->repaint();
 }
 
 void PluginProcessorEditor::updateToneResponseOverlayVisibility()
