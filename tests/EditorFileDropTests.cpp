@@ -1,6 +1,7 @@
 #include "services/presets/BrowserItem.h"
 #include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetManager.h"
+#include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
@@ -261,5 +262,45 @@ TEST_F (EditorFileDrop, ADownloadFromARowIsLoadedAsOneStep)
     EXPECT_EQ (processor().getController().getLaneModel().numLanes.load(), 8);
     EXPECT_TRUE (undoName().startsWith ("Load Plugin Preset: ")) << undoName();
     EXPECT_EQ (patches().currentArtist, "Downloader");
+}
+} // namespace
+
+namespace
+{
+// What a user sees: the top strip tinted between drag enter and drop, and the open browser over the
+// curve panel's upper sections.
+TEST_F (EditorFileDrop, SnapshotsShowTheTintAndTheBrowserWhereTheyBelong)
+{
+    auto& view = editor();
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto strip = view.getTopStrip()->getBounds();
+        const auto plain = test_support::renderComponent (view, scale);
+        view.fileDragEnter ({ curveA.getFullPathName() }, 5, 5);
+        const auto tinted = test_support::renderComponent (view, scale);
+        test_support::saveImage (tinted, "editor-drag-tint-" + juce::String (scale) + "x");
+        view.fileDragExit ({ curveA.getFullPathName() });
+
+        // A pixel of the strip's background changes colour; one below the strip does not.
+        const auto inStrip = juce::Point<int> (strip.getX() + 2, strip.getCentreY()) * scale;
+        const auto below = juce::Point<int> (strip.getX() + 2, strip.getBottom() + 40) * scale;
+        EXPECT_NE (tinted.getPixelAt (inStrip.x, inStrip.y), plain.getPixelAt (inStrip.x, inStrip.y));
+        EXPECT_EQ (tinted.getPixelAt (below.x, below.y), plain.getPixelAt (below.x, below.y));
+    }
+
+    browser().reloadLocalLibrary();
+    test_support::pumpUntil ([&] { return !view.getTransferFunctionPanel()->isAnimating(); });
+    const auto bounds = view.getBrowserOverlayBounds();
+    ASSERT_EQ (view.getTopLevelBrowserPanel()->getBounds(), bounds);
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto image = test_support::renderComponent (view, scale);
+        test_support::saveImage (image, "editor-full-patch-browser-" + juce::String (scale) + "x");
+        const auto browserImage = test_support::renderComponent (*view.getTopLevelBrowserPanel(), scale);
+        // The browser's own top-left pixel is what the editor shows at the browser's top-left.
+        const auto corner = bounds.getTopLeft().translated (4, 4) * scale;
+        EXPECT_EQ (image.getPixelAt (corner.x, corner.y),
+                   browserImage.getPixelAt ((int) (4 * scale), (int) (4 * scale)));
+    }
 }
 } // namespace
