@@ -22,6 +22,8 @@
 #include "ui/editor/HysteresisLoopVisualizer.h"
 #include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/presets/FileChooserLauncher.h"
+// Preset browsers.
+#include "ui/presets/PresetBrowserPanel.h"
 
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
@@ -73,8 +75,6 @@ PluginProcessorEditor::~PluginProcessorEditor()
 
 //==============================================================================
 void PluginProcessorEditor::loadThemeSettingsFile() { }
-
-void PluginProcessorEditor::buildPresetLibraryIndex() { }
 
 void PluginProcessorEditor::selectLastSelectedLane()
 {
@@ -128,6 +128,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     clearMixerCallbacks();
     clearChipCallbacks();
     clearTopStripCallbacks();
+    clearBrowserCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -160,26 +161,3 @@ void PluginProcessorEditor::mixerModeChanged (int mode)
 }
 
 //==============================================================================
-bool PluginProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void PluginProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
-{
-    isFileDragOver = true;
-    if (topStrip != nullptr)
-        repaint (topStrip->getBounds());
-}
-
-void PluginProcessorEditor::fileDragExit (const juce::StringArray&)
-{
-    isFileDragOver = false;
-    if (topStrip != nullptr)
-        repaint (topStrip->getBounds());
-}
-
-void PluginProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
-{
-    fileDragExit (files);
-}
