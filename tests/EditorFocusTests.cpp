@@ -6,6 +6,8 @@
 #include "support/MouseDriver.h"
 #include "support/ProcessorDriver.h"
 #include "support/RepaintCounter.h"
+#include "support/TempFolder.h"
+#include "support/WavFiles.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 #include "ui/editor/PluginProcessorEditor.h"
@@ -163,6 +165,65 @@ TEST_F (EditorFocus, ToneResponseIsRewrittenOnlyWhenAnInputChanged)
     set ("tonePreCutoff", 500.0f);
     editor->timerCallback();
     EXPECT_EQ (postStage().getResponseCounter(), counter + 2);
+}
+
+// A two-tap impulse response (0.5, 0.5): a gentle low pass, flat at the bottom and falling towards
+// Nyquist, so a flat drawing cannot pass for it.
+juce::File writeTwoTapWav (const juce::File& file)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+    juce::AudioBuffer<float> buffer (1, 64);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.5f);
+    buffer.setSample (0, 1, 0.5f);
+    writer->writeFromAudioSampleBuffer (buffer, 0, 64);
+    return file;
+}
+
+TEST_F (EditorFocus, ImpulseResponseToneBlendsTheFilesCurveByTheMix)
+{
+    test_support::TempFolder folder { "kxd-tone-ir" };
+    const auto twoTap = writeTwoTapWav (folder.file ("two-tap.wav"));
+    const auto click = test_support::writeSilentWav (folder.file ("click.wav"));
+    ASSERT_TRUE (processor().loadImpulseResponseFile (twoTap));
+    set ("tonePreType", 10.0f);
+    set ("tonePreIRMix", 1.0f);
+    editor->timerCallback();
+
+    const auto& table = editor->getImpulseResponseCurveDb();
+    const auto& db = postStage().getMagnitudes();
+    EXPECT_NEAR (db.front(), 0.0, 0.1);
+    EXPECT_LT (db.back(), -6.0) << "the file's fall towards Nyquist is missing";
+    for (size_t i = 0; i < db.size(); ++i)
+        ASSERT_NEAR (db[i], table[i], 1.0e-9) << "point " << i;
+
+    set ("tonePreIRMix", 0.5f);
+    editor->timerCallback();
+    for (size_t i = 0; i < db.size(); i += 31)
+        EXPECT_NEAR (db[i], 20.0 * std::log10 (0.5 + 0.5 * std::pow (10.0, table[i] / 20.0)), 1.0e-9)
+            << "point " << i;
+
+    // Another tick reads nothing new; a new file does.
+    const auto counter = postStage().getResponseCounter();
+    editor->timerCallback();
+    EXPECT_EQ (postStage().getResponseCounter(), counter);
+    ASSERT_TRUE (processor().loadImpulseResponseFile (click));
+    editor->timerCallback();
+    EXPECT_EQ (postStage().getResponseCounter(), counter + 1);
+    EXPECT_NEAR (db.back(), 0.0, 0.01) << "a single click is flat";
+
+    // Without a file the response is flat at any mix.
+    set ("tonePreIRMix", 1.0f);
+    ASSERT_TRUE (processor().loadImpulseResponseFile (twoTap));
+    editor->timerCallback();
+    ASSERT_LT (db.back(), -6.0);
+    ASSERT_TRUE (processor().loadImpulseResponseFile (juce::File()));
+    editor->timerCallback();
+    for (size_t i = 0; i < db.size(); i += 97)
+        EXPECT_EQ (db[i], 0.0);
 }
 
 TEST_F (EditorFocus, ToneResponseOverlayIsShownWhileTheToneSectionHasTheFocus)

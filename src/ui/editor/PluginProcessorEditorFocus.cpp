@@ -87,6 +87,9 @@ void PluginProcessorEditor::installToneResponseOverlay()
     display->setOverlay (toneResponseOverlayId, overlay);
 }
 
+static_assert (KXD::IR::curvePoints == dsp_core::audio_pipeline::ToneStage::kDisplayPoints,
+               "the impulse response curve is read point for point against the tone grid");
+
 void PluginProcessorEditor::updateToneResponseCurve()
 {
     const auto side = (toneControlsInUse || editFocus != toneEditFocus) ? toneControlsSide : toneOptionsSide;
@@ -105,9 +108,20 @@ void PluginProcessorEditor::updateToneResponseCurve()
     in.lowShelfRatio = plainValue (p, id ("LowShelfRatio"));
     in.q = plainValue (p, id ("Q"));
     in.sampleRate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 48000.0;
-    // The impulse response's own curve is not drawn yet: without it type 10 is flat, as with no file.
     if (in.type == 10)
+    {
+        // Reading and transforming the file is the slow part: only a new file does it.
+        const auto file = p.getImpulseResponseFile();
+        in.impulseResponsePath = file.getFullPathName();
+        if (in.impulseResponsePath != toneResponseImpulsePath)
+        {
+            updateImpulseResponseCurve (file);
+            toneResponseImpulsePath = in.impulseResponsePath;
+        }
+        if (in.impulseResponsePath.isNotEmpty())
+            in.impulseResponseDb = impulseResponseCurveDb.data();
         in.irMix = p.getModulatedValue (id ("IRMix"), depth (1, "IRMix"), depth (2, "IRMix"), 0.0, 1.0);
+    }
 
     if (lastToneResponseInputs == in)
         return;

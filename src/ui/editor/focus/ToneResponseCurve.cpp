@@ -99,12 +99,11 @@ void compute (const Inputs& in, const double* frequencies, double* out, int numP
                          { Coefficients::makePeakFilter (rate, fc, juce::jlimit (0.1, 10.0, in.q), gain) });
             return;
         case 10:
-            if (in.impulseResponseDb != nullptr && (int) in.impulseResponseDb->size() >= numPoints)
+            if (in.impulseResponseDb != nullptr)
             {
                 const auto mix = juce::jlimit (0.0, 1.0, in.irMix);
                 for (int i = 0; i < numPoints; ++i)
-                    out[i] = toDecibels (1.0 - mix
-                                         + mix * std::pow (10.0, (*in.impulseResponseDb)[(size_t) i] / 20.0));
+                    out[i] = toDecibels (1.0 - mix + mix * std::pow (10.0, in.impulseResponseDb[i] / 20.0));
                 return;
             }
             break;

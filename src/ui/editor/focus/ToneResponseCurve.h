@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <vector>
 
 namespace kxd::tone_response
 {
@@ -20,8 +19,9 @@ struct Inputs
     double q = 0.0;
     double irMix = 0.0;
     double sampleRate = 0.0;
-    // The impulse response's own magnitudes in dB over the same frequency grid; null without a file.
-    const std::vector<double>* impulseResponseDb = nullptr;
+    // The impulse response's own magnitudes in dB, one per point of the same frequency grid; null
+    // without a file. The path beside it tells a new table from the old one at the same address.
+    const double* impulseResponseDb = nullptr;
     juce::String impulseResponsePath;
 
     bool operator== (const Inputs&) const = default;
