@@ -390,6 +390,7 @@ TEST_F (EditorFocus, DialCardCommitsTypedValuesAsNamedSteps)
     ASSERT_NE (tonePanel, nullptr);
     const auto mixDial = [this] { return &editor->getMixerControlsPanel()->getMixKnob(); };
     const auto coercivityDial = [this] { return &editor->getCharacterControlsPanel()->getCoercivityKnob(); };
+    const auto biasDial = [this] { return &editor->getCharacterControlsPanel()->getBiasKnob(); };
     const std::vector<Row> rows {
         { "dry/wet value", mixDial, 0, "50", "dry_wet_mix", 50.0f, "Adjust Dry/Wet Mix" },
         { "slot 1 off refuses its depth", mixDial, 1, "0.5", "modDepth_slot1_dryWetMix", 0.0f, nullptr },
@@ -399,6 +400,9 @@ TEST_F (EditorFocus, DialCardCommitsTypedValuesAsNamedSteps)
         { "empty field", mixDial, 0, "", "dry_wet_mix", 50.0f, nullptr },
         { "coercivity slot 2 depth", coercivityDial, 2, "-0.25", "modDepth_slot2_coercivity", -0.25f,
           "Adjust Slot 2 Coercivity Mod Depth" },
+        { "bias value", biasDial, 0, "-0.25", "bias", -0.25f, "Adjust Bias" },
+        { "bias slot 2 depth", biasDial, 2, "0.75", "modDepth_slot2_bias", 0.75f,
+          "Adjust Slot 2 Bias Mod Depth" },
         { "post bell second dial", [tonePanel] { return &tonePanel->getResonanceKnob(); }, 0, "6",
           "tonePostGain", 6.0f, "Adjust Tone Gain" },
     };

@@ -63,7 +63,9 @@ void PluginProcessorEditor::wireDialEditCardCallbacks()
           { "dry_wet_mix", "modDepth_slot1_dryWetMix", "modDepth_slot2_dryWetMix", "Dry/Wet Mix" });
     if (characterControlsPanel != nullptr)
     {
-        // The bias dial keeps its double-click, which returns it to 0.
+        // The bias dial's return to 0 stays on Alt-click; its double-click opens the card like the rest.
+        wire (&characterControlsPanel->getBiasKnob(),
+              { "bias", "modDepth_slot1_bias", "modDepth_slot2_bias", "Bias" });
         wire (&characterControlsPanel->getCoercivityKnob(),
               { "hysteresisWidth", "modDepth_slot1_coercivity", "modDepth_slot2_coercivity", "Coercivity" });
     }
