@@ -516,20 +516,27 @@ protected:
         editor->setTopLeftPosition (600, 320);
     }
 
-    bool pointerAtUntil (juce::Point<int> screen, std::function<bool()> condition)
+    // The place is asked again on every try: the bottom band grows and shrinks with the options row,
+    // which follows a slot's type only once the parameter change reaches the editor, so a chip's
+    // place read once can be stale by the time the pointer gets there.
+    bool pointerAtUntil (std::function<juce::Point<int>()> screen, std::function<bool()> condition)
     {
         return test_support::pumpUntil (
             [&]
             {
-                juce::Desktop::setMousePosition (screen);
+                const auto where = screen();
+                juce::Desktop::setMousePosition (where);
+                // The warp's enter and exit reach the window only in some builds: the same move
+                // goes through the window's peer as well.
+                if (auto* events = harness->getEvents())
+                    events->move (editor->getLocalPoint (nullptr, where).toFloat());
                 return condition();
             },
             10000);
     }
 };
 
-// Disabled: passes alone, fails when run after other desktop tests in the same process.
-TEST_F (EditorFocusHover, DISABLED_HoveringAnotherSlotChipShowsThatSlotUntilThePointerLeaves)
+TEST_F (EditorFocusHover, HoveringAnotherSlotChipShowsThatSlotUntilThePointerLeaves)
 {
     // Slot 1 an LFO, slot 2 an envelope follower, both on: each shows its own kind of view.
     set ("slot1_type", 1.0f);
@@ -542,10 +549,12 @@ TEST_F (EditorFocusHover, DISABLED_HoveringAnotherSlotChipShowsThatSlotUntilTheP
     auto* ring = editor->getMixerControlsPanel()->getMixKnob().getDepthRing();
     ASSERT_NE (ring, nullptr);
 
-    const auto away = editor->getScreenPosition() + juce::Point<int> (editor->getWidth() / 2, 100);
+    const auto away = [this]
+    { return editor->getScreenPosition() + juce::Point<int> (editor->getWidth() / 2, 100); };
+    const auto onSlot2 = [slot2] { return slot2->getScreenBounds().getCentre(); };
     EXPECT_TRUE (pointerAtUntil (away, [&] { return overlayShown (PluginProcessorEditor::lfoOverlayId); }));
 
-    EXPECT_TRUE (pointerAtUntil (slot2->getScreenBounds().getCentre(),
+    EXPECT_TRUE (pointerAtUntil (onSlot2,
                                  [&]
                                  {
                                      return overlayShown (PluginProcessorEditor::envelopeOverlayId)
