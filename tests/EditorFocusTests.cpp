@@ -1,5 +1,6 @@
 #include "dsp/pipeline/LfoStage.h"
 #include "dsp/pipeline/ToneStage.h"
+#include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
@@ -502,6 +503,128 @@ TEST_F (EditorFocus, SlotFocusShowsTheDepthRingsAndARingDragIsOneNamedStep)
 }
 
 //==============================================================================
+// The pixels that differ between two renders of the same size, as a bounding box and a count.
+struct Difference
+{
+    juce::Rectangle<int> bounds;
+    int count = 0;
+};
+
+Difference differenceWithin (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    Difference d;
+    int left = area.getRight(), top = area.getBottom(), right = area.getX(), bottom = area.getY();
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (!test_support::coloursNear (test_support::pixelAt (a, x, y), test_support::pixelAt (b, x, y),
+                                            6))
+            {
+                ++d.count;
+                left = std::min (left, x), right = std::max (right, x + 1);
+                top = std::min (top, y), bottom = std::max (bottom, y + 1);
+            }
+    if (d.count > 0)
+        d.bounds = { left, top, right - left, bottom - top };
+    return d;
+}
+
+// A look at slot 1's LFO view with its phase marker, the depth rings its focus shows, and the value
+// card opened on the morph dial (the dry/wet dial sits in a panel that only hovering opens), at 1x
+// and 2x; each is compared with the render before it.
+TEST_F (EditorFocus, SnapshotOfTheLfoViewTheDepthRingsAndTheDialCard)
+{
+    set ("slot1_type", 1.0f);
+    set ("slot1_lfo_shape", (float) dsp_core::audio_pipeline::LfoShape::Sine);
+    set ("modAmount_slot1", 1.0f);
+    set ("modDepth_slot1_morph", 0.5f);
+    test_support::runBlocks (processor(), 3); // the view scales the preview by the slot's amount
+    auto* top = editor->getTopLevelComponent();
+    auto& morph = editor->getTransferFunctionPanel()->getLaneMixerPanel()->getMorphKnob();
+    ASSERT_TRUE (morph.isShowing());
+    const auto settle = [this]
+    {
+        processor().getModulatorHistory (0).lfoPhase.store (0.3);
+        editor->timerCallback();
+        ASSERT_TRUE (test_support::pumpUntil ([this] { return !editor->getOptionsRow()->isAnimating(); }));
+        editor->timerCallback();
+    };
+    settle();
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto scaled = [scale] (juce::Rectangle<int> r)
+        { return (r.toFloat() * scale).getSmallestIntegerContainer(); };
+        const auto name = [scale] (const char* what)
+        { return juce::String (what) + "_" + juce::String (scale, 0) + "x"; };
+
+        editor->setEditFocus (PluginProcessorEditor::noEditFocus);
+        settle();
+        const auto plain = test_support::renderComponent (*top, scale);
+
+        editor->setEditFocus (0);
+        settle();
+        ASSERT_TRUE (overlayShown (PluginProcessorEditor::lfoOverlayId));
+        const auto focused = test_support::renderComponent (*top, scale);
+        test_support::saveImage (focused, name ("Focus_lfoViewAndDepthRings"));
+
+        // The preview runs across the plot's whole width; the LFO view changes nothing outside it.
+        const auto plot =
+            top->getLocalArea (&display(), display().getPlotBounds().getSmallestIntegerContainer());
+        const auto inPlot = differenceWithin (plain, focused, scaled (plot));
+        EXPECT_GT (inPlot.bounds.getWidth(), scaled (plot).getWidth() * 9 / 10) << inPlot.bounds.toString();
+        EXPECT_GT (inPlot.bounds.getHeight(), scaled (plot).getHeight() / 4) << "a sine's swing";
+
+        // Known pixels: the line passes where the preview scaled by the amount puts it, and the
+        // phase marker (at 0.3) is drawn brighter than the line elsewhere.
+        const auto* overlay = display().getOverlay (PluginProcessorEditor::lfoOverlayId);
+        ASSERT_NE (overlay, nullptr);
+        const auto plotF = display().getPlotBounds();
+        const auto onLine = [&] (double fraction)
+        {
+            const auto i = (size_t) std::lround (fraction * (PluginProcessorEditor::lfoPreviewPoints - 1));
+            const auto v = editor->getLfoPreview (0)[i] * overlay->gain;
+            const auto local = juce::Point<float> (plotF.getX() + (float) fraction * plotF.getWidth(),
+                                                   plotF.getY() + plotF.getHeight() * (1.0f - (float) v));
+            const auto at = top->getLocalPoint (&display(), local) * scale;
+            return juce::Rectangle<int> ((int) at.x - 2, (int) at.y - 2, 5, 5);
+        };
+        const auto brightest = [] (const juce::Image& image, juce::Rectangle<int> area)
+        {
+            auto best = 0.0f;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    best = std::max (best, test_support::pixelAt (image, x, y).getBrightness());
+            return best;
+        };
+        EXPECT_GT (differenceWithin (plain, focused, onLine (0.75)).count, 0) << "no line at 0.75";
+        EXPECT_GT (brightest (focused, onLine (0.3)), brightest (focused, onLine (0.75)) + 0.05f)
+            << "no marker at the phase";
+
+        // The morph dial gains its depth ring.
+        const auto dial = top->getLocalArea (&morph, morph.getLocalBounds());
+        EXPECT_GT (differenceWithin (plain, focused, scaled (dial)).count, 20);
+
+        morph.onDoubleClick();
+        auto* card = editor->getDialEditCard();
+        ASSERT_TRUE (card != nullptr && card->isOpen());
+        const auto withCard = test_support::renderComponent (*top, scale);
+        test_support::saveImage (withCard, name ("Focus_dialCardOnMorph"));
+        const auto cardArea = top->getLocalArea (card, card->getCardBounds());
+        EXPECT_TRUE (cardArea.getBottom() <= dial.getY() || cardArea.getY() >= dial.getBottom())
+            << "the card covers its dial: " << cardArea.toString() << " over " << dial.toString();
+        EXPECT_TRUE (cardArea.getX() <= dial.getCentreX() && dial.getCentreX() < cardArea.getRight())
+            << "not beside its dial";
+        // The card's face is nearly the editor's own dark: its frame, title and fields are what show.
+        const auto changed = differenceWithin (focused, withCard, scaled (cardArea));
+        EXPECT_GT (changed.count, scaled (cardArea).getWidth() * scaled (cardArea).getHeight() / 10);
+        EXPECT_GE (changed.bounds.getWidth(), scaled (cardArea).getWidth() * 9 / 10)
+            << changed.bounds.toString();
+        card->close();
+    }
+}
+
+//==============================================================================
 // The timer reads the real pointer: these run on the desktop with the audio thread going. Every
 // try puts the pointer back, since other tests on the same display may move it.
 class EditorFocusHover : public EditorFocus
@@ -516,9 +639,9 @@ protected:
         editor->setTopLeftPosition (600, 320);
     }
 
-    // The place is asked again on every try: the bottom band grows and shrinks with the options row,
-    // which follows a slot's type only once the parameter change reaches the editor, so a chip's
-    // place read once can be stale by the time the pointer gets there.
+    // The place is asked again on every try: the bottom band follows the options row, which animates
+    // to its new height after a focus or type change, so a chip's place read once can be stale by
+    // the time the pointer gets there.
     bool pointerAtUntil (std::function<juce::Point<int>()> screen, std::function<bool()> condition)
     {
         return test_support::pumpUntil (
