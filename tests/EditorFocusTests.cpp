@@ -697,4 +697,65 @@ TEST_F (EditorFocusHover, HoveringAnotherSlotChipShowsThatSlotUntilThePointerLea
     EXPECT_TRUE (ring->isVisible()) << "slot 1 keeps the focus";
     EXPECT_FALSE (slot2->active);
 }
+// The editor scenario's modulation step, all through the window: slot 1's chip takes the focus, a
+// value typed into the morph dial's card, the morph depth ring dragged, both undone on the undo icon.
+TEST_F (EditorFocusHover, ScenarioTypeIntoTheDialCardDragADepthRingThenUndoBoth)
+{
+    auto* events = harness->getEvents();
+    auto* undoIcon = editor->getUndoButton();
+    ASSERT_NE (events, nullptr);
+    ASSERT_NE (undoIcon, nullptr);
+    auto& undo = processor().getUndoManager();
+    const auto value = [this] (const char* id)
+    { return processor().getParameterTree().getRawParameterValue (id)->load(); };
+    const auto inEditor = [this] (juce::Component& c, juce::Point<int> local)
+    { return editor->getLocalPoint (&c, local).toFloat(); };
+    set ("slot1_type", 1.0f);
+    set ("slot1_lfo_shape", 1.0f);
+    undo.clearUndoHistory();
+
+    auto& chip = *editor->getSlotChip (0);
+    events->press (inEditor (chip, chip.getLocalBounds().getCentre()));
+    events->release (inEditor (chip, chip.getLocalBounds().getCentre()));
+    auto& morph = editor->getTransferFunctionPanel()->getLaneMixerPanel()->getMorphKnob();
+    auto* ring = morph.getDepthRing();
+    ASSERT_NE (ring, nullptr);
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return editor->getEditFocus() == 0 && ring->isShowing(); }));
+
+    // A point of the ring's arc at its top: the dial's own body is inside it.
+    auto onArc = ring->getLocalBounds().getCentre().withY (0);
+    while (onArc.y < ring->getHeight() / 2 && !ring->hitTest (onArc.x, onArc.y))
+        ++onArc.y;
+    ASSERT_TRUE (ring->hitTest (onArc.x, onArc.y));
+
+    events->doubleClick (inEditor (morph, morph.getLocalBounds().getCentre()));
+    auto* card = editor->getDialEditCard();
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return card != nullptr && card->isOpen(); }));
+    for (const auto c : juce::String ("0.5"))
+        events->key (juce::KeyPress ((int) c, {}, c));
+    events->key (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FALSE (card->isOpen());
+    EXPECT_FLOAT_EQ (value ("morph"), 0.5f);
+
+    const auto depthBefore = value ("modDepth_slot1_morph");
+    const auto pressAt = inEditor (*ring, onArc);
+    events->press (pressAt);
+    for (int i = 1; i <= 6; ++i)
+        events->drag (pressAt + juce::Point<float> (4.0f * (float) i, 2.0f * (float) i));
+    events->release (pressAt + juce::Point<float> (24.0f, 12.0f));
+    EXPECT_NE (value ("modDepth_slot1_morph"), depthBefore);
+    EXPECT_EQ (undo.getUndoDescriptions(),
+               (juce::StringArray { "Adjust Slot 1 Morph Mod Depth", "Adjust Morph" }));
+
+    const auto onUndo = inEditor (*undoIcon, undoIcon->getLocalBounds().getCentre());
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE (test_support::pumpUntil ([&] { return undoIcon->isEnabled(); }));
+        events->press (onUndo);
+        events->release (onUndo);
+    }
+    EXPECT_TRUE (test_support::pumpUntil (
+        [&] { return value ("modDepth_slot1_morph") == depthBefore && value ("morph") == 0.0f; }));
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return !undoIcon->isEnabled(); }));
+}
 } // namespace
