@@ -758,4 +758,61 @@ TEST_F (EditorFocusHover, ScenarioTypeIntoTheDialCardDragADepthRingThenUndoBoth)
         [&] { return value ("modDepth_slot1_morph") == depthBefore && value ("morph") == 0.0f; }));
     EXPECT_TRUE (test_support::pumpUntil ([&] { return !undoIcon->isEnabled(); }));
 }
+// Presses through the window while a focus is set: where they land decides whether the next tick
+// ends it. Only a slot focus ends, and only on the tick after the press.
+TEST_F (EditorFocusHover, APressOutsideTheModulationControlsEndsASlotFocusOnTheNextTick)
+{
+    auto* events = harness->getEvents();
+    ASSERT_NE (events, nullptr);
+    set ("slot1_type", 1.0f);
+    set ("slot1_lfo_shape", 1.0f);
+    editor->timerCallback();
+    auto& morph = editor->getTransferFunctionPanel()->getLaneMixerPanel()->getMorphKnob();
+
+    struct Case
+    {
+        const char* name;
+        std::uint8_t focus;
+        std::function<juce::Point<float>()> where; // in the editor
+        bool ends;
+    };
+    const auto inEditor = [this] (juce::Component& c, juce::Point<int> local)
+    { return editor->getLocalPoint (&c, local).toFloat(); };
+    // The plot's top left corner, far from the diagonal curve.
+    const auto emptyCurve = [&] {
+        return inEditor (display(),
+                         display().getPlotBounds().getTopLeft().toInt() + juce::Point<int> (12, 12));
+    };
+    const auto onRing = [&]
+    {
+        auto* ring = morph.getDepthRing();
+        auto at = ring->getLocalBounds().getCentre().withY (0);
+        while (at.y < ring->getHeight() / 2 && !ring->hitTest (at.x, at.y))
+            ++at.y;
+        return inEditor (*ring, at);
+    };
+    const auto inOptionsRow = [&]
+    { return inEditor (*editor->getOptionsRow(), editor->getOptionsRow()->getLocalBounds().getCentre()); };
+    const std::vector<Case> cases {
+        { "slot 1, the empty curve", 0, emptyCurve, true },
+        { "slot 1, its depth ring", 0, onRing, false },
+        { "slot 1, the options row", 0, inOptionsRow, false },
+        { "tone, the empty curve", PluginProcessorEditor::toneEditFocus, emptyCurve, false },
+        { "character, the empty curve", PluginProcessorEditor::characterEditFocus, emptyCurve, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor->setEditFocus (c.focus);
+        ASSERT_TRUE (test_support::pumpUntil ([&] { return !editor->getOptionsRow()->isAnimating(); }));
+        editor->timerCallback();
+        const auto at = c.where();
+        ASSERT_NE (editor->getComponentAt (at.toInt()), nullptr);
+        events->press (at);
+        events->release (at);
+        EXPECT_EQ (editor->getEditFocus(), c.focus) << "the press itself changes nothing";
+        editor->timerCallback();
+        EXPECT_EQ (editor->getEditFocus(), c.ends ? PluginProcessorEditor::noEditFocus : c.focus);
+    }
+}
 } // namespace
