@@ -815,4 +815,29 @@ TEST_F (EditorFocusHover, APressOutsideTheModulationControlsEndsASlotFocusOnTheN
         EXPECT_EQ (editor->getEditFocus(), c.ends ? PluginProcessorEditor::noEditFocus : c.focus);
     }
 }
+// Without a focus, hovering slot 2's chip shows the rings bound to slot 2; leaving hides them.
+TEST_F (EditorFocusHover, HoveringASlotChipWithoutAFocusShowsItsRingsUntilThePointerLeaves)
+{
+    set ("slot2_type", 1.0f);
+    set ("slot2_lfo_shape", 2.0f);
+    auto* slot2 = editor->getSlotChip (1);
+    ASSERT_NE (slot2, nullptr);
+    auto& mix = editor->getMixerControlsPanel()->getMixKnob();
+    auto& morph = editor->getTransferFunctionPanel()->getLaneMixerPanel()->getMorphKnob();
+    ASSERT_TRUE (mix.getDepthRing() != nullptr && morph.getDepthRing() != nullptr);
+    const auto away = [this]
+    { return editor->getScreenPosition() + juce::Point<int> (editor->getWidth() / 2, 100); };
+    const auto ringsShown = [&]
+    { return mix.getDepthRing()->isVisible() && morph.getDepthRing()->isVisible(); };
+
+    EXPECT_TRUE (pointerAtUntil ([slot2] { return slot2->getScreenBounds().getCentre(); },
+                                 [&] { return ringsShown() && editor->getBoundModDepthSlot() == 1; }));
+    morph.getDepthRing()->setValue (-0.5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor().getParameterTree().getRawParameterValue ("modDepth_slot2_morph")->load(),
+                     -0.5f);
+
+    EXPECT_TRUE (pointerAtUntil (
+        away, [&] { return !mix.getDepthRing()->isVisible() && !morph.getDepthRing()->isVisible(); }));
+    EXPECT_EQ (editor->getEditFocus(), PluginProcessorEditor::noEditFocus);
+}
 } // namespace
