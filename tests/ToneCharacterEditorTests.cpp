@@ -180,11 +180,13 @@ TEST_F (ToneCharacterEditor, BiasDragsKeepTheCurveBiasDotShownAndRecordOneStep)
     EXPECT_GT (plain ("bias"), 0.0f);
     EXPECT_EQ (steps(), juce::StringArray { "Adjust Bias" });
 
-    // Back to 0 by the dial's double-click: no longer dragged, the dot goes.
+    // Back to 0 by the dial's Alt-click (its double-click opens the value card): no longer dragged,
+    // the dot goes.
     auto& knob = dials->getBiasKnob();
     knob.setSize (56, 56);
     MouseDriver knobMouse (knob);
-    knobMouse.doubleClick ({ 28.0f, 28.0f });
+    knobMouse.click ({ 28.0f, 28.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
+                                                           | juce::ModifierKeys::altModifier));
     EXPECT_EQ (plain ("bias"), 0.0f);
     EXPECT_EQ (steps().size(), 2);
     EXPECT_EQ (undo().getUndoDescription(), "Adjust Bias");

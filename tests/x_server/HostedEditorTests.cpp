@@ -5,6 +5,7 @@
 #include "support/Display.h"
 #include "support/MessagePump.h"
 #include "support/ScopedHome.h"
+#include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/editor/PluginProcessorEditor.h"
 #include "ui/kit/ColorTokens.h"
 #include "ui/presets/PresetPanel.h"
@@ -322,5 +323,59 @@ TEST_F (HostedEditor, AStrokeAndAPresetStepAreUndoneWithCtrlZ)
     window->typeKey (XK_z, true);
     EXPECT_TRUE (test_support::pumpUntil ([&] { return host->getState() == before; }, 10000))
         << "Ctrl+Z did not undo the stroke";
+}
+// A value typed into the morph dial's card through the X server, and undone with Ctrl+Z.
+TEST_F (HostedEditor, AValueTypedIntoTheMorphDialsCardIsUndoneWithCtrlZ)
+{
+    // Where the morph dial lies in a window of the size the host opens.
+    juce::Point<int> onMorph;
+    {
+        PluginAudioProcessor layout;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (layout.createEditor());
+        editor->setSize (550, 550);
+        auto* panel = dynamic_cast<PluginProcessorEditor&> (*editor).getTransferFunctionPanel();
+        ASSERT_NE (panel, nullptr);
+        auto& morph = panel->getLaneMixerPanel()->getMorphKnob();
+        ASSERT_TRUE (morph.isVisible());
+        onMorph = editor->getLocalArea (&morph, morph.getLocalBounds()).getCentre();
+    }
+    juce::AudioProcessorParameter* morph = nullptr;
+    for (auto* parameter : host->getPlugin().getParameters())
+        if (parameter->getName (64) == "Morph")
+            morph = parameter;
+    ASSERT_NE (morph, nullptr);
+    const auto initial = morph->getValue();
+
+    window = open (*host);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (reachesSize (*window, 550, 550));
+    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    const auto before = host->getState();
+    const auto untouched = window->capture();
+    const auto dialRedrawn = [&]
+    {
+        const auto now = window->capture();
+        for (int y = onMorph.y - 16; y <= onMorph.y + 16; ++y)
+            for (int x = onMorph.x - 16; x <= onMorph.x + 16; ++x)
+                if (!test_support::coloursNear (test_support::pixelAt (now, x, y),
+                                                test_support::pixelAt (untouched, x, y), 24))
+                    return true;
+        return false;
+    };
+
+    window->click (onMorph);
+    window->click (onMorph);
+    for (const auto key : { XK_0, XK_period, XK_5, XK_Return })
+        window->typeKey (key);
+    ASSERT_TRUE (
+        test_support::pumpUntil ([&] { return std::abs (morph->getValue() - 0.5f) < 1.0e-4f; }, 10000))
+        << "the typed value did not reach the host: " << morph->getValue();
+    EXPECT_TRUE (test_support::pumpUntil (dialRedrawn, 10000)) << "the dial does not show the value";
+    test_support::saveImage (window->capture(), "HostedEditor_morphTyped");
+
+    window->typeKey (XK_z, true);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return morph->getValue() == initial; }, 10000))
+        << "Ctrl+Z did not undo the typed value";
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return host->getState() == before; }, 10000));
 }
 } // namespace

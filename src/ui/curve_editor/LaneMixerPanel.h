@@ -81,6 +81,8 @@ public:
     void refreshFromModel();
     // While enabled the thumbs show and edit the slot's (0 or 1) modulation depth.
     void setModulationSlotMode (bool enabled, int slot);
+    bool isInModulationSlotMode() const noexcept { return isModulationSlotMode; }
+    int getModulationSlot() const noexcept { return modulationSlot; }
 
     bool isCollapsed() const noexcept { return isScanMode; }
 

@@ -120,6 +120,12 @@ public:
     void setOverlay (int id, const CurveOverlay& overlay);
     void setOverlayVisible (int id, bool shouldShow);
     bool hasOverlay (int id) const { return overlays.count (id) > 0; }
+    // The stored overlay, null when there is none under the id.
+    const CurveOverlay* getOverlay (int id) const
+    {
+        const auto found = overlays.find (id);
+        return found != overlays.end() ? &found->second : nullptr;
+    }
     // Appends the overlay's curve in display coordinates.
     void buildOverlayPath (const CurveOverlay& overlay, juce::Path& path) const;
     // How often overlay paths were built.

@@ -22,6 +22,8 @@
 #include "ui/editor/HysteresisLoopVisualizer.h"
 #include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/presets/FileChooserLauncher.h"
+// Preset browsers.
+#include "ui/presets/PresetBrowserPanel.h"
 
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
@@ -74,8 +76,6 @@ PluginProcessorEditor::~PluginProcessorEditor()
 //==============================================================================
 void PluginProcessorEditor::loadThemeSettingsFile() { }
 
-void PluginProcessorEditor::buildPresetLibraryIndex() { }
-
 void PluginProcessorEditor::selectLastSelectedLane()
 {
     if (controller != nullptr)
@@ -109,6 +109,7 @@ void PluginProcessorEditor::unhookFromProcessor()
 
 void PluginProcessorEditor::releaseParameterBindings()
 {
+    releaseModDepthRings();
     releaseMixerBindings();
     releaseModulatorBindings();
     releaseToneAndCharacterBindings();
@@ -127,6 +128,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     clearMixerCallbacks();
     clearChipCallbacks();
     clearTopStripCallbacks();
+    clearBrowserCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -159,40 +161,3 @@ void PluginProcessorEditor::mixerModeChanged (int mode)
 }
 
 //==============================================================================
-void PluginProcessorEditor::setEditFocus (std::uint8_t focus)
-{
-    if (focus == editFocus)
-        return;
-    editFocus = focus;
-    dismissEditFocusPending = false;
-    if (optionsRow != nullptr)
-        optionsRow->setSelectedIndex (focus == noEditFocus ? -1 : (int) focus);
-    refreshToneChipHighlight();
-    refreshCharacterHighlight();
-    resized();
-}
-
-//==============================================================================
-bool PluginProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void PluginProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
-{
-    isFileDragOver = true;
-    if (topStrip != nullptr)
-        repaint (topStrip->getBounds());
-}
-
-void PluginProcessorEditor::fileDragExit (const juce::StringArray&)
-{
-    isFileDragOver = false;
-    if (topStrip != nullptr)
-        repaint (topStrip->getBounds());
-}
-
-void PluginProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
-{
-    fileDragExit (files);
-}

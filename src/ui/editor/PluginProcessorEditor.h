@@ -12,10 +12,15 @@
 #include "ui/kit/ModSourceChip.h"
 #include "ui/kit/ToneChip.h"
 // The tone and character sections.
+#include "ui/editor/focus/ToneResponseCurve.h"
 #include "ui/editor/tone/CharacterControlsPanel.h"
 #include "ui/editor/tone/CharacterOptionsPanel.h"
 #include "ui/editor/tone/ToneControlsPanel.h"
 #include "ui/editor/tone/ToneOptionsPanel.h"
+#include "ui/kit/DialValueEditCard.h"
+// Preset browsers, file drop and the impulse-response pill box.
+#include "ui/editor/ir/IRPresetPillbox.h"
+#include "ui/editor/ir/ImpulseResponseCurve.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,11 +75,14 @@ namespace Service
 {
 class LocalBrowserSource;
 class PresetBrowserController;
+class PresetManager;
+struct BrowserItem;
 } // namespace Service
 namespace Gui
 {
 class FileChooserLauncher;
-}
+class PresetBrowserPanel;
+} // namespace Gui
 namespace ui_core
 {
 class ErrorOverlayPanel;
@@ -543,6 +551,88 @@ private:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> mixerKnobAttachments;
     std::array<std::unique_ptr<ApvtsParamDragListener>, 3> mixerKnobDragListeners;
 
+    // Edit focus, curve-display overlays and modulated displays: the tone response the post tone
+    // stage's record shows, the focused modulator's view, and the knobs' modulated values.
+public:
+    static constexpr int toneResponseOverlayId = 100;
+    static constexpr int envelopeOverlayId = 200;
+    static constexpr int lfoOverlayId = 300;
+    static constexpr int lfoPreviewPoints = 256;
+    // Slot 0 or 1 whose modulator the views show: a hovered or held slot first, else the focus.
+    int getFocusedModulatorSlot() const;
+    // How often the tone response was written into the post stage's record.
+    int getToneResponseComputations() const noexcept { return toneResponseComputations; }
+    const std::array<double, lfoPreviewPoints>& getLfoPreview (int slot) const noexcept
+    {
+        return lfoPreviews[(size_t) (slot & 1)].table;
+    }
+
+private:
+    void updateToneResponseOverlayVisibility();
+    void installToneResponseOverlay();
+    void syncModulatedKnobValues();
+    void showModulatedValue (ui_core::Rotary3DKnob* knob, const juce::String& baseId,
+                             const juce::String& depth1Id, const juce::String& depth2Id, double min,
+                             double max);
+    void refreshModulatorOverlay();
+    void rebuildModulatorOverlay();
+    bool updateLfoPreview (int slot);
+    bool isSlotChipOn (int slot) const;
+
+    struct LfoPreview
+    {
+        std::array<double, lfoPreviewPoints> table {};
+        int shape = -1;
+        std::uint32_t seed = 0;
+        double cycle = -1.0;
+        std::atomic<std::uint64_t> version { 0 };
+    };
+    std::array<LfoPreview, 2> lfoPreviews;
+    std::array<double, 2> lfoMarkerPositions {};
+    std::optional<kxd::tone_response::Inputs> lastToneResponseInputs;
+    std::atomic<std::uint64_t> toneResponseVersion { 0 };
+    int toneResponseComputations = 0;
+    juce::String toneResponseImpulsePath; // the file impulseResponseCurveDb was last computed from
+    int modulatorViewSlot = -2;
+    int modulatorViewType = -2;
+    double modulatorViewAmount = -1.0;
+    double lastLfoPhaseMark = -1.0;
+    std::int32_t lastHistoryWriteMark = -1;
+    std::uint64_t lastHistoryCounterMark = ~std::uint64_t {};
+
+    // The dial value card: a double-click on a main dial types its value and both slot depths.
+public:
+    ui_components::DialValueEditCard* getDialEditCard() const noexcept { return dialEditCard.get(); }
+
+private:
+    void wireDialEditCardCallbacks();
+    void openDialEditCard (ui_core::Rotary3DKnob& dial, const char* valueId, const char* slot1DepthId,
+                           const char* slot2DepthId, const juce::String& title);
+    void openToneDialEditCard (bool firstDial);
+    bool isSlotModulatorOn (int slot) const;
+
+    std::unique_ptr<ui_components::DialValueEditCard> dialEditCard;
+
+    // Modulation-depth rings: while a slot has the focus (or is hovered) every modulatable dial
+    // shows a ring bound to that slot's depth of its parameter, one named step per drag.
+public:
+    static constexpr int depthRingCount = 12;
+    int getBoundModDepthSlot() const noexcept { return boundModDepthSlot; }
+
+private:
+    void bindModDepthRings (int slot);
+    void refreshModDepthRings();
+    void releaseModDepthRings();
+
+    struct DepthRingBinding
+    {
+        std::unique_ptr<juce::SliderParameterAttachment> attachment;
+        std::unique_ptr<ApvtsParamDragListener> dragListener;
+        ui_core::Rotary3DKnob* dial = nullptr; // the dial whose ring the listener is on
+    };
+    std::array<DepthRingBinding, depthRingCount> depthRingBindings;
+    int boundModDepthSlot = -2;
+
     // Top strip, undo display and keyboard shortcuts: the strip's items (owned by the strip) and
     // the steps that answer them and keep them in step with the processor.
 public:
@@ -572,6 +662,74 @@ private:
     ui_core::IconButton* undoButton = nullptr;
     ui_core::IconButton* redoButton = nullptr;
     tfe::SubscriptionToken undoStateSubscription;
+
+    //==============================================================================
+    // Preset browsers and library index, file drag-and-drop import, and the impulse-response
+    // pill box with the response curve the tone overlay shows.
+public:
+    KXD::IR::IRPresetPillbox* getImpulseResponsePillbox() const noexcept { return irPillbox.get(); }
+    // The chooser the pill box's name opens; tests put their own in its place.
+    void setImpulseResponseChooser (std::unique_ptr<Gui::FileChooserLauncher> chooser);
+    const KXD::IR::CurveDb& getImpulseResponseCurveDb() const noexcept { return impulseResponseCurveDb; }
+    // Recomputes the response curve from an impulse-response file over the post tone stage's
+    // display frequencies; flat 0 dB when the file cannot be read or the stage is missing.
+    void updateImpulseResponseCurve (const juce::File& file);
+    void stepFactoryImpulseResponse (int step);
+    void refreshImpulseResponseLabel();
+
+    Service::PresetBrowserController* getTopLevelBrowserController() const noexcept
+    {
+        return topLevelBrowserController.get();
+    }
+    Gui::PresetBrowserPanel* getTopLevelBrowserPanel() const noexcept { return topLevelBrowserPanel.get(); }
+    Gui::PresetBrowserPanel* getLaneBrowserPanel() const noexcept { return laneBrowserPanel.get(); }
+    bool isFileDragHovering() const noexcept { return isFileDragOver; }
+    // Where the full-patch browser sits: under the top strip, down to the curve panel's handle.
+    juce::Rectangle<int> getBrowserOverlayBounds() const;
+    // The preset bar's arrows while the full-patch browser is open (with wrap-around); false when
+    // it is closed.
+    bool stepTopLevelBrowserSelection (int step);
+    // The preset tool's arrow keys while the lane browser is open; no wrap-around.
+    void stepLaneBrowserSelection (int step);
+
+private:
+    void wireTopLevelBrowserController();
+    void wireLaneBrowserController();
+    void ensureTopLevelBrowserOverlay();
+    void closeTopLevelBrowserOverlay();
+    void wireTopLevelBrowserPresetPanelSearch();
+    void ensureLaneBrowserOverlay();
+    void closeLaneBrowserOverlay();
+    void wireLaneBrowserPresetToolSearch();
+    // Loads a local or downloaded file of the full-patch browser; a file that does not load leaves
+    // the processor alone and says why on the browser's status line.
+    void loadFileFromTopLevelBrowser (const juce::File& file);
+    void previewIntoProcessor (const juce::MemoryBlock& bytes, const Service::BrowserItem& item);
+    void takeItemArtistAndDescription (const Service::BrowserItem& item);
+    void showBrowserStatus (const juce::String& text);
+    void showCurvePresetOnTool (const juce::File& file);
+
+    static bool isLoadableDroppedFile (const juce::String& path);
+    void importDroppedPluginPresets (const juce::Array<juce::File>& files);
+    juce::File resolveDropTargetFolder (const juce::File& file);
+    static juce::File folderFromOpenBrowser (const Service::PresetManager& manager,
+                                             const Service::PresetBrowserController* browser);
+    static juce::File copyDroppedFileInto (const juce::File& file, const juce::File& folder);
+
+    void clearBrowserCallbacks();
+    void wireIRPillbox();
+    void openIRFileChooser();
+
+    // Declared after the controllers they show, so that they go first.
+    std::unique_ptr<Service::PresetBrowserController> topLevelBrowserController;
+    std::unique_ptr<Gui::PresetBrowserPanel> topLevelBrowserPanel;
+    std::unique_ptr<Gui::PresetBrowserPanel> laneBrowserPanel;
+    bool switchingToTopLevelBrowser = false;
+    bool lastBrowserLoadSucceeded = false;
+
+    std::unique_ptr<KXD::IR::IRPresetPillbox> irPillbox;
+    std::unique_ptr<Gui::FileChooserLauncher> irFileChooser;
+    KXD::IR::CurveDb impulseResponseCurveDb {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

@@ -261,7 +261,7 @@ void PluginProcessorEditor::handleSlotChipMenuResult (int slot, int result)
 
 //==============================================================================
 // Each slot chip's bar shows what its modulator contributed in the last block; a change too small to
-// see is not repainted. (The modulated knob values join this duty with their own views.)
+// see is not repainted. Then the knobs show their modulated values.
 void PluginProcessorEditor::syncModulatedKnobDisplays()
 {
     for (int slot = 0; slot < 2; ++slot)
@@ -273,6 +273,7 @@ void PluginProcessorEditor::syncModulatedKnobDisplays()
             chip->level = level;
             chip->repaint();
         }
+    syncModulatedKnobValues();
 }
 
 void PluginProcessorEditor::clearChipCallbacks()

@@ -12,11 +12,9 @@ void PluginProcessorEditor::timerCallback()
     syncToneControlsPanel();
     syncModulatedKnobDisplays();
     syncHysteresisLoopCurve();
+    updateToneResponseOverlayVisibility();
     syncToneChips();
     syncToneTypes();
     syncModulatorAmountPanels();
     syncCharacterControlsPanel();
 }
-
-// Duties whose views are not built yet do nothing.
-void PluginProcessorEditor::updateToneResponseCurve() { }

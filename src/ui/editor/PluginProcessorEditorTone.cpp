@@ -82,6 +82,7 @@ void PluginProcessorEditor::createToneOptionsPanel()
     toneOptionsPanel = std::make_unique<ui_panels::ToneOptionsPanel>();
     bindToneOptionsPanel (toneOptionsSide);
     toneOptionsPanel->setToneType (toneTypeOf (toneOptionsSide));
+    wireIRPillbox();
 }
 
 void PluginProcessorEditor::bindToneOptionsPanel (ToneSide side)
@@ -157,6 +158,7 @@ void PluginProcessorEditor::bindToneControls (ToneSide side, int toneType)
     toneDialRoles.irMix = impulseResponse ? dials[0] : nullptr;
     toneDialRoles.gain = gain ? dials[1] : nullptr;
     toneDialRoles.resonance = !gain && !impulseResponse ? dials[1] : nullptr;
+    bindModDepthRings (boundModDepthSlot == 1 ? 1 : 0);
 }
 
 void PluginProcessorEditor::syncToneTypes()

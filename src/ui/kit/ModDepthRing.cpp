@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui_core
 {
@@ -104,8 +105,12 @@ double ModDepthRing::depthFromPosition (juce::Point<float> position) const
 
 void ModDepthRing::mouseDown (const juce::MouseEvent& e)
 {
-    // Replaces the framework's press: the depth jumps to the pointer at once, without a drag gesture.
+    // Replaces the framework's press: the depth jumps to the pointer at once. The framework's drag
+    // notifications do not run, so the owner hears of the gesture here, before the jump, to record
+    // the depth it starts from.
     pressed = true;
+    if (onDragStart)
+        onDragStart();
     setValue (depthFromPosition (e.position), juce::sendNotificationSync);
 }
 
@@ -116,7 +121,10 @@ void ModDepthRing::mouseDrag (const juce::MouseEvent& e)
 
 void ModDepthRing::mouseUp (const juce::MouseEvent&)
 {
-    pressed = false;
+    if (!std::exchange (pressed, false))
+        return;
+    if (onDragEnd)
+        onDragEnd();
 }
 
 void ModDepthRing::paint (juce::Graphics& g)
