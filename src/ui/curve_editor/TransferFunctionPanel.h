@@ -67,6 +67,8 @@ public:
     bool isAnimating() const noexcept { return animationProgress < 1.0; }
     // Puts a component into the tool row's browser slot; null removes the one there.
     void setLaneBrowserPanel (juce::Component* browser);
+    // The handle between the upper sections and the display, in this panel's coordinates.
+    juce::Rectangle<int> getResizeHandleBounds() const;
 
     // The editor's two browser layouts. The lane (curve preset) browser takes the tool row's
     // browser slot and the resize handle then resizes the tool row; the full-patch browser lies

@@ -196,6 +196,11 @@ void TransferFunctionPanel::setLaneBrowserPanel (juce::Component* browser)
         toolRow->setContent (browser);
 }
 
+juce::Rectangle<int> TransferFunctionPanel::getResizeHandleBounds() const
+{
+    return resizeHandle != nullptr ? resizeHandle->getBounds() : juce::Rectangle<int>();
+}
+
 //==================================================================================================
 // Resize drag
 

@@ -26,6 +26,8 @@
 #include "ui/editor/HysteresisLoopVisualizer.h"
 #include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/presets/FileChooserLauncher.h"
+// Preset browsers.
+#include "ui/presets/PresetBrowserPanel.h"
 
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
@@ -78,11 +80,6 @@ PluginProcessorEditor::~PluginProcessorEditor()
 //==============================================================================
 void PluginProcessorEditor::loadThemeSettingsFile() { }
 
-void PluginProcessorEditor::buildPresetLibraryIndex()
-{
-    buildZarvelCommunityClient();
-}
-
 void PluginProcessorEditor::selectLastSelectedLane()
 {
     if (controller != nullptr)
@@ -134,6 +131,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     clearMixerCallbacks();
     clearChipCallbacks();
     clearTopStripCallbacks();
+    clearBrowserCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -181,29 +179,4 @@ void PluginProcessorEditor::setEditFocus (std::uint8_t focus)
     refreshToneChipHighlight();
     refreshCharacterHighlight();
     resized();
-}
-
-//==============================================================================
-bool PluginProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void PluginProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
-{
-    isFileDragOver = true;
-    if (topStrip != nullptr)
-        repaint (topStrip->getBounds());
-}
-
-void PluginProcessorEditor::fileDragExit (const juce::StringArray&)
-{
-    isFileDragOver = false;
-    if (topStrip != nullptr)
-        repaint (topStrip->getBounds());
-}
-
-void PluginProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
-{
-    fileDragExit (files);
 }

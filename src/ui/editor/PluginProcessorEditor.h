@@ -16,6 +16,9 @@
 #include "ui/editor/tone/CharacterOptionsPanel.h"
 #include "ui/editor/tone/ToneControlsPanel.h"
 #include "ui/editor/tone/ToneOptionsPanel.h"
+// Preset browsers, file drop and the impulse-response pill box.
+#include "ui/editor/ir/IRPresetPillbox.h"
+#include "ui/editor/ir/ImpulseResponseCurve.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,11 +73,14 @@ namespace Service
 {
 class LocalBrowserSource;
 class PresetBrowserController;
+class PresetManager;
+struct BrowserItem;
 } // namespace Service
 namespace Gui
 {
 class FileChooserLauncher;
-}
+class PresetBrowserPanel;
+} // namespace Gui
 namespace ui_core
 {
 class ErrorOverlayPanel;
@@ -592,7 +598,6 @@ private:
     ui_core::IconButton* redoButton = nullptr;
     tfe::SubscriptionToken undoStateSubscription;
 
-
     //==============================================================================
     // Community account and upload flows, and the update check.
 public:
@@ -642,6 +647,74 @@ private:
     std::unique_ptr<kxd::update_check::UpdateCheckThread> updateCheckThread;
     std::unique_ptr<Gui::ExternalOpener> updateOpener;
     juce::String updateCheckBaseUrl;
+
+    //==============================================================================
+    // Preset browsers and library index, file drag-and-drop import, and the impulse-response
+    // pill box with the response curve the tone overlay shows.
+public:
+    KXD::IR::IRPresetPillbox* getImpulseResponsePillbox() const noexcept { return irPillbox.get(); }
+    // The chooser the pill box's name opens; tests put their own in its place.
+    void setImpulseResponseChooser (std::unique_ptr<Gui::FileChooserLauncher> chooser);
+    const KXD::IR::CurveDb& getImpulseResponseCurveDb() const noexcept { return impulseResponseCurveDb; }
+    // Recomputes the response curve from an impulse-response file over the post tone stage's
+    // display frequencies; flat 0 dB when the file cannot be read or the stage is missing.
+    void updateImpulseResponseCurve (const juce::File& file);
+    void stepFactoryImpulseResponse (int step);
+    void refreshImpulseResponseLabel();
+
+    Service::PresetBrowserController* getTopLevelBrowserController() const noexcept
+    {
+        return topLevelBrowserController.get();
+    }
+    Gui::PresetBrowserPanel* getTopLevelBrowserPanel() const noexcept { return topLevelBrowserPanel.get(); }
+    Gui::PresetBrowserPanel* getLaneBrowserPanel() const noexcept { return laneBrowserPanel.get(); }
+    bool isFileDragHovering() const noexcept { return isFileDragOver; }
+    // Where the full-patch browser sits: under the top strip, down to the curve panel's handle.
+    juce::Rectangle<int> getBrowserOverlayBounds() const;
+    // The preset bar's arrows while the full-patch browser is open (with wrap-around); false when
+    // it is closed.
+    bool stepTopLevelBrowserSelection (int step);
+    // The preset tool's arrow keys while the lane browser is open; no wrap-around.
+    void stepLaneBrowserSelection (int step);
+
+private:
+    void wireTopLevelBrowserController();
+    void wireLaneBrowserController();
+    void ensureTopLevelBrowserOverlay();
+    void closeTopLevelBrowserOverlay();
+    void wireTopLevelBrowserPresetPanelSearch();
+    void ensureLaneBrowserOverlay();
+    void closeLaneBrowserOverlay();
+    void wireLaneBrowserPresetToolSearch();
+    // Loads a local or downloaded file of the full-patch browser; a file that does not load leaves
+    // the processor alone and says why on the browser's status line.
+    void loadFileFromTopLevelBrowser (const juce::File& file);
+    void previewIntoProcessor (const juce::MemoryBlock& bytes, const Service::BrowserItem& item);
+    void takeItemArtistAndDescription (const Service::BrowserItem& item);
+    void showBrowserStatus (const juce::String& text);
+    void showCurvePresetOnTool (const juce::File& file);
+
+    static bool isLoadableDroppedFile (const juce::String& path);
+    void importDroppedPluginPresets (const juce::Array<juce::File>& files);
+    juce::File resolveDropTargetFolder (const juce::File& file);
+    static juce::File folderFromOpenBrowser (const Service::PresetManager& manager,
+                                             const Service::PresetBrowserController* browser);
+    static juce::File copyDroppedFileInto (const juce::File& file, const juce::File& folder);
+
+    void clearBrowserCallbacks();
+    void wireIRPillbox();
+    void openIRFileChooser();
+
+    // Declared after the controllers they show, so that they go first.
+    std::unique_ptr<Service::PresetBrowserController> topLevelBrowserController;
+    std::unique_ptr<Gui::PresetBrowserPanel> topLevelBrowserPanel;
+    std::unique_ptr<Gui::PresetBrowserPanel> laneBrowserPanel;
+    bool switchingToTopLevelBrowser = false;
+    bool lastBrowserLoadSucceeded = false;
+
+    std::unique_ptr<KXD::IR::IRPresetPillbox> irPillbox;
+    std::unique_ptr<Gui::FileChooserLauncher> irFileChooser;
+    KXD::IR::CurveDb impulseResponseCurveDb {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

@@ -6,27 +6,20 @@
 #include "services/presets/BrowserMetadataProvider.h"
 #include "services/presets/LocalBrowserSource.h"
 #include "services/presets/PresetBrowserController.h"
+#include "services/presets/PresetFileBytes.h"
 #include "services/presets/PresetManager.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
 #include "ui/curve_editor/PresetTool.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
+#include "ui/editor/ActivePresetTool.h"
 #include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/kit/Styles.h"
 #include "ui/presets/FileChooserLauncher.h"
 
 namespace
 {
+using kxd::editor::activePresetTool;
 constexpr int laneBrowserKind = 1; // transfer functions only
-
-transfer_function_editor::PresetTool*
-activePresetTool (transfer_function_editor::TransferFunctionPanel* panel)
-{
-    auto* coordinator = panel != nullptr ? panel->getToolCoordinator() : nullptr;
-    if (coordinator == nullptr
-        || coordinator->getActiveTool() != transfer_function_editor::EditingTool::Preset)
-        return nullptr;
-    return dynamic_cast<transfer_function_editor::PresetTool*> (coordinator->getActiveToolComponent());
-}
 
 int laneIndexOfId (const dsp_core::LaneMixer& lanes, int laneId)
 {
@@ -41,21 +34,19 @@ void PluginProcessorEditor::createLaneBrowserController()
 {
     // The lane browser's list over the local library; its panel joins it later. Loading a row
     // puts the preset into the selected lane.
-    localBrowserSource = std::make_unique<Service::LocalBrowserSource> (
-        &processor.getPluginPresetManager(), &processor.getTransferFunctionPresetManager(),
-        Service::readPresetBrowserMetadata, "Full Patch", "Transfer Function");
     laneBrowserController = std::make_unique<Service::PresetBrowserController> (
         localBrowserSource.get(), &processor.getPluginPresetManager(),
         &processor.getTransferFunctionPresetManager(), laneBrowserKind);
     laneBrowserController->onLoadCurve = [this] (const juce::File& file)
     {
         juce::MemoryBlock bytes;
-        if (!file.loadFileAsData (bytes) || !loadLanePresetData (bytes.getData(), bytes.getSize(), file))
+        if (!Service::readPresetFileBytes (file, bytes)
+            || !loadLanePresetData (bytes.getData(), bytes.getSize(), file))
             return;
         // The tool names the lane's preset; loading into the lane announces no preset path.
-        if (auto* presetTool = activePresetTool (transferFunctionPanel.get()))
-            presetTool->setPresetName (file.getFileNameWithoutExtension());
+        showCurvePresetOnTool (file);
     };
+    wireLaneBrowserController();
 }
 
 void PluginProcessorEditor::setCurvePresetChooser (std::unique_ptr<Gui::FileChooserLauncher> chooser)

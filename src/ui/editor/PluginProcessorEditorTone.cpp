@@ -82,6 +82,7 @@ void PluginProcessorEditor::createToneOptionsPanel()
     toneOptionsPanel = std::make_unique<ui_panels::ToneOptionsPanel>();
     bindToneOptionsPanel (toneOptionsSide);
     toneOptionsPanel->setToneType (toneTypeOf (toneOptionsSide));
+    wireIRPillbox();
 }
 
 void PluginProcessorEditor::bindToneOptionsPanel (ToneSide side)

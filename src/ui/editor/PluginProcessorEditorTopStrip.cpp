@@ -1,5 +1,7 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
+#include "services/presets/PresetBrowserController.h"
+
 #include "services/presets/PresetManager.h"
 #include "ui/editor/EditorStyles.h"
 #include "ui/editor/OversamplingLockPreference.h"
@@ -122,13 +124,30 @@ void PluginProcessorEditor::addPresetBar()
     // With no browser open, the bar steps through full patches and then curve presets as one list.
     bar->onNextClicked = [this]
     {
-        stepPresetBarPreset (1);
+        if (!stepTopLevelBrowserSelection (1))
+            stepPresetBarPreset (1);
         return true;
     };
     bar->onPreviousClicked = [this]
     {
-        stepPresetBarPreset (-1);
+        if (!stepTopLevelBrowserSelection (-1))
+            stepPresetBarPreset (-1);
         return true;
+    };
+    bar->onBrowseClicked = [this]
+    {
+        if (auto* browser = topLevelBrowserController.get())
+        {
+            if (browser->isOpen)
+                browser->requestClose();
+            else
+                browser->reloadLocalLibrary();
+        }
+    };
+    bar->onPresetSaved = [this] (const juce::File& file)
+    {
+        if (auto* browser = topLevelBrowserController.get(); browser != nullptr && browser->isOpen)
+            browser->selectFile (file);
     };
     presetPanel = bar.get();
     topStrip->addItem (std::move (bar), true, false, ui_panels::HorizontalStrip::Section::Centre, false);

@@ -87,6 +87,8 @@ void PluginProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
         ++hookCalls.settingsChanged;
         syncSettingsControls();
     }
+    // An undo of an impulse-response load changes the file without a settings broadcast.
+    refreshImpulseResponseLabel();
 }
 
 // Mirrors the processor's settings onto the controls that exist, without firing their callbacks:
@@ -142,7 +144,3 @@ void PluginProcessorEditor::refreshPresetToolName()
     tool->setPresetName (
         presetToolNameFor (controller != nullptr ? controller->getCurrentPresetPath() : juce::String()));
 }
-
-// The full-patch browser follows the current preset once the browsers are built; until then there
-// is no selection to keep in step.
-void PluginProcessorEditor::syncTopLevelBrowserSelection() { }

@@ -1,0 +1,271 @@
+#include "dsp/pipeline/ToneStage.h"
+#include "support/DefaultTheme.h"
+#include "support/EditorHarness.h"
+#include "support/MessagePump.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TempFolder.h"
+#include "support/WavFiles.h"
+#include "ui/editor/ir/IRPresetPillbox.h"
+#include "ui/editor/ir/ImpulseResponseCurve.h"
+#include "ui/kit/IconButton.h"
+#include "ui/kit/TextButton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+// The impulse-response pill box as the editor wires it (choosing, stepping through the factory
+// files, dropping one file), and the response curve the tone overlay draws for the loaded file.
+namespace
+{
+using test_support::EditorHarness;
+
+class EditorImpulseResponse : public test_support::DefaultThemeTest
+{
+protected:
+    void SetUp() override
+    {
+        DefaultThemeTest::SetUp();
+        for (const auto* name : { "A Room", "B Hall", "C Plate", "D Spring", "E Cave" })
+            factory.push_back (
+                test_support::writeSilentWav (PluginAudioProcessor::getImpulseResponseFolder().getChildFile (
+                    juce::String (name) + ".wav")));
+    }
+
+    PluginAudioProcessor& processor() { return harness.getProcessor(); }
+    PluginProcessorEditor& editor() { return harness.createEditorIfNeeded(); }
+    KXD::IR::IRPresetPillbox& pillbox() { return *editor().getImpulseResponsePillbox(); }
+    juce::String shownName() { return pillbox().getNameButton().getText(); }
+
+    void load (const juce::File& file)
+    {
+        ASSERT_TRUE (processor().loadImpulseResponseFile (file));
+        editor().refreshImpulseResponseLabel();
+    }
+
+    EditorHarness harness { false };
+    std::vector<juce::File> factory;
+    test_support::TempFolder userFolder { "kxd-user-irs" };
+};
+
+TEST_F (EditorImpulseResponse, ArrowsStepThroughTheFactoryFilesWithWrapAround)
+{
+    const auto userFile = test_support::writeSilentWav (userFolder.folder.getChildFile ("Mine.wav"));
+    struct Case
+    {
+        const char* what;
+        juce::File start;
+        int step;
+        int expected;
+    };
+    const Case cases[] = {
+        { "third, forward", factory[2], 1, 3 },         { "fifth, forward wraps", factory[4], 1, 0 },
+        { "first, backward wraps", factory[0], -1, 4 }, { "user file, backward", userFile, -1, 4 },
+        { "user file, forward", userFile, 1, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        load (c.start);
+        editor().stepFactoryImpulseResponse (c.step);
+        EXPECT_EQ (processor().getImpulseResponseFile(), factory[(size_t) c.expected]);
+        EXPECT_EQ (shownName(), factory[(size_t) c.expected].getFileNameWithoutExtension());
+        EXPECT_EQ (processor().getUndoManager().getUndoDescription(), "Load Impulse Response");
+    }
+}
+
+TEST_F (EditorImpulseResponse, ArrowsClickedOnThePillboxStepAndCarryThePresetBarTooltips)
+{
+    load (factory[2]);
+    EXPECT_EQ (pillbox().getPreviousButton().getTooltip(), "Previous preset");
+    EXPECT_EQ (pillbox().getNextButton().getTooltip(), "Next preset");
+    pillbox().getNextButton().triggerClick();
+    // triggerClick posts the click; the message loop runs it.
+    test_support::pumpUntil ([&] { return processor().getImpulseResponseFile() == factory[3]; });
+    EXPECT_EQ (processor().getImpulseResponseFile(), factory[3]);
+}
+
+TEST_F (EditorImpulseResponse, WithoutFactoryFilesTheArrowsDoNothing)
+{
+    for (const auto& file : factory)
+        ASSERT_TRUE (file.deleteFile());
+    const auto before = processor().getImpulseResponseFile();
+    editor().stepFactoryImpulseResponse (1);
+    editor().stepFactoryImpulseResponse (-1);
+    EXPECT_EQ (processor().getImpulseResponseFile(), before);
+    EXPECT_NE (processor().getUndoManager().getUndoDescription(), "Load Impulse Response");
+}
+
+TEST_F (EditorImpulseResponse, OnlyOneDroppedWavFileInAnyCaseLoads)
+{
+    auto& box = pillbox();
+    const auto upper = test_support::writeSilentWav (userFolder.folder.getChildFile ("X.WAV"));
+    const auto other = test_support::writeSilentWav (userFolder.folder.getChildFile ("Y.wav"));
+    const auto text = userFolder.folder.getChildFile ("notes.txt");
+    ASSERT_TRUE (text.replaceWithText ("not audio"));
+
+    EXPECT_FALSE (box.isInterestedInFileDrag ({ upper.getFullPathName(), other.getFullPathName() }));
+    EXPECT_FALSE (box.isInterestedInFileDrag ({ text.getFullPathName() }));
+    EXPECT_FALSE (box.isInterestedInFileDrag ({ userFolder.folder.getChildFile ("wav").getFullPathName() }));
+    ASSERT_TRUE (box.isInterestedInFileDrag ({ upper.getFullPathName() }));
+
+    box.fileDragEnter ({ upper.getFullPathName() }, 5, 5);
+    EXPECT_TRUE (box.isFileDragOver());
+    box.filesDropped ({ upper.getFullPathName() }, 5, 5);
+    EXPECT_FALSE (box.isFileDragOver());
+    EXPECT_EQ (processor().getImpulseResponseFile(), upper);
+    EXPECT_EQ (shownName(), "X");
+    EXPECT_EQ (processor().getUndoManager().getUndoDescription(), "Load Impulse Response");
+}
+
+TEST_F (EditorImpulseResponse, NamesShowWithoutExtensionUnlessTheDotOpensTheName)
+{
+    EXPECT_EQ (KXD::IR::displayNameOf ("/irs/.wav"), ".wav");
+    EXPECT_EQ (KXD::IR::displayNameOf ("/irs/a.wav"), "a");
+    EXPECT_EQ (KXD::IR::displayNameOf ("/irs/Hall.v2.wav"), "Hall.v2");
+    EXPECT_EQ (KXD::IR::displayNameOf ("/ir.s/Hall"), "Hall");
+
+    load (test_support::writeSilentWav (userFolder.folder.getChildFile (".wav")));
+    EXPECT_EQ (shownName(), ".wav");
+    ASSERT_TRUE (processor().loadImpulseResponseFile ({}));
+    editor().refreshImpulseResponseLabel();
+    EXPECT_EQ (shownName(), "No IR");
+}
+
+TEST_F (EditorImpulseResponse, UndoOfALoadBringsTheLabelBack)
+{
+    load (factory[1]);
+    editor().stepFactoryImpulseResponse (1);
+    ASSERT_EQ (shownName(), "C Plate");
+    processor().getUndoManager().undo();
+    test_support::pumpUntil ([&] { return shownName() == "B Hall"; });
+    EXPECT_EQ (shownName(), "B Hall");
+}
+
+TEST_F (EditorImpulseResponse, TheNameOpensAChooserForWavFilesAndLoadsTheAnswer)
+{
+    test_support::ScriptedFileChooser* chooser = nullptr;
+    {
+        auto owned = std::make_unique<test_support::ScriptedFileChooser>();
+        chooser = owned.get();
+        editor().setImpulseResponseChooser (std::move (owned));
+    }
+    const auto chosen = test_support::writeSilentWav (userFolder.folder.getChildFile ("Chosen.wav"));
+    load (factory[0]);
+
+    pillbox().onClick();
+    ASSERT_EQ (chooser->requests.size(), 1u);
+    EXPECT_EQ (chooser->requests[0].title, "Choose an impulse response");
+    EXPECT_EQ (chooser->requests[0].filePatterns, "*.wav");
+    EXPECT_EQ (chooser->requests[0].initialLocation, PluginAudioProcessor::getImpulseResponseFolder());
+    chooser->answer ({});
+    EXPECT_EQ (processor().getImpulseResponseFile(), factory[0]);
+
+    pillbox().onClick();
+    chooser->answer (chosen);
+    EXPECT_EQ (processor().getImpulseResponseFile(), chosen);
+    EXPECT_EQ (shownName(), "Chosen");
+}
+
+using IRPresetPillboxLayout = test_support::DefaultThemeTest;
+
+TEST_F (IRPresetPillboxLayout, ThirtyPixelsHighGiveTwelvePixelArrowsAndATwentySixPixelName)
+{
+    KXD::IR::IRPresetPillbox box;
+    box.setSize (140, 30);
+    EXPECT_EQ (box.getPreviousButton().getBounds(), juce::Rectangle<int> (2, 2, 25, 12));
+    EXPECT_EQ (box.getNextButton().getBounds(), juce::Rectangle<int> (2, 16, 25, 12));
+    EXPECT_EQ (box.getNameButton().getBounds(), juce::Rectangle<int> (31, 2, 107, 26));
+    EXPECT_EQ (box.getNameButton().getText(), "No IR");
+}
+
+//==============================================================================
+// The response curve.
+
+KXD::IR::CurveDb displayGrid()
+{
+    dsp_core::audio_pipeline::ToneStage stage;
+    stage.prepareToPlay (48000.0, 512, 2);
+    KXD::IR::CurveDb grid;
+    std::copy (stage.getFrequencyGrid().begin(), stage.getFrequencyGrid().end(), grid.begin());
+    return grid;
+}
+
+TEST (ImpulseResponseCurve, AUnitImpulseIsFlatAtZeroDecibels)
+{
+    const auto grid = displayGrid();
+    std::vector<float> impulse (100, 0.0f);
+    impulse[0] = 1.0f;
+    for (const auto value :
+         KXD::IR::computeImpulseResponseCurve (impulse.data(), (int) impulse.size(), 48000.0, grid))
+        EXPECT_NEAR (value, 0.0, 1e-6);
+}
+
+TEST (ImpulseResponseCurve, ATwoTapAverageFallsTowardsNyquistAsItsAnalyticResponse)
+{
+    const auto grid = displayGrid();
+    const float taps[] = { 0.5f, 0.5f };
+    const auto curve = KXD::IR::computeImpulseResponseCurve (taps, 2, 48000.0, grid);
+    for (size_t j = 0; j < grid.size(); j += 64)
+    {
+        // |H| = |cos (pi f / fs)|, 0 dB at DC.
+        const auto expected =
+            20.0 * std::log10 (std::cos (juce::MathConstants<double>::pi * grid[j] / 48000.0));
+        EXPECT_NEAR (curve[j], std::max (-60.0, expected), 0.5) << grid[j] << " Hz";
+    }
+    EXPECT_LT (curve.back(), -10.0);
+}
+
+TEST (ImpulseResponseCurve, ADeepNotchIsHeldAtTheFloor)
+{
+    // 1 - z^-1 has a zero at DC; the bottom of the curve stops at -60 dB.
+    const auto grid = displayGrid();
+    const float taps[] = { 1.0f, -1.0f };
+    const auto curve = KXD::IR::computeImpulseResponseCurve (taps, 2, 48000.0, grid);
+    EXPECT_DOUBLE_EQ (*std::min_element (curve.begin(), curve.end()), -60.0);
+    EXPECT_NEAR (*std::max_element (curve.begin(), curve.end()), 0.0, 1e-9);
+}
+
+TEST (ImpulseResponseCurve, NoSamplesNoRateOrNoFrequenciesGiveAFlatCurve)
+{
+    const auto grid = displayGrid();
+    const float taps[] = { 0.5f, 0.5f };
+    const KXD::IR::CurveDb unprepared {};
+    for (const auto& curve : { KXD::IR::computeImpulseResponseCurve (taps, 0, 48000.0, grid),
+                               KXD::IR::computeImpulseResponseCurve (taps, 2, 0.0, grid),
+                               KXD::IR::computeImpulseResponseCurve (nullptr, 2, 48000.0, grid),
+                               KXD::IR::computeImpulseResponseCurve (taps, 2, 48000.0, unprepared) })
+        for (const auto value : curve)
+            ASSERT_EQ (value, 0.0);
+}
+
+TEST_F (EditorImpulseResponse, TheEditorsCurveFollowsTheFileAndIsFlatForOneItCannotRead)
+{
+    // A two-tap average written as a file, so that the file path is what shapes the curve.
+    const auto file = userFolder.folder.getChildFile ("Average.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
+        juce::AudioBuffer<float> buffer (2, 8);
+        buffer.clear();
+        // Left holds the first tap and right the second, so only their mean is an average.
+        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (1, 1, 1.0f);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, 8));
+    }
+    editor().updateImpulseResponseCurve (file);
+    EXPECT_LT (editor().getImpulseResponseCurveDb().back(), -10.0);
+
+    const auto garbage = userFolder.folder.getChildFile ("Broken.wav");
+    ASSERT_TRUE (garbage.replaceWithText ("RIFF but not really"));
+    for (const auto& unreadable : { garbage, userFolder.folder.getChildFile ("Missing.wav"), juce::File() })
+    {
+        editor().updateImpulseResponseCurve (file);
+        editor().updateImpulseResponseCurve (unreadable);
+        for (const auto value : editor().getImpulseResponseCurveDb())
+            ASSERT_EQ (value, 0.0) << unreadable.getFullPathName();
+    }
+}
+} // namespace
