@@ -2,6 +2,8 @@
 #include "services/community/CommunityCatalogStore.h"
 #include "services/community/ZarvelAuthStore.h"
 #include "services/community/ZarvelCommunityClient.h"
+#include "services/presets/PresetManager.h"
+#include "services/presets/TransferFunctionPresetFormat.h"
 #include "support/EditorHarness.h"
 #include "support/FakeCommunityFixture.h"
 #include "support/PresetBrowserFixture.h"
@@ -97,12 +99,31 @@ struct EditorCommunity : test_support::FakeCommunityTest
 
     void scriptUploadReply (int status, const juce::String& body)
     {
+        scriptReply ("/api/upload", status, body);
+    }
+
+    // `count` 0 answers every request to the path so, for the rest of the test.
+    void scriptReply (const juce::String& path, int status, const juce::String& body, int count = 1)
+    {
         auto script = std::make_unique<juce::DynamicObject>();
         script->setProperty ("method", "POST");
-        script->setProperty ("path", "/api/upload");
+        script->setProperty ("path", path);
         script->setProperty ("status", status);
         script->setProperty ("body", body);
+        script->setProperty ("count", count);
         service->script (juce::JSON::toString (juce::var (script.release())));
+    }
+
+    // A curve preset in the user folder of the editor's own processor, which its browsers list.
+    juce::File curveInEditorLibrary (const juce::String& name)
+    {
+        const auto encoded = Service::encodeTransferFunctionPreset (std::vector<double> (16384, 0.5), "Me");
+        EXPECT_TRUE (encoded.ok);
+        const auto file =
+            harness->getProcessor().getTransferFunctionPresetManager().getUserFolder().getChildFile (name);
+        EXPECT_TRUE (file.getParentDirectory().createDirectory());
+        EXPECT_TRUE (file.replaceWithData (encoded.data.getData(), encoded.data.getSize()));
+        return file;
     }
 
     juce::File selectedCurve;
@@ -175,6 +196,99 @@ TEST_F (EditorCommunity, UploadOutcomesShowTheirTexts)
         SCOPED_TRACE (row.status);
         scriptUploadReply (row.status, row.body);
         EXPECT_EQ (uploadAndWait(), row.text);
+    }
+}
+
+// A 401 whose refresh the service keeps answering 429 is a busy service, not an ended sign-in:
+// the user is told to try again and stays signed in.
+TEST_F (EditorCommunity, AnUploadHeldUpByTheRefreshRateLimitSaysToTryAgain)
+{
+    // The client backs off for 31 s in all before it gives up; here each wait ends at once.
+    std::vector<int> waits; // written on the worker, read once its reply has been delivered
+    client().sleepFor = [&waits] (int milliseconds)
+    {
+        waits.push_back (milliseconds);
+        return false;
+    };
+    // Signed in as the editor keeps it: the client refreshes with the token the store holds now.
+    ASSERT_TRUE (authStore().setRefreshToken ("r1"));
+    client().setSession ("a1", "r1", 3600);
+    scriptUploadReply (401, "{}");
+    scriptReply ("/api/auth/refresh", 429, R"({"error": "rate_limited"})", 0);
+
+    EXPECT_EQ (
+        uploadAndWait(),
+        juce::String::fromUTF8 ("Couldn't reach Zarvel right now \xe2\x80\x94 please try again in a moment"));
+    EXPECT_FALSE (waits.empty());
+    EXPECT_TRUE (client().isSessionActive());
+    EXPECT_EQ (editor->getDeviceAuthOverlay(), nullptr);
+    EXPECT_EQ (requestsTo ("/api/upload"), 1);
+}
+
+// Publishing from either of the editor's own browsers reaches the service, and the outcome shows
+// in the browser that asked.
+TEST_F (EditorCommunity, EachBrowserOfTheEditorPublishesItsSelection)
+{
+    client().setSession ("a1", "r1", 3600);
+    const auto file = curveInEditorLibrary ("Shared.tfunc");
+    const struct
+    {
+        const char* name;
+        Service::PresetBrowserController* (PluginProcessorEditor::*controller)() const;
+        Gui::PresetBrowserPanel* (PluginProcessorEditor::*panel)() const;
+        const char* slug;
+    } browsers[] = {
+        { "full-patch", &PluginProcessorEditor::getTopLevelBrowserController,
+          &PluginProcessorEditor::getTopLevelBrowserPanel, "shared-1" },
+        { "lane", &PluginProcessorEditor::getLaneBrowserController,
+          &PluginProcessorEditor::getLaneBrowserPanel, "shared-2" },
+    };
+    int uploads = 0;
+    for (const auto& row : browsers)
+    {
+        SCOPED_TRACE (row.name);
+        auto* controller = (editor->*row.controller)();
+        ASSERT_NE (controller, nullptr);
+        controller->reloadLocalLibrary(); // opens the browser's panel
+        auto* shown = (editor->*row.panel)();
+        ASSERT_NE (shown, nullptr);
+        controller->setSelectedIndex (controller->indexOfFile (file));
+        ASSERT_NE (controller->selectedIndex, -1);
+
+        scriptUploadReply (201, juce::String (R"({"slug": ")") + row.slug + "\"}");
+        shown->setStatusText ({});
+        ASSERT_TRUE (shown->onUploadRequested);
+        shown->onUploadRequested();
+        ASSERT_TRUE (pumpUntil ([shown] { return shown->getStatusText().isNotEmpty(); }, 30000));
+        EXPECT_EQ (shown->getStatusText(), juce::String ("Uploaded: ") + row.slug);
+        EXPECT_EQ (requestsTo ("/api/upload"), ++uploads);
+        controller->requestClose();
+    }
+}
+
+// The catalogue both browsers share tells each of them when it changed: a browser switched online
+// lists what the sync brought, and hears how the sync goes.
+TEST_F (EditorCommunity, TheSharedCatalogueFillsEitherBrowsersOnlineList)
+{
+    service->seed (R"({"presets": [
+        {"slug": "warm-tape", "title": "Warm Tape Online", "author": "bo", "type": "curve", "downloadCount": 5,
+         "createdAt": "2024-05-01T10:00:00Z", "updatedAt": "2024-05-01T10:00:00Z"}]})");
+    auto* catalogue = editor->getCatalogStore();
+    ASSERT_NE (catalogue, nullptr);
+    for (auto* controller : { editor->getTopLevelBrowserController(), editor->getLaneBrowserController() })
+    {
+        ASSERT_NE (controller, nullptr);
+        SCOPED_TRACE (controller->browserKind);
+        ASSERT_TRUE (pumpUntil ([catalogue] { return !catalogue->syncInFlight; }, 30000));
+        std::vector<Service::CommunityCatalogStore::SyncState> states;
+        controller->onSyncStateChanged = [&states] (Service::CommunityCatalogStore::SyncState state)
+        { states.push_back (state); };
+        controller->setOnlineMode (true);
+        ASSERT_TRUE (pumpUntil ([controller] { return !controller->results.empty(); }, 30000));
+        EXPECT_EQ (controller->results.front().name, "Warm Tape Online");
+        EXPECT_FALSE (states.empty());
+        controller->onSyncStateChanged = nullptr;
+        controller->setOnlineMode (false);
     }
 }
 

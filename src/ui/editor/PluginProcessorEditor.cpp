@@ -141,6 +141,7 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
     logoMenu.reset();
     dismissLogoMenuPending = false;
     stopUpdateCheck();
+    detachCommunityCallbacks();
     updateOverlay.reset();
     accountOverlay.reset();
     deviceAuthOverlay.reset();

@@ -355,6 +355,14 @@ private:
     ui_core::ComboBoxPopupLookAndFeel popupLookAndFeel;
     juce::AudioFormatManager formatManager;
 
+    // The community client, its catalogue and the browsers' online sources. Declared before every
+    // browser controller that holds them, so that they go after those controllers.
+    Service::ZarvelAuthStore* authStore = nullptr; // the processor's
+    std::unique_ptr<Service::ZarvelCommunityClient> communityClient;
+    std::unique_ptr<Service::CommunityCatalogStore> catalogStore;
+    std::unique_ptr<Service::CommunityBrowserSource> topLevelBrowserSource;
+    std::unique_ptr<Service::CommunityBrowserSource> laneBrowserSource;
+
     // Declared first of the views so that it goes last: its tool coordinator stays registered in
     // the controller until every other view is gone.
     std::unique_ptr<transfer_function_editor::TransferFunctionPanel> transferFunctionPanel;
@@ -635,12 +643,13 @@ private:
     void dismissUpdateOverlay();
     void handleUpdateCheckResult (const juce::String& reply, const juce::String& runningVersion);
     void stopUpdateCheck();
+    // Gives a browser controller the client, the catalogue and its own online source.
+    void connectBrowserToCommunity (Service::PresetBrowserController& browser,
+                                    Service::CommunityBrowserSource* source);
+    // The shared catalogue's events reach both browsers.
+    void forwardCatalogEventsToBrowsers();
+    void detachCommunityCallbacks();
 
-    Service::ZarvelAuthStore* authStore = nullptr; // the processor's
-    std::unique_ptr<Service::ZarvelCommunityClient> communityClient;
-    std::unique_ptr<Service::CommunityCatalogStore> catalogStore;
-    std::unique_ptr<Service::CommunityBrowserSource> topLevelBrowserSource;
-    std::unique_ptr<Service::CommunityBrowserSource> laneBrowserSource;
     std::unique_ptr<Gui::DeviceAuthOverlay> deviceAuthOverlay;
     std::unique_ptr<Gui::ManageAccountOverlay> accountOverlay;
     std::unique_ptr<kxd::update_check::UpdateCheckOverlay> updateOverlay;

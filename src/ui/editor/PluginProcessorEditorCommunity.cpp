@@ -5,6 +5,7 @@
 #include "services/community/CommunityBrowserSource.h"
 #include "services/community/CommunityCatalogStore.h"
 #include "services/community/JuceHttpTransport.h"
+#include "services/community/SignInLink.h"
 #include "services/community/ZarvelAuthStore.h"
 #include "services/community/ZarvelCommunityClient.h"
 #include "services/presets/PresetBrowserController.h"
@@ -46,30 +47,16 @@ juce::String PluginProcessorEditor::signInClientName (const juce::String& hostNa
 void PluginProcessorEditor::buildZarvelCommunityClient()
 {
     authStore = &processor.getAuthStore();
-    auto* store = authStore;
-
     communityClient =
         std::make_unique<Service::ZarvelCommunityClient> (std::make_unique<Service::JuceHttpTransport>());
-    communityClient->installationId = store->getInstallationId();
-    // Both run on the client's worker: they touch only the store, which the processor keeps alive
-    // beyond this window and which guards itself.
-    communityClient->onRefreshTokenNeeded = [store] { return store->getRefreshToken(); };
-    communityClient->onRefreshTokenRotated = [store] (juce::String previous, juce::String rotated)
-    { return store->replaceRefreshToken (previous, rotated); };
-    communityClient->onSessionExpired = [this] (juce::String refusedToken)
-    {
-        // Another instance may have signed in again meanwhile: its sign-in stays and is used here.
-        const auto stillHeld = authStore->signOutAfterRefusedRefresh (refusedToken);
-        if (stillHeld.isNotEmpty())
-        {
-            communityClient->setSession ({}, stillHeld, 0);
-            return;
-        }
-        if (accountOverlay != nullptr)
-            accountOverlay->getDialog().setAccountState (false, {});
-    };
-    if (const auto token = store->getRefreshToken(); token.isNotEmpty())
-        communityClient->setSession ({}, token, 0); // refreshed before the first signed-in call
+    // The store is the processor's and outlives this window; the client posts nothing after its end,
+    // and it goes with this window.
+    Service::connectSignIn (*communityClient, *authStore,
+                            [this]
+                            {
+                                if (accountOverlay != nullptr)
+                                    accountOverlay->getDialog().setAccountState (false, {});
+                            });
 
     catalogStore = std::make_unique<Service::CommunityCatalogStore> (communityClient.get());
     topLevelBrowserSource = std::make_unique<Service::CommunityBrowserSource> (catalogStore.get());
@@ -205,10 +192,10 @@ void PluginProcessorEditor::showManageAccountDialog()
 
 void PluginProcessorEditor::signOutOfCommunity()
 {
-    if (authStore != nullptr)
+    if (authStore != nullptr && communityClient != nullptr)
+        Service::signOut (*communityClient, *authStore);
+    else if (authStore != nullptr)
         authStore->signOut();
-    if (communityClient != nullptr)
-        communityClient->clearSession();
     if (accountOverlay != nullptr)
         accountOverlay->getDialog().setAccountState (false, {});
 }
@@ -216,4 +203,39 @@ void PluginProcessorEditor::signOutOfCommunity()
 void PluginProcessorEditor::closeAccountDialog()
 {
     Gui::removeAndDeleteLater (std::move (accountOverlay));
+}
+
+void PluginProcessorEditor::connectBrowserToCommunity (Service::PresetBrowserController& browser,
+                                                       Service::CommunityBrowserSource* source)
+{
+    browser.client = communityClient.get();
+    browser.communitySource = source;
+    browser.catalogStore = catalogStore.get();
+}
+
+void PluginProcessorEditor::forwardCatalogEventsToBrowsers()
+{
+    if (catalogStore == nullptr)
+        return;
+    catalogStore->onCatalogChanged = [this]
+    {
+        for (auto* browser : { topLevelBrowserController.get(), laneBrowserController.get() })
+            if (browser != nullptr && browser->onlineMode)
+                browser->refreshOnlineResults();
+    };
+    catalogStore->onSyncStateChanged = [this] (Service::CommunityCatalogStore::SyncState state)
+    {
+        for (auto* browser : { topLevelBrowserController.get(), laneBrowserController.get() })
+            if (browser != nullptr && browser->onSyncStateChanged)
+                browser->onSyncStateChanged (state);
+    };
+}
+
+// The catalogue outlives the views; none of its events may reach a window that is going.
+void PluginProcessorEditor::detachCommunityCallbacks()
+{
+    if (catalogStore == nullptr)
+        return;
+    catalogStore->onCatalogChanged = nullptr;
+    catalogStore->onSyncStateChanged = nullptr;
 }
