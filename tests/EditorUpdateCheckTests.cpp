@@ -17,6 +17,16 @@ const juce::String checking { "Checking for updates..." };
 const juce::String offline { "Unable to check for updates.\nPlease check your internet connection." };
 const juce::String unparsable { "Unable to parse update information from server." };
 
+// Threads of this process with that name, as the system lists them.
+int threadsNamed (const juce::String& name)
+{
+    int count = 0;
+    for (const auto& task :
+         juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        count += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
+    return count;
+}
+
 // The editor of a fresh processor whose update check asks the fake service.
 struct EditorUpdateCheck : test_support::FakeCommunityTest
 {
@@ -137,17 +147,25 @@ TEST_F (EditorUpdateCheck, ShowsEachReplyAsItsOutcome)
     EXPECT_EQ (versionRequests(), (int) std::size (rows));
 }
 
+// The opener gets the address as its one argument, as it came: a query string (whose '&' a shell
+// would take as a command separator) arrives whole.
 TEST_F (EditorUpdateCheck, DownloadHandsTheAddressToTheOpenerAndKeepsTheDialog)
 {
-    const juce::String url { "https://example.com/karvex-1.3.0.zip" };
-    scriptVersionReply (R"({"version": "1.3.0", "downloadWindows": ")" + url + R"("})");
-    test_support::FakeXdgOpen opener;
-    checkAndWait();
-    ASSERT_TRUE (dialog()->getDownloadButton().isVisible());
-    dialog()->getDownloadButton().triggerClick();
-    ASSERT_TRUE (pumpUntil ([&opener] { return opener.hasRun(); }, 30000));
-    EXPECT_EQ (opener.arguments(), juce::StringArray ("1", url));
-    EXPECT_NE (dialog(), nullptr);
+    for (const juce::String url :
+         { "https://example.com/karvex-1.3.0.zip", "https://example.com/get?os=win&v=1.3.0&arch=x64#notes" })
+    {
+        SCOPED_TRACE (url);
+        scriptVersionReply (R"({"version": "1.3.0", "downloadWindows": ")" + url + R"("})");
+        test_support::FakeXdgOpen opener;
+        checkAndWait();
+        ASSERT_TRUE (dialog()->getDownloadButton().isVisible());
+        dialog()->getDownloadButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&opener] { return opener.hasRun(); }, 30000));
+        EXPECT_EQ (opener.arguments(), juce::StringArray ("1", url));
+        ASSERT_NE (dialog(), nullptr);
+        dialog()->getCloseButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([this] { return editor->getUpdateOverlay() == nullptr; }));
+    }
 }
 
 // Nothing came back: the connection message, from an empty body and from a server that is gone.
@@ -204,8 +222,11 @@ TEST_F (EditorUpdateCheck, ClosingTheEditorCutsAHangingRequestShort)
     service->script (R"({"method": "GET", "path": ")" + versionPath + R"(", "hold": "never"})");
     editor->checkForUpdates();
     ASSERT_TRUE (test_support::waitFor ([this] { return versionRequests() == 1; }, 30000));
+    ASSERT_EQ (threadsNamed ("UpdateCheck"), 1);
     const auto started = std::chrono::steady_clock::now();
     harness->closeEditor();
     EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
+    // Ended, not let go still waiting for the answer that the service still holds back.
+    EXPECT_TRUE (test_support::waitFor ([] { return threadsNamed ("UpdateCheck") == 0; }, 30000));
     service->release ("never");
 }
