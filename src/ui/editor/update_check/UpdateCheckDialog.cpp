@@ -12,6 +12,9 @@ namespace kxd::update_check
 {
 namespace
 {
+using Gui::dialog_parts::captionFont;
+using Gui::dialog_parts::titleFont;
+
 constexpr int inset = 24;
 constexpr int titleGap = 8;
 constexpr int changesGap = 4;
@@ -22,24 +25,11 @@ constexpr int downloadWidth = 110;
 constexpr int closeWidth = 70;
 constexpr int buttonGap = 4;
 constexpr float textWidth = (float) (UpdateCheckDialog::dialogWidth - 2 * inset);
-constexpr float titleFontHeight = 19.26f;
-constexpr float captionFontHeight = 14.98f;
 const juce::String bullet = juce::String::charToString (0x2022) + " ";
 
 // Palette entries: primary text (N8), secondary text (N5).
 constexpr std::size_t strongTextEntry = 8;
 constexpr std::size_t softTextEntry = 11;
-
-juce::Font titleFont()
-{
-    return ui_core::tokens::resolveTextStyle (ui_core::tokens::titleText).font.withHeight (titleFontHeight);
-}
-
-juce::Font captionFont()
-{
-    return ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText)
-        .font.withHeight (captionFontHeight);
-}
 
 juce::Colour paletteColour (std::size_t entry)
 {
