@@ -1,13 +1,19 @@
 #include "HeadlessPluginHost.h"
 #include "editing/CurveEditorController.h"
+#include "services/community/CommunityCatalogStore.h"
+#include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetManager.h"
 #include "support/ComponentImages.h"
 #include "support/Display.h"
+#include "support/FakeCommunityService.h"
 #include "support/MessagePump.h"
 #include "support/ScopedHome.h"
+#include "support/TempFolder.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/editor/PluginProcessorEditor.h"
 #include "ui/kit/ColorTokens.h"
+#include "ui/presets/PresetBrowserPanel.h"
+#include "ui/presets/PresetBrowserTreeView.h"
 #include "ui/presets/PresetPanel.h"
 
 #include <gtest/gtest.h>
@@ -377,5 +383,104 @@ TEST_F (HostedEditor, AValueTypedIntoTheMorphDialsCardIsUndoneWithCtrlZ)
     EXPECT_TRUE (test_support::pumpUntil ([&] { return morph->getValue() == initial; }, 10000))
         << "Ctrl+Z did not undo the typed value";
     EXPECT_TRUE (test_support::pumpUntil ([&] { return host->getState() == before; }, 10000));
+}
+
+// The hosted editor's community step: the plug-in, loaded from its bundle, asks the community
+// service named by ZARVEL_BASE_URL; clicking the browser's online row syncs the shared catalogue,
+// which lands in the user's catalogue file.
+TEST_F (HostedEditor, TheBrowsersOnlineRowSyncsTheCommunityCatalogue)
+{
+    test_support::TempFolder serviceFolder ("kxd-hosted-community");
+    test_support::FakeCommunityService service (serviceFolder.folder);
+    ASSERT_TRUE (service.isRunning()) << service.getLog();
+    service.seed (R"({"presets": [
+        {"slug": "hosted-tape", "title": "Hosted Tape", "author": "bo", "type": "curve", "downloadCount": 5,
+         "createdAt": "2024-05-01T10:00:00Z", "updatedAt": "2024-05-01T10:00:00Z"}]})");
+    struct ServiceAddressForThisTest
+    {
+        explicit ServiceAddressForThisTest (const juce::String& url)
+        {
+            const char* saved = std::getenv ("ZARVEL_BASE_URL");
+            previous = saved != nullptr ? saved : "";
+            ::setenv ("ZARVEL_BASE_URL", url.toRawUTF8(), 1);
+        }
+        ~ServiceAddressForThisTest()
+        {
+            if (previous.isEmpty())
+                ::unsetenv ("ZARVEL_BASE_URL");
+            else
+                ::setenv ("ZARVEL_BASE_URL", previous.toRawUTF8(), 1);
+        }
+        juce::String previous;
+    } serviceAddress (service.getBaseUrl());
+
+    // Where the preset bar's name and the browser's online row lie in a window of the size the
+    // host opens, from this build's own editor.
+    juce::Point<int> presetName, onlineRow;
+    juce::File catalogueFile;
+    {
+        PluginAudioProcessor measured;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (measured.createEditor());
+        editor->setSize (550, 550);
+        auto& shell = dynamic_cast<PluginProcessorEditor&> (*editor);
+        auto* bar = shell.getPresetPanel();
+        ASSERT_NE (bar, nullptr);
+        auto& name = bar->presetMenu.getNameButton();
+        presetName = editor->getLocalArea (&name, name.getLocalBounds()).getCentre();
+        ASSERT_NE (shell.getCatalogStore(), nullptr);
+        catalogueFile = shell.getCatalogStore()->getCatalogFile();
+
+        shell.getTopLevelBrowserController()->reloadLocalLibrary();
+        auto* panel = shell.getTopLevelBrowserPanel();
+        ASSERT_NE (panel, nullptr);
+        auto& tree = panel->getTreeView();
+        const auto& rows = tree.getRows();
+        const auto online =
+            std::find_if (rows.begin(), rows.end(), [] (const auto& row) { return row.isSearchOnline; });
+        ASSERT_NE (online, rows.end());
+        const auto rowTop =
+            (int) std::distance (rows.begin(), online) * Gui::PresetBrowserTreeView::rowHeight;
+        const juce::Rectangle<int> row (0, rowTop, tree.getWidth(), Gui::PresetBrowserTreeView::rowHeight);
+        onlineRow = editor->getLocalArea (&tree, row).getCentre();
+    }
+    // The measuring editor synced nothing: its browser never went online.
+    ASSERT_FALSE (catalogueFile.getFileName().isEmpty());
+    ASSERT_FALSE (catalogueFile.loadFileAsString().contains ("hosted-tape"));
+
+    window = open (*host);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (reachesSize (*window, 550, 550));
+    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+
+    const auto listings = [&service]
+    {
+        int count = 0;
+        for (const auto& request : service.requests())
+            count += request["path"].toString() == "/api/community/presets" ? 1 : 0;
+        return count;
+    };
+    const auto before = listings();
+    const auto closed = window->capture();
+    test_support::saveImage (closed, "HostedEditor_communityClosed");
+    window->click (presetName);
+    // The browser is up once the online row's spot shows something else than before.
+    ASSERT_TRUE (test_support::pumpUntil (
+        [&]
+        {
+            const auto now = window->capture();
+            return now.isValid()
+                   && !test_support::coloursNear (test_support::pixelAt (now, onlineRow.x, onlineRow.y),
+                                                  test_support::pixelAt (closed, onlineRow.x, onlineRow.y));
+        },
+        10000));
+    test_support::saveImage (window->capture(), "HostedEditor_communityBrowser");
+    window->click (onlineRow);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return listings() > before; }, 30000))
+        << "the online row sent no catalogue request";
+    EXPECT_TRUE (test_support::pumpUntil (
+        [&] { return catalogueFile.loadFileAsString().contains ("hosted-tape"); }, 30000))
+        << "the synced catalogue was not kept";
+    test_support::saveImage (window->capture(), "HostedEditor_communityOnline");
+    window.reset();
 }
 } // namespace

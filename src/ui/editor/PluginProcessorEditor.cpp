@@ -15,6 +15,10 @@
 #include "ui/kit/TextButton.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
+// The community client and its sources, owned here.
+#include "services/community/CommunityBrowserSource.h"
+#include "services/community/CommunityCatalogStore.h"
+#include "services/community/ZarvelCommunityClient.h"
 
 // Curve panel wiring, the curve preset tool and the hysteresis loop.
 #include "services/presets/LocalBrowserSource.h"
@@ -137,6 +141,11 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
         skiGameOverlay->stopGame();
     logoMenu.reset();
     dismissLogoMenuPending = false;
+    stopUpdateCheck();
+    detachCommunityCallbacks();
+    updateOverlay.reset();
+    accountOverlay.reset();
+    deviceAuthOverlay.reset();
 }
 
 void PluginProcessorEditor::releaseSubscriptions()

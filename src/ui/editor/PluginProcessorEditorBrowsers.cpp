@@ -56,6 +56,7 @@ void PluginProcessorEditor::buildPresetLibraryIndex()
     for (const auto& path : Service::loadCustomScanPaths (Service::PresetType::TransferFunction))
         curves.extraScanFolders.push_back (juce::File (path));
 
+    buildZarvelCommunityClient();
     wireTopLevelBrowserController();
 }
 
@@ -65,6 +66,7 @@ void PluginProcessorEditor::wireTopLevelBrowserController()
         localBrowserSource.get(), &processor.getPluginPresetManager(),
         &processor.getTransferFunctionPresetManager(), topLevelBrowserKind);
     auto& browser = *topLevelBrowserController;
+    connectBrowserToCommunity (browser, topLevelBrowserSource.get());
     browser.onOpenRequested = [this] { ensureTopLevelBrowserOverlay(); };
     browser.onCloseRequested = [this] { closeTopLevelBrowserOverlay(); };
     browser.onLoadPreset = [this] (const juce::File& file) { loadFileFromTopLevelBrowser (file); };
@@ -91,6 +93,8 @@ void PluginProcessorEditor::wireLaneBrowserController()
     if (laneBrowserController == nullptr)
         return;
     auto& browser = *laneBrowserController;
+    connectBrowserToCommunity (browser, laneBrowserSource.get());
+    forwardCatalogEventsToBrowsers();
     browser.onOpenRequested = [this] { ensureLaneBrowserOverlay(); };
     browser.onCloseRequested = [this] { closeLaneBrowserOverlay(); };
     browser.onPreviewData = [this] (const juce::MemoryBlock& bytes, const Service::BrowserItem& item)
@@ -228,6 +232,8 @@ void PluginProcessorEditor::ensureTopLevelBrowserOverlay()
             box.grabKeyboardFocus();
             box.insertTextAtCaret (text);
         };
+        topLevelBrowserPanel->onUploadRequested = [this]
+        { requestUpload (*topLevelBrowserController, topLevelBrowserPanel.get()); };
     }
     topLevelBrowserPanel->resetForOpen();
 
@@ -324,7 +330,11 @@ bool PluginProcessorEditor::stepTopLevelBrowserSelection (int step)
 void PluginProcessorEditor::ensureLaneBrowserOverlay()
 {
     if (laneBrowserPanel == nullptr)
+    {
         laneBrowserPanel = std::make_unique<Gui::PresetBrowserPanel> (*laneBrowserController);
+        laneBrowserPanel->onUploadRequested = [this]
+        { requestUpload (*laneBrowserController, laneBrowserPanel.get()); };
+    }
     laneBrowserPanel->setExternalSearch (true);
     laneBrowserPanel->resetForOpen();
     if (transferFunctionPanel != nullptr)

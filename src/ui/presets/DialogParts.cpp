@@ -3,6 +3,7 @@
 #include "ui/kit/ColorTokens.h"
 #include "ui/kit/DesignTokens.h"
 #include "ui/kit/Styles.h"
+#include "ui/kit/TextStyle.h"
 #include "ui/kit/WrappedText.h"
 
 #include <cmath>
@@ -12,6 +13,8 @@ namespace Gui::dialog_parts
 namespace
 {
 constexpr float messageLineSpacing = 1.2f;
+constexpr float titleFontHeight = 19.26f;
+constexpr float captionFontHeight = 14.98f;
 
 // Palette entries: surface (N1) and border (N2).
 constexpr std::size_t fillEntry = 1;
@@ -27,6 +30,17 @@ std::unique_ptr<ui_core::TextButton> makeButton (juce::Component& parent, const 
     button->setTooltip (caption);
     parent.addAndMakeVisible (*button);
     return button;
+}
+
+juce::Font titleFont()
+{
+    return ui_core::tokens::resolveTextStyle (ui_core::tokens::titleText).font.withHeight (titleFontHeight);
+}
+
+juce::Font captionFont()
+{
+    return ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText)
+        .font.withHeight (captionFontHeight);
 }
 
 void paintCard (juce::Graphics& g, juce::Rectangle<float> bounds)

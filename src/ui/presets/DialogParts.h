@@ -20,6 +20,10 @@ void paintCard (juce::Graphics& g, juce::Rectangle<float> bounds);
 // Centres `dialog` in `area` with its own size, or with the fallback size while it has none.
 void centreDialog (juce::Component& dialog, juce::Rectangle<int> area, int fallbackWidth, int fallbackHeight);
 
+// The dialogs' title (19.26 px) and caption (14.98 px) fonts in the theme's text styles.
+juce::Font titleFont();
+juce::Font captionFont();
+
 // The height of the text's glyphs laid out on one line, rounded up.
 int glyphHeight (const juce::Font& font, const juce::String& text);
 

@@ -13,6 +13,9 @@ namespace Gui
 {
 namespace
 {
+using dialog_parts::captionFont;
+using dialog_parts::titleFont;
+
 constexpr int contentInset = 24;
 constexpr int rowHeight = 28;
 constexpr int rowGap = 8;
@@ -22,8 +25,6 @@ constexpr int saveWidth = 70;
 constexpr int closeWidth = 70;
 constexpr int accountWidth = 90;
 constexpr int fieldSpace = 40; // the name field and the space under it
-constexpr float titleFontHeight = 19.26f;
-constexpr float captionFontHeight = 14.98f;
 
 const juce::String title { "Artist Settings" };
 const juce::String label { "Artist Name" };
@@ -31,17 +32,6 @@ const juce::String label { "Artist Name" };
 // Palette entries: primary text (N8), secondary text (N5).
 constexpr std::size_t strongTextEntry = 8;
 constexpr std::size_t softTextEntry = 11;
-
-juce::Font titleFont()
-{
-    return ui_core::tokens::resolveTextStyle (ui_core::tokens::titleText).font.withHeight (titleFontHeight);
-}
-
-juce::Font captionFont()
-{
-    return ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText)
-        .font.withHeight (captionFontHeight);
-}
 
 int captionRowHeight()
 {
