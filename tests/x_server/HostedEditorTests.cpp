@@ -330,6 +330,7 @@ TEST_F (HostedEditor, AStrokeAndAPresetStepAreUndoneWithCtrlZ)
     EXPECT_TRUE (test_support::pumpUntil ([&] { return host->getState() == before; }, 10000))
         << "Ctrl+Z did not undo the stroke";
 }
+
 // A value typed into the morph dial's card through the X server, and undone with Ctrl+Z.
 TEST_F (HostedEditor, AValueTypedIntoTheMorphDialsCardIsUndoneWithCtrlZ)
 {
