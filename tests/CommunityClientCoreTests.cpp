@@ -122,9 +122,9 @@ TEST_F (CommunityClientCore, IdleDestructionDoesNotWaitOutTheWorkersSleep)
 TEST_F (CommunityClientCore, BaseUrlComesFromTheEnvironmentUnchangedUnlessEmpty)
 {
     ::setenv ("ZARVEL_BASE_URL", "", 1);
-    EXPECT_EQ (makeClient()->getBaseUrl(), ZarvelCommunityClient::defaultBaseUrl);
+    EXPECT_EQ (makeClient()->getBaseUrl(), ZarvelCommunityClient::defaultBaseUrl());
     ::unsetenv ("ZARVEL_BASE_URL");
-    EXPECT_EQ (makeClient()->getBaseUrl(), ZarvelCommunityClient::defaultBaseUrl);
+    EXPECT_EQ (makeClient()->getBaseUrl(), ZarvelCommunityClient::defaultBaseUrl());
 
     // A trailing slash is kept as given: requests then carry two slashes before "api".
     ::setenv ("ZARVEL_BASE_URL", (service->getBaseUrl() + "/").toRawUTF8(), 1);

@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeCommunityFixture.h"
 #include "support/PresetBrowserFixture.h"
+#include "support/UploadPayloadPreset.h"
 
 #include <gtest/gtest.h>
 
@@ -73,26 +74,9 @@ struct OnlineBrowser : test_support::FakeCommunityTest, test_support::PresetBrow
         return count;
     }
 
-    // A preset file whose upload payload (the file without its metadata) has exactly `size` bytes.
     juce::File presetWithPayloadSize (const juce::String& name, size_t size)
     {
-        const auto file = lib.transferFunctionUser.getChildFile (name);
-        for (size_t padding = size; padding > 0;)
-        {
-            const auto encoded = encodeTransferFunctionPreset (std::vector<double> (16384, 0.25), "Me");
-            auto root = juce::ValueTree::readFromData (encoded.data.getData(), encoded.data.getSize());
-            root.setProperty ("padding", juce::String::repeatedString ("x", (int) padding), nullptr);
-            juce::MemoryOutputStream bytes;
-            root.writeToStream (bytes);
-            lib.put (lib.transferFunctionUser, name, bytes.getMemoryBlock());
-
-            juce::MemoryBlock payload;
-            EXPECT_TRUE (readPresetForUpload (file, payload));
-            if (payload.getSize() == size)
-                break;
-            padding = padding + size - payload.getSize();
-        }
-        return file;
+        return test_support::presetWithPayloadSize (lib, name, size);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "services/community/ZarvelCommunityClient.h"
 
 #include "services/community/DownloadTarget.h"
+#include "services/community/MakerHost.h"
 #include "services/community/PresetUpload.h"
 
 #include <juce_events/juce_events.h>
@@ -49,6 +50,11 @@ juce::String listPath (const ZarvelCommunityClient::ListQuery& query)
     return path;
 }
 } // namespace
+
+juce::String ZarvelCommunityClient::defaultBaseUrl()
+{
+    return communityBaseUrl();
+}
 
 ZarvelCommunityClient::ZarvelCommunityClient (std::unique_ptr<HttpTransport> transportToUse,
                                               const dsp_core::MillisecondClock& clockToUse)

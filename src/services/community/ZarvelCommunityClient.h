@@ -47,7 +47,8 @@ public:
 
     using TransferId = TransferQueue::TransferId;
 
-    static constexpr const char* defaultBaseUrl = "https://community.zarvel-instruments.com";
+    // The community service on the maker's host (the build setting).
+    static juce::String defaultBaseUrl();
     static constexpr int maxPagesPerListing = 100;
 
     // The base URL is the default unless the environment variable ZARVEL_BASE_URL is set and not
@@ -172,7 +173,7 @@ private:
     std::unique_ptr<JobWorker> worker; // every call but the transfers; owns the session
     std::unique_ptr<TransferQueue> transfers;
     const dsp_core::MillisecondClock& clock;
-    juce::String baseUrl { defaultBaseUrl };
+    juce::String baseUrl { defaultBaseUrl() };
 
     // Worker thread only.
     juce::String accessToken;

@@ -15,6 +15,10 @@
 #include "ui/kit/TextButton.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
+// The community client and its sources, owned here.
+#include "services/community/CommunityBrowserSource.h"
+#include "services/community/CommunityCatalogStore.h"
+#include "services/community/ZarvelCommunityClient.h"
 
 // Curve panel wiring, the curve preset tool and the hysteresis loop.
 #include "services/presets/LocalBrowserSource.h"
@@ -74,7 +78,10 @@ PluginProcessorEditor::~PluginProcessorEditor()
 //==============================================================================
 void PluginProcessorEditor::loadThemeSettingsFile() { }
 
-void PluginProcessorEditor::buildPresetLibraryIndex() { }
+void PluginProcessorEditor::buildPresetLibraryIndex()
+{
+    buildZarvelCommunityClient();
+}
 
 void PluginProcessorEditor::selectLastSelectedLane()
 {
@@ -135,6 +142,10 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
         skiGameOverlay->stopGame();
     logoMenu.reset();
     dismissLogoMenuPending = false;
+    stopUpdateCheck();
+    updateOverlay.reset();
+    accountOverlay.reset();
+    deviceAuthOverlay.reset();
 }
 
 void PluginProcessorEditor::releaseSubscriptions()

@@ -80,6 +80,25 @@ namespace ui_core
 class ErrorOverlayPanel;
 }
 
+// Community account and upload flows, and the update check.
+#include "services/community/ProfileResult.h"
+#include "ui/editor/update_check/UpdateCheckOverlay.h"
+#include "ui/editor/update_check/UpdateCheckThread.h"
+#include "ui/presets/DeviceAuthOverlay.h"
+#include "ui/presets/ExternalOpener.h"
+#include "ui/presets/ManageAccountOverlay.h"
+namespace Service
+{
+class CommunityBrowserSource;
+class CommunityCatalogStore;
+class ZarvelAuthStore;
+class ZarvelCommunityClient;
+} // namespace Service
+namespace Gui
+{
+class PresetBrowserPanel;
+}
+
 // The plug-in's window. The host creates it through the processor whenever it shows the plug-in
 // and deletes it when it closes the window; the processor never depends on it. It owns every view
 // it shows, holds references to the processor's models and calls into the processor only through
@@ -572,6 +591,57 @@ private:
     ui_core::IconButton* undoButton = nullptr;
     ui_core::IconButton* redoButton = nullptr;
     tfe::SubscriptionToken undoStateSubscription;
+
+
+    //==============================================================================
+    // Community account and upload flows, and the update check.
+public:
+    // The logo menu's "Check for Updates...": nothing while a check is running.
+    void checkForUpdates();
+    // The logo menu's "Manage Account...": nothing while the account dialog is open.
+    void showManageAccountDialog();
+    // Publishes the controller's selected local preset; the panel, when given, shows the outcome.
+    void requestUpload (Service::PresetBrowserController& controller, Gui::PresetBrowserPanel* panel);
+    // Opens the sign-in dialog and runs `then` after an approved sign-in; with a sign-in dialog
+    // already open, `then` is dropped.
+    void launchDeviceAuthThen (std::function<void()> then);
+    // The desktop opener of the update dialog's Download button; tests put their own in its place.
+    void setUpdateOpener (std::unique_ptr<Gui::ExternalOpener> opener);
+    // Where the update check asks; the maker's host unless a test points it elsewhere.
+    void setUpdateCheckBaseUrl (const juce::String& baseUrl) { updateCheckBaseUrl = baseUrl; }
+
+    Service::ZarvelCommunityClient* getCommunityClient() const noexcept { return communityClient.get(); }
+    Service::CommunityCatalogStore* getCatalogStore() const noexcept { return catalogStore.get(); }
+    Gui::DeviceAuthOverlay* getDeviceAuthOverlay() const noexcept { return deviceAuthOverlay.get(); }
+    Gui::ManageAccountOverlay* getAccountOverlay() const noexcept { return accountOverlay.get(); }
+    kxd::update_check::UpdateCheckOverlay* getUpdateOverlay() const noexcept { return updateOverlay.get(); }
+    kxd::update_check::UpdateCheckThread* getUpdateCheckThread() const noexcept { return updateCheckThread.get(); }
+
+    // The client name a sign-in sends for this computer.
+    static juce::String signInClientName (const juce::String& hostName);
+
+private:
+    void buildZarvelCommunityClient();
+    void fetchProfileAndUpdateUI();
+    void applyProfileResult (const Service::ProfileResult& result);
+    void signOutOfCommunity();
+    void closeAccountDialog();
+    void showUpdateOverlay();
+    void dismissUpdateOverlay();
+    void handleUpdateCheckResult (const juce::String& reply, const juce::String& runningVersion);
+    void stopUpdateCheck();
+
+    Service::ZarvelAuthStore* authStore = nullptr; // the processor's
+    std::unique_ptr<Service::ZarvelCommunityClient> communityClient;
+    std::unique_ptr<Service::CommunityCatalogStore> catalogStore;
+    std::unique_ptr<Service::CommunityBrowserSource> topLevelBrowserSource;
+    std::unique_ptr<Service::CommunityBrowserSource> laneBrowserSource;
+    std::unique_ptr<Gui::DeviceAuthOverlay> deviceAuthOverlay;
+    std::unique_ptr<Gui::ManageAccountOverlay> accountOverlay;
+    std::unique_ptr<kxd::update_check::UpdateCheckOverlay> updateOverlay;
+    std::unique_ptr<kxd::update_check::UpdateCheckThread> updateCheckThread;
+    std::unique_ptr<Gui::ExternalOpener> updateOpener;
+    juce::String updateCheckBaseUrl;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };
