@@ -76,8 +76,6 @@ PluginProcessorEditor::~PluginProcessorEditor()
 }
 
 //==============================================================================
-void PluginProcessorEditor::loadThemeSettingsFile() { }
-
 void PluginProcessorEditor::buildPresetLibraryIndex()
 {
     buildZarvelCommunityClient();
@@ -134,6 +132,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     clearMixerCallbacks();
     clearChipCallbacks();
     clearTopStripCallbacks();
+    clearLogoMenuCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -146,6 +145,7 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
     updateOverlay.reset();
     accountOverlay.reset();
     deviceAuthOverlay.reset();
+    themeOverlay.reset();
 }
 
 void PluginProcessorEditor::releaseSubscriptions()

@@ -52,6 +52,7 @@ void PluginProcessorEditor::wireCallbacks()
                 controller->notifyUndoStateChanged();
         };
     refreshUndoRedoButtons();
+    wireLogoMenu();
 }
 
 void PluginProcessorEditor::refreshUndoRedoButtons()
