@@ -26,6 +26,8 @@
 #include "ui/editor/HysteresisLoopVisualizer.h"
 #include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/presets/FileChooserLauncher.h"
+// Theme customisation and the logo menu.
+#include "ui/editor/theme/EditorThemeOverlay.h"
 
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p)

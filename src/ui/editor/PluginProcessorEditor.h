@@ -100,9 +100,19 @@ class PresetBrowserPanel;
 }
 
 // Theme customisation and the logo menu.
-#include "ui/editor/menu/LogoMenuPanel.h"
-#include "ui/editor/theme/EditorThemeOverlay.h"
 #include "ui/editor/theme/ThemeSettingsFile.h"
+namespace kxd
+{
+class EditorThemeOverlay;
+namespace logo_menu
+{
+enum class Item;
+}
+} // namespace kxd
+namespace ui_core
+{
+class ThemeOverlayPanel;
+}
 
 // The plug-in's window. The host creates it through the processor whenever it shows the plug-in
 // and deletes it when it closes the window; the processor never depends on it. It owns every view

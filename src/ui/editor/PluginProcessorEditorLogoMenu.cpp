@@ -2,6 +2,7 @@
 
 #include "services/community/MakerHost.h"
 #include "services/community/ServiceAddress.h"
+#include "ui/editor/menu/LogoMenuPanel.h"
 #include "ui/kit/Styles.h"
 #include "ui/presets/OverlayLifetime.h"
 

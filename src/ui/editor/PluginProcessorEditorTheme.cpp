@@ -5,6 +5,7 @@
 #include "ui/editor/SettingsAreaStyles.h"
 #include "ui/editor/TopStripStyles.h"
 #include "ui/editor/chips/SettingsChips.h"
+#include "ui/editor/theme/EditorThemeOverlay.h"
 #include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/editor/theme/ThemeOverlayStyles.h"
 #include "ui/kit/IconButton.h"

@@ -1,38 +1,16 @@
 #include "ui/editor/menu/LogoMenuPanel.h"
 
+#include "ui/presets/ContextMenuOverlay.h"
+
 namespace kxd::logo_menu
 {
-ui_core::TextButtonStyle itemStyle (const ui_core::PopupMenuStyle& popup)
-{
-    ui_core::TextButtonStyle s;
-    s.font = popup.font;
-    s.justification = juce::Justification::centredLeft;
-    s.upperCase = false;
-    s.textColour = popup.textColour;
-    s.textHoverColour = popup.highlightedTextColour;
-    s.textPressedColour = popup.pressedTextColour;
-    s.textDisabledColour = popup.disabledTextColour;
-    s.backgroundColour = juce::Colours::transparentBlack;
-    s.backgroundHoverColour = popup.highlightedBackgroundColour;
-    s.backgroundPressedColour = popup.pressedBackgroundColour;
-    s.backgroundToggledColour = juce::Colours::transparentBlack;
-    // The fills replace their colours' own alpha: the hover and pressed rows are opaque.
-    s.alphas[0] = 0.0f;
-    s.alphas[1] = 1.0f;
-    s.alphas[2] = 1.0f;
-    s.borderColour = s.borderHoverColour = s.borderPressedColour = juce::Colours::transparentBlack;
-    s.cornerRadius = 0.0f;
-    s.paddingX = popup.itemPaddingX;
-    s.paddingY = popup.itemPaddingY;
-    return s;
-}
-
 LogoMenuPanel::LogoMenuPanel (const ui_core::PopupMenuStyle& popup)
     : backgroundColour (popup.backgroundColour)
     , borderColour (popup.borderColour)
     , cornerRadius (popup.cornerRadius)
 {
-    const auto style = itemStyle (popup);
+    // The rows of the editor's other pop-up menus.
+    const auto style = Gui::makePopupItemStyle (popup);
     for (size_t i = 0; i < items.size(); ++i)
     {
         const auto& entry = items[i];

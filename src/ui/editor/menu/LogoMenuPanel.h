@@ -39,12 +39,9 @@ inline constexpr std::array<ItemEntry, 5> items { {
 inline constexpr int itemWidth = 200;
 inline constexpr int itemHeight = 28;
 
-// The items' look: flat rows in the pop-up menus' colours, captions left-aligned, filled square
-// under the pointer and while pressed.
-ui_core::TextButtonStyle itemStyle (const ui_core::PopupMenuStyle& popup);
-
 // The drop-down under the top strip's menu icon: a rounded, outlined panel holding one button per
-// item, stacked without gaps. A click on an item reports the item; the panel does nothing else.
+// item in the pop-up menus' row style, stacked without gaps. A click on an item reports the item; the panel
+// does nothing else.
 class LogoMenuPanel : public juce::Component
 {
 public:
