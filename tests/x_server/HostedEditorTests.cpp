@@ -6,6 +6,7 @@
 #include "support/ComponentImages.h"
 #include "support/Display.h"
 #include "support/FakeCommunityService.h"
+#include "support/FakeXdgOpen.h"
 #include "support/MessagePump.h"
 #include "support/ScopedHome.h"
 #include "support/TempFolder.h"
@@ -15,6 +16,8 @@
 #include "ui/presets/PresetBrowserPanel.h"
 #include "ui/presets/PresetBrowserTreeView.h"
 #include "ui/presets/PresetPanel.h"
+// The logo menu.
+#include "ui/kit/Styles.h"
 
 #include <gtest/gtest.h>
 
@@ -483,5 +486,63 @@ TEST_F (HostedEditor, TheBrowsersOnlineRowSyncsTheCommunityCatalogue)
         << "the synced catalogue was not kept";
     test_support::saveImage (window->capture(), "HostedEditor_communityOnline");
     window.reset();
+}
+
+// The menu icon opens the logo menu in the host's window; "Init Preset" from it reaches the host's
+// state as one step, and "Online Manual" hands the manual's address, and nothing else, to the
+// desktop's opener.
+TEST_F (HostedEditor, TheLogoMenuInitialisesThePresetAndOpensTheManual)
+{
+    // Where the icon and the items lie in a window of the size the host opens.
+    juce::Point<int> icon;
+    juce::Rectangle<int> menu;
+    {
+        PluginAudioProcessor measured;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (measured.createEditor());
+        editor->setSize (550, 550);
+        auto* button = dynamic_cast<PluginProcessorEditor&> (*editor).getMenuButton();
+        ASSERT_NE (button, nullptr);
+        const auto area = editor->getLocalArea (button, button->getLocalBounds());
+        icon = area.getCentre();
+        menu = { area.getX(), area.getBottom(), 200, 140 };
+    }
+    auto item = [&menu] (int row)
+    { return juce::Point<int> (menu.getX() + 60, menu.getY() + 28 * row + 14); };
+    // The menu's fill is the editor's own background: its outline tells it apart.
+    const juce::Point<int> menuEdge { menu.getX(), menu.getCentreY() };
+    const auto outline = ui_core::styles::dropdownMenu().popup.borderColour;
+    test_support::FakeXdgOpen opener;
+
+    window = open (*host);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (reachesSize (*window, 550, 550));
+    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    window->click ({ 200, 538 });
+    window->typeKey (XK_plus, false, true);
+    ASSERT_TRUE (reachesLaneCount (11)) << "+ did not duplicate a lane";
+
+    auto menuShows = [&]
+    {
+        const auto capture = waitForColourAt (*window, menuEdge, outline);
+        return capture.isValid()
+               && test_support::coloursNear (test_support::pixelAt (capture, menuEdge.x, menuEdge.y),
+                                             outline);
+    };
+    window->click (icon);
+    ASSERT_TRUE (menuShows()) << "the menu did not show";
+    // The capture that showed the outline also shows the rest of the menu.
+    test_support::saveImage (waitForColourAt (*window, menuEdge, outline), "HostedEditor_logoMenu");
+    window->click (item (0));
+    EXPECT_TRUE (reachesLaneCount (10)) << "Init Preset did not initialise the preset";
+
+    window->click (icon);
+    ASSERT_TRUE (menuShows()) << "the menu did not open again";
+    window->click (item (3));
+    // The click arrives through the message loop.
+    ASSERT_TRUE (test_support::pumpUntil ([&opener] { return opener.hasRun(); }, 10000))
+        << "Online Manual opened nothing";
+    EXPECT_EQ (opener.arguments(), juce::StringArray ("1", PluginProcessorEditor::onlineManualUrl()));
+    window->typeKey (XK_z, true);
+    EXPECT_TRUE (reachesLaneCount (11)) << "Ctrl+Z did not undo the menu's initialisation";
 }
 } // namespace

@@ -28,6 +28,8 @@
 #include "ui/presets/FileChooserLauncher.h"
 // Preset browsers.
 #include "ui/presets/PresetBrowserPanel.h"
+// Theme customisation and the logo menu.
+#include "ui/editor/theme/EditorThemeOverlay.h"
 
 PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
@@ -78,7 +80,6 @@ PluginProcessorEditor::~PluginProcessorEditor()
 }
 
 //==============================================================================
-void PluginProcessorEditor::loadThemeSettingsFile() { }
 
 void PluginProcessorEditor::selectLastSelectedLane()
 {
@@ -133,6 +134,7 @@ void PluginProcessorEditor::clearWidgetCallbacks()
     clearChipCallbacks();
     clearTopStripCallbacks();
     clearBrowserCallbacks();
+    clearLogoMenuCallbacks();
 }
 
 void PluginProcessorEditor::closeOverlaysAndThreads()
@@ -146,6 +148,7 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
     updateOverlay.reset();
     accountOverlay.reset();
     deviceAuthOverlay.reset();
+    themeOverlay.reset();
 }
 
 void PluginProcessorEditor::releaseSubscriptions()

@@ -107,6 +107,21 @@ namespace Gui
 class PresetBrowserPanel;
 }
 
+// Theme customisation and the logo menu.
+#include "ui/editor/theme/ThemeSettingsFile.h"
+namespace kxd
+{
+class EditorThemeOverlay;
+namespace logo_menu
+{
+enum class Item;
+}
+} // namespace kxd
+namespace ui_core
+{
+class ThemeOverlayPanel;
+}
+
 // The plug-in's window. The host creates it through the processor whenever it shows the plug-in
 // and deletes it when it closes the window; the processor never depends on it. It owns every view
 // it shows, holds references to the processor's models and calls into the processor only through
@@ -808,6 +823,31 @@ private:
     std::unique_ptr<KXD::IR::IRPresetPillbox> irPillbox;
     std::unique_ptr<Gui::FileChooserLauncher> irFileChooser;
     KXD::IR::CurveDb impulseResponseCurveDb {};
+    // Theme customisation and the logo menu.
+public:
+    // Builds the menu below the menu icon, replacing one still open.
+    void showLogoMenu();
+    void closeLogoMenu();
+    juce::Component* getLogoMenu() const noexcept { return logoMenu.get(); }
+    // Opens the colour box over the editor with the theme in force now.
+    void showThemeOverlay();
+    // Gives every themed part of the editor its style from the current theme, then repaints.
+    void refreshTheme();
+    ui_core::ThemeOverlayPanel* getThemeOverlay() const noexcept;
+    // Where "Online Manual" sends the browser.
+    static juce::String onlineManualUrl();
+
+private:
+    void wireLogoMenu();
+    void clearLogoMenuCallbacks();
+    void runLogoMenuItem (kxd::logo_menu::Item item);
+    void openOnlineManual();
+    void closeThemeOverlay();
+    void layOutThemeOverlay();
+
+    std::unique_ptr<kxd::EditorThemeOverlay> themeOverlay;
+    kxd::theme_file::ThemeValues themeAtOverlayOpening; // what Cancel goes back to
+    std::unique_ptr<Gui::ExternalOpener> manualOpener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };

@@ -63,6 +63,7 @@ void PluginProcessorEditor::resized()
         const auto button = getLocalArea (menuButton->getParentComponent(), menuButton->getBounds());
         logoMenu->setTopLeftPosition (button.getX(), button.getBottom());
     }
+    layOutThemeOverlay();
 }
 
 void PluginProcessorEditor::paint (juce::Graphics& g)

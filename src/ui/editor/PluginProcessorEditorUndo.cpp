@@ -53,6 +53,7 @@ void PluginProcessorEditor::wireCallbacks()
         };
     refreshUndoRedoButtons();
     wireDialEditCardCallbacks();
+    wireLogoMenu();
 }
 
 void PluginProcessorEditor::refreshUndoRedoButtons()

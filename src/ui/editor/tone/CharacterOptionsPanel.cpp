@@ -50,6 +50,19 @@ void CharacterOptionsPanel::setHighlighted (bool shouldBeHighlighted)
     if (highlighted == shouldBeHighlighted)
         return;
     highlighted = shouldBeHighlighted;
+    applyStyles();
+}
+
+void CharacterOptionsPanel::refreshStyles()
+{
+    styles = makeOptionRowStyles();
+    hysteresisToggle.setStyle (ui_core::styles::inlineToggleButton());
+    applyStyles();
+    resized();
+}
+
+void CharacterOptionsPanel::applyStyles()
+{
     overflowCombo.setStyle (highlighted ? styles.highlightedCombo : styles.combo);
     for (auto& box : boxes)
         box->setStyle (highlighted ? styles.highlightedNumberBox : styles.numberBox);

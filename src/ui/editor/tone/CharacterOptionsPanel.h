@@ -31,6 +31,8 @@ public:
     // The highlighted styles while the character chip has the edit focus; the switch keeps its look.
     void setHighlighted (bool shouldBeHighlighted);
     bool isHighlighted() const noexcept { return highlighted; }
+    // After a theme change: the looks are built again, keeping the highlight.
+    void refreshStyles();
 
     ui_core::InlineComboBox& getOverflowCombo() noexcept { return overflowCombo; }
     ui_core::InlineToggleButton& getHysteresisToggle() noexcept { return hysteresisToggle; }
@@ -39,6 +41,8 @@ public:
     void resized() override;
 
 private:
+    void applyStyles();
+
     OptionRowStyles styles = makeOptionRowStyles();
     bool highlighted = false;
     int overflowMode = 0;

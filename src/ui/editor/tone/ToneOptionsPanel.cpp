@@ -68,6 +68,18 @@ void ToneOptionsPanel::setHighlighted (bool shouldBeHighlighted)
     if (highlighted == shouldBeHighlighted)
         return;
     highlighted = shouldBeHighlighted;
+    applyStyles();
+}
+
+void ToneOptionsPanel::refreshStyles()
+{
+    styles = makeOptionRowStyles();
+    applyStyles();
+    resized();
+}
+
+void ToneOptionsPanel::applyStyles()
+{
     typeCombo.setStyle (highlighted ? styles.highlightedCombo : styles.combo);
     for (auto& box : boxes)
         box->setStyle (highlighted ? styles.highlightedNumberBox : styles.numberBox);

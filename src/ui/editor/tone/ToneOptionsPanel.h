@@ -32,6 +32,8 @@ public:
     // The highlighted styles while the tone chip has the edit focus.
     void setHighlighted (bool shouldBeHighlighted);
     bool isHighlighted() const noexcept { return highlighted; }
+    // After a theme change: the looks are built again, keeping the highlight.
+    void refreshStyles();
 
     ui_core::InlineComboBox& getTypeCombo() noexcept { return typeCombo; }
     ui_core::NumberBox& getBox (tone::Box box) noexcept { return *boxes[(size_t) box]; }
@@ -40,6 +42,7 @@ public:
     void resized() override;
 
 private:
+    void applyStyles();
     int widthOf (tone::Box box) const;
 
     OptionRowStyles styles = makeOptionRowStyles();

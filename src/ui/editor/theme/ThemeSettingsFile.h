@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+// The user's colours ("theme-settings.xml" in the per-user maker folder), shared by every editor
+// of every instance. The file is opened only to read it when an editor is built and to write it on
+// OK, and closed at once each time, so that no instance holds it open.
+namespace kxd::theme_file
+{
+// The six theme values in the order the theme takes them.
+struct ThemeValues
+{
+    float primaryHue = 0.011f;
+    float secondaryHue = 0.086f;
+    float primarySaturationScale = 1.0f;
+    float secondarySaturationScale = 1.0f;
+    bool glowEnabled = true;
+    float glowIntensity = 0.716f;
+
+    bool operator== (const ThemeValues&) const = default;
+};
+
+juce::File themeSettingsFile();
+
+// The file with the framework's 3000 ms save delay, case-sensitive keys and no process lock.
+std::unique_ptr<juce::PropertiesFile> openThemeSettingsFile();
+
+// The stored values as they are, before the theme's limits; a missing file or key gives the
+// default, and an older file's single "saturationScale" stands in for both saturation scales. A
+// value that is not a number reads as 0.
+ThemeValues readThemeSettingsFile();
+
+// Reads the file and makes its values the process-wide theme (which limits them).
+void loadThemeSettingsFile();
+
+// Writes the six keys and saves at once when any changed; the older "saturationScale" is left
+// as it is. A failed write is not reported: the theme stays applied for this session.
+void saveThemeSettingsFile (const ThemeValues& values);
+
+// The process-wide theme now, and making values the process-wide theme.
+ThemeValues currentThemeValues();
+void applyThemeValues (const ThemeValues& values);
+} // namespace kxd::theme_file

@@ -1,0 +1,309 @@
+#include "support/ComponentImages.h"
+#include "support/DefaultTheme.h"
+#include "support/EditorHarness.h"
+#include "support/MessagePump.h"
+#include "support/ThemeFile.h"
+#include "ui/curve_editor/TransferFunctionPanel.h"
+#include "ui/curve_editor/WaveformVisualizer.h"
+#include "ui/editor/EditorStyles.h"
+#include "ui/editor/SettingsAreaStyles.h"
+#include "ui/editor/TopStripStyles.h"
+#include "ui/editor/panels/MixerControlsPanel.h"
+#include "ui/editor/panels/OptionRow.h"
+#include "ui/editor/theme/ThemeOverlayStyles.h"
+#include "ui/kit/IconButton.h"
+#include "ui/kit/InlineComboBox.h"
+#include "ui/kit/MixerDisplay.h"
+#include "ui/kit/ModDepthRing.h"
+#include "ui/kit/MultiLayerLogoButton.h"
+#include "ui/kit/Styles.h"
+#include "ui/kit/ThemeOverlayPanel.h"
+#include "ui/kit/TogglePillbox.h"
+#include "ui/kit/TooltipDisplayPanel.h"
+#include "ui/presets/PresetBarIcons.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using test_support::ThemeFile;
+using Values = kxd::theme_file::ThemeValues;
+
+const Values stored { 0.5f, 0.6f, 1.5f, 0.5f, false, 0.3f };
+
+class EditorTheme : public test_support::DefaultThemeTest
+{
+protected:
+    std::unique_ptr<test_support::EditorHarness> harness =
+        std::make_unique<test_support::EditorHarness> (false);
+
+    PluginProcessorEditor& openEditor()
+    {
+        auto& editor = harness->createEditorIfNeeded();
+        editor.setSize (1000, 700);
+        return editor;
+    }
+
+    test_support::PeerEvents& events()
+    {
+        auto* events = harness->getEvents();
+        if (events == nullptr)
+            throw std::runtime_error ("the editor tests need a display");
+        return *events;
+    }
+
+    // A click in the middle of a child of the editor, through the window as a user makes it.
+    void click (juce::Component& target, float xProportion = 0.5f)
+    {
+        auto& editor = *harness->getEditor();
+        const auto area = editor.getLocalArea (&target, target.getLocalBounds()).toFloat();
+        const juce::Point<float> at { area.getX() + area.getWidth() * xProportion, area.getCentreY() };
+        events().press (at);
+        events().release (at);
+    }
+
+    ui_core::ThemeOverlayPanel& openOverlay()
+    {
+        auto& editor = *harness->getEditor();
+        editor.showThemeOverlay();
+        auto* overlay = editor.getThemeOverlay();
+        if (overlay == nullptr)
+            throw std::runtime_error ("no colour box");
+        return *overlay;
+    }
+
+    // Waits for the closed box to be gone from the editor and deleted.
+    bool overlayClosed()
+    {
+        auto& editor = *harness->getEditor();
+        const auto gone = editor.getThemeOverlay() == nullptr;
+        test_support::pumpMessages (20);
+        for (auto* child : editor.getChildren())
+            if (dynamic_cast<ui_core::ThemeOverlayPanel*> (child) != nullptr)
+                return false;
+        return gone;
+    }
+
+    // The DC pill as drawn, under the darkened backdrop beside the colour box: its fill is in the
+    // primary hue.
+    juce::Colour probeColour()
+    {
+        auto& editor = *harness->getEditor();
+        const auto image = test_support::renderComponent (editor);
+        return test_support::averageColour (image, editor.getDcBlockPillbox()->getBounds());
+    }
+
+    static void expectTheme (const Values& expected, const juce::String& label)
+    {
+        const auto actual = kxd::theme_file::currentThemeValues();
+        EXPECT_NEAR (actual.primaryHue, expected.primaryHue, 1e-6) << label;
+        EXPECT_NEAR (actual.secondaryHue, expected.secondaryHue, 1e-6) << label;
+        EXPECT_NEAR (actual.primarySaturationScale, expected.primarySaturationScale, 1e-6) << label;
+        EXPECT_NEAR (actual.secondarySaturationScale, expected.secondarySaturationScale, 1e-6) << label;
+        EXPECT_EQ (actual.glowEnabled, expected.glowEnabled) << label;
+        EXPECT_NEAR (actual.glowIntensity, expected.glowIntensity, 1e-6) << label;
+    }
+
+    bool curveGlowEnabled()
+    {
+        auto* panel = harness->getEditor()->getTransferFunctionPanel();
+        return panel != nullptr && panel->getVisualizer() != nullptr
+               && panel->getVisualizer()->getStyle().glowEnabled;
+    }
+};
+
+// The stored colours are in force before the first panel is built: every part already has the
+// look the theme gives it, so restyling them changes nothing.
+TEST_F (EditorTheme, AnEditorStartsInTheStoredColours)
+{
+    const auto defaultHeader = kxd::editor_styles::topStrip().backgroundColour;
+    ThemeFile::write ({ { "primaryHue", "0.5" }, { "glowEnabled", "0" } });
+    auto& editor = openEditor();
+
+    expectTheme ({ 0.5f, 0.086f, 1.0f, 1.0f, false, 0.716f }, "theme");
+    ASSERT_NE (editor.getTopStrip(), nullptr);
+    EXPECT_NE (editor.getTopStrip()->getStyle().backgroundColour, defaultHeader);
+    EXPECT_FALSE (curveGlowEnabled());
+    const auto before = test_support::renderComponent (editor);
+    editor.refreshTheme();
+    EXPECT_TRUE (test_support::sameImages (before, test_support::renderComponent (editor)));
+}
+
+// A preview recolours the editor at once and stores nothing; Cancel and a press beside the box
+// both bring back the colours and the glow of the moment the box opened.
+TEST_F (EditorTheme, CancelAndAPressOutsideTheBoxUndoEveryPreview)
+{
+    ThemeFile::write ({ { "primaryHue", "0.2" } });
+    const auto fileBefore = ThemeFile::read();
+    auto& editor = openEditor();
+    const auto opening = kxd::theme_file::currentThemeValues();
+
+    for (const auto* way : { "Cancel", "press outside" })
+    {
+        auto& overlay = openOverlay();
+        EXPECT_EQ (overlay.getBounds(), editor.getLocalBounds()) << way;
+        EXPECT_NEAR (overlay.getPrimaryHueSlider().getValue(), 0.2, 1e-6) << way;
+        const auto probeBefore = probeColour();
+
+        click (overlay.getPrimaryHueSlider(), 0.8f);
+        EXPECT_GT (ui_core::themeSettings().primaryHue, 0.6f) << way;
+        EXPECT_FALSE (test_support::coloursNear (probeColour(), probeBefore, 4)) << way;
+        click (overlay.getGlowToggle());
+        EXPECT_FALSE (ui_core::themeSettings().glowEnabled) << way;
+        EXPECT_FALSE (curveGlowEnabled()) << way;
+        EXPECT_EQ (ThemeFile::read(), fileBefore) << way;
+
+        // The box stays over the whole editor while it is open.
+        editor.setSize (900, 640);
+        EXPECT_EQ (overlay.getBounds(), editor.getLocalBounds()) << way;
+        editor.setSize (1000, 700);
+
+        if (juce::String (way) == "Cancel")
+            click (overlay.getCancelButton());
+        else
+        {
+            events().press ({ 5.0f, 695.0f });
+            events().release ({ 5.0f, 695.0f });
+        }
+        ASSERT_TRUE (overlayClosed()) << way;
+        expectTheme (opening, way);
+        EXPECT_TRUE (curveGlowEnabled()) << way;
+        EXPECT_EQ (ThemeFile::read(), fileBefore) << way;
+    }
+}
+
+// OK keeps the previewed colours, writes exactly the six keys at once, and the next editor (as in
+// a new session, where the theme starts at its defaults) shows them.
+TEST_F (EditorTheme, OkStoresTheSixKeysForTheNextEditor)
+{
+    ASSERT_FALSE (ThemeFile::file().exists());
+    auto& editor = openEditor();
+    auto& overlay = openOverlay();
+    click (overlay.getSecondaryHueSlider(), 0.7f);
+    click (overlay.getGlowToggle());
+    const auto chosen = kxd::theme_file::currentThemeValues();
+    click (overlay.getOkButton());
+    ASSERT_TRUE (overlayClosed());
+    expectTheme (chosen, "after OK");
+
+    const auto file = ThemeFile::read();
+    std::vector<juce::String> keys;
+    for (const auto& [key, value] : file)
+        keys.push_back (key);
+    EXPECT_EQ (keys, (std::vector<juce::String> { "glowEnabled", "glowIntensity", "primaryHue",
+                                                  "primarySaturationScale", "secondaryHue",
+                                                  "secondarySaturationScale" }));
+    const auto header = editor.getTopStrip()->getStyle().backgroundColour;
+
+    harness->closeEditor();
+    restoreDefaultTheme();
+    auto& next = openEditor();
+    expectTheme (chosen, "next editor");
+    EXPECT_EQ (next.getTopStrip()->getStyle().backgroundColour, header);
+    EXPECT_FALSE (curveGlowEnabled());
+}
+
+// Reset previews the defaults; Cancel after it keeps the stored theme, OK after it stores the
+// defaults.
+TEST_F (EditorTheme, ResetThenCancelKeepsAndResetThenOkStoresTheDefaults)
+{
+    const Values defaults;
+    for (const auto* ending : { "Cancel", "OK" })
+    {
+        ThemeFile::write ({ { "primaryHue", "0.5" },
+                            { "secondaryHue", "0.6" },
+                            { "primarySaturationScale", "1.5" },
+                            { "secondarySaturationScale", "0.5" },
+                            { "glowEnabled", "0" },
+                            { "glowIntensity", "0.3" } });
+        const auto fileBefore = ThemeFile::read();
+        openEditor();
+        expectTheme (stored, ending);
+
+        auto& overlay = openOverlay();
+        click (overlay.getResetButton());
+        expectTheme (defaults, ending);
+        const auto cancel = juce::String (ending) == "Cancel";
+        click (cancel ? overlay.getCancelButton() : overlay.getOkButton());
+        ASSERT_TRUE (overlayClosed()) << ending;
+
+        if (cancel)
+        {
+            expectTheme (stored, ending);
+            EXPECT_EQ (ThemeFile::read(), fileBefore);
+        }
+        else
+        {
+            expectTheme (defaults, ending);
+            EXPECT_EQ (kxd::theme_file::readThemeSettingsFile(), defaults);
+        }
+        harness->closeEditor();
+    }
+}
+
+// A theme change reaches the parts of the editor that follow the theme, each as its own builder
+// makes it now, while the tone dials keep the look they were built with.
+TEST_F (EditorTheme, RefreshGivesThemedPartsTheCurrentStyles)
+{
+    auto& editor = openEditor();
+    auto* tonePanel = editor.getToneControlsPanel();
+    ASSERT_NE (tonePanel, nullptr);
+    const auto toneStyleBefore = tonePanel->getStyle();
+
+    ui_core::applyThemeSettings (ui_core::themeSettings(), 0.55f, 0.3f, 1.6f, 0.6f, false, 0.9f);
+    editor.refreshTheme();
+
+    namespace styles = kxd::editor_styles;
+    EXPECT_EQ (editor.getTopStrip()->getStyle(), styles::topStrip());
+    EXPECT_EQ (editor.getLogoButton()->getStyle(), styles::logoButton());
+    EXPECT_EQ (dynamic_cast<ui_core::IconButton&> (*editor.getMenuButton()).getStyle(),
+               Gui::makeTopBarIconStyle());
+    EXPECT_EQ (editor.getUndoButton()->getStyle(), Gui::makeTopBarIconStyle());
+    EXPECT_EQ (editor.getSettingsStrip()->getStyle(), styles::settingsStrip());
+    EXPECT_EQ (editor.getOversamplingSelector()->getStyle(), styles::oversamplingSelector());
+    EXPECT_EQ (editor.getDcBlockPillbox()->getStyle(), styles::pillbox());
+    EXPECT_EQ (editor.getMixerDisplay()->getStyle(), styles::mixerDisplay());
+    EXPECT_EQ (editor.getMixerControlsPanel()->getStyle(), styles::controlPanel());
+    EXPECT_EQ (editor.getGainLinkButton()->getStyle(), styles::gainLinkButton());
+    EXPECT_EQ (editor.getTooltipPanel()->getStyle(), styles::tooltipBar());
+    EXPECT_EQ (editor.getToneOptionsPanel()->getTypeCombo().getStyle(),
+               ui_panels::makeOptionRowStyles().combo);
+    auto* bias = &editor.getCharacterControlsPanel()->getBiasKnob();
+    ASSERT_NE (bias->getDepthRing(), nullptr);
+    EXPECT_EQ (bias->getDepthRing()->getStyle(), ui_core::styles::modDepthRing());
+    EXPECT_FALSE (curveGlowEnabled());
+
+    EXPECT_EQ (tonePanel->getStyle(), toneStyleBefore);
+    EXPECT_NE (tonePanel->getStyle(), styles::controlPanel());
+}
+
+// The colour box over the editor at both scales: the editor darkened around it, the box in the
+// panel colour with its title.
+TEST_F (EditorTheme, Snapshots)
+{
+    auto& editor = openEditor();
+    const auto plain = test_support::renderComponent (editor);
+    auto& overlay = openOverlay();
+    const auto style = overlay.getStyle();
+    const auto box = overlay.getBoxBounds();
+    EXPECT_EQ (box.getWidth(), 320);
+    EXPECT_EQ (box.getCentre(), editor.getLocalBounds().getCentre());
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto image = test_support::renderComponent (editor, scale);
+        test_support::saveImage (image, "editor_theme_overlay_" + juce::String ((int) scale) + "x");
+        auto at = [&] (int x, int y)
+        { return test_support::pixelAt (image, (int) (x * scale), (int) (y * scale)); };
+        const auto corner = juce::Rectangle<int> (0, 0, 40, 30);
+        const auto dimmed = test_support::averageColour (image, (corner.toFloat() * scale).toNearestInt());
+        EXPECT_LT (dimmed.getBrightness(),
+                   test_support::averageColour (plain, corner).getBrightness() * 0.75f);
+        EXPECT_TRUE (
+            test_support::coloursNear (at (box.getRight() - 6, box.getCentreY()), style.panelColour, 3));
+        const auto title = juce::Rectangle<int> (box.getX() + 24, box.getY() + 24, 120, 20);
+        EXPECT_GT (test_support::countInk (image.getClippedImage ((title.toFloat() * scale).toNearestInt()),
+                                           style.panelColour),
+                   (int) (20 * scale));
+    }
+}
+} // namespace
