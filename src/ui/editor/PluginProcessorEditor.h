@@ -646,6 +646,7 @@ private:
     std::unique_ptr<KXD::IR::IRPresetPillbox> irPillbox;
     std::unique_ptr<Gui::FileChooserLauncher> irFileChooser;
     KXD::IR::CurveDb impulseResponseCurveDb {};
+    KXD::IR::ImpulseResponseAnalyser impulseResponseAnalyser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)
 };
