@@ -1,5 +1,7 @@
 #include "ui/editor/ir/ImpulseResponseCurve.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,6 +64,17 @@ CurveDb smoothTwelfthOctave (const CurveDb& values, const CurveDb& frequencies)
     return smoothed;
 }
 } // namespace
+
+// The transform of half the size, and the twiddles that separate its even and odd halves again.
+struct ImpulseResponseAnalyser::Plan
+{
+    explicit Plan (int order);
+    juce::dsp::FFT halfSize;
+    std::vector<std::complex<float>> twiddles;
+};
+
+ImpulseResponseAnalyser::ImpulseResponseAnalyser() = default;
+ImpulseResponseAnalyser::~ImpulseResponseAnalyser() = default;
 
 ImpulseResponseAnalyser::Plan::Plan (int order)
     : halfSize (order - 1)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <complex>
@@ -24,6 +23,9 @@ using CurveDb = std::array<double, curvePoints>;
 class ImpulseResponseAnalyser
 {
 public:
+    ImpulseResponseAnalyser();
+    ~ImpulseResponseAnalyser();
+
     CurveDb compute (const float* samples, int numSamples, double sampleRate, const CurveDb& frequencies);
 
     // Reads at most the first 65536 samples of an impulse-response file as one mono signal (the mean
@@ -34,14 +36,8 @@ private:
     static constexpr int minOrder = 12; // 4096
     static constexpr int maxOrder = 16; // 65536
 
-    // A real transform of 2^order points done as a complex one of half the size, with the twiddles
-    // that separate the even and odd halves again.
-    struct Plan
-    {
-        explicit Plan (int order);
-        juce::dsp::FFT halfSize;
-        std::vector<std::complex<float>> twiddles;
-    };
+    // A real transform of 2^order points done as a complex one of half the size.
+    struct Plan;
 
     const Plan& planFor (int order);
     void computePowerSpectrum (const float* samples, int numSamples, int order);
