@@ -3,7 +3,9 @@
 #include "services/presets/CustomScanPaths.h"
 #include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetManager.h"
+#include "support/CurveStroke.h"
 #include "support/DefaultTheme.h"
+#include "support/Display.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "support/PresetProcessorFixture.h"
@@ -280,5 +282,75 @@ TEST_F (EditorBrowsers, CustomFoldersStoredOnceAndAddedAtEveryOpeningListEachFil
     laneBrowser().reloadLocalLibrary();
     EXPECT_EQ (timesListed (laneBrowser(), curve), 1);
     EXPECT_EQ ((int) laneBrowser().results.size(), 4);
+}
+} // namespace
+
+namespace
+{
+// The scripted editor scenario's browser part, through the window's peer: a stroke on the curve,
+// the preset bar's name opens the full-patch browser, a click on a row loads that preset, a curve
+// file dropped on the editor loads over it, and Ctrl+Z takes back the drop, the preset and the
+// stroke, one at a time.
+TEST_F (EditorBrowsers, ScenarioStrokeAPresetFromTheOpenBrowserAndADroppedCurveAreUndoneInTurn)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    auto& view = test_support::openForPainting (harness);
+    auto* events = harness.getEvents();
+    ASSERT_NE (events, nullptr);
+    const auto tables = [this]
+    {
+        std::vector<std::vector<double>> all;
+        const auto& model = processor().getController().getLaneModel();
+        for (int i = 0; i < model.numLanes.load(); ++i)
+            all.emplace_back (model.lanes[(size_t) i].table.begin(), model.lanes[(size_t) i].table.end());
+        return all;
+    };
+    const auto centreOf = [&view] (juce::Component& c)
+    { return view.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat(); };
+    const auto click = [events] (juce::Point<float> at)
+    {
+        events->press (at);
+        events->release (at);
+    };
+
+    const auto untouched = tables();
+    test_support::paintStrokeAcrossTheCurve (*events, view);
+    ASSERT_EQ (processor().getUndoManager().getUndoDescription(), "Paint Stroke");
+    const auto stroked = tables();
+    ASSERT_NE (stroked, untouched);
+
+    click (centreOf (view.getPresetPanel()->presetMenu.getNameButton()));
+    ASSERT_TRUE (fullPatchBrowser().isOpen);
+    ASSERT_TRUE (settle());
+    const auto dark = processor().getPluginPresetManager().getUserFolder().getChildFile ("Dark.kxdpreset");
+    const auto row = fullPatchBrowser().indexOfFile (dark);
+    ASSERT_GE (row, 0);
+    auto& list = view.getTopLevelBrowserPanel()->getListView();
+    auto& rows = list.getContent();
+    const auto onRow =
+        view.getLocalPoint (&rows, juce::Point<int> (40, row * Gui::PresetBrowserListView::rowHeight
+                                                             + Gui::PresetBrowserListView::rowHeight / 2));
+    ASSERT_TRUE (
+        view.getLocalArea (&list.getViewport(), list.getViewport().getLocalBounds()).contains (onRow));
+    click (onRow.toFloat());
+    EXPECT_EQ (processor().getPluginPresetManager().getCurrentPresetFile(), dark);
+    EXPECT_EQ (processor().getUndoManager().getUndoDescription(), "Load Plugin Preset: Dark");
+    const auto loaded = tables();
+    EXPECT_NE (loaded, stroked);
+
+    const auto curve = curves[2];
+    ASSERT_TRUE (view.isInterestedInFileDrag ({ curve.getFullPathName() }));
+    view.fileDragEnter ({ curve.getFullPathName() }, 100, 100);
+    view.filesDropped ({ curve.getFullPathName() }, 100, 100);
+    EXPECT_EQ (processor().getUndoManager().getUndoDescription(), "Load Transfer Function: Charlie");
+    EXPECT_NE (tables(), loaded);
+
+    const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::ctrlModifier, 0);
+    EXPECT_TRUE (events->key (ctrlZ));
+    EXPECT_EQ (tables(), loaded);
+    EXPECT_TRUE (events->key (ctrlZ));
+    EXPECT_EQ (tables(), stroked);
+    EXPECT_TRUE (events->key (ctrlZ));
+    EXPECT_EQ (tables(), untouched);
 }
 } // namespace
