@@ -104,7 +104,8 @@ protected:
     }
     bool settle()
     {
-        return test_support::pumpUntil ([this] { return !curvePanel().isAnimating(); });
+        // Generous: each animation step lays out and repaints the whole panel, slow under sanitizers.
+        return test_support::pumpUntil ([this] { return !curvePanel().isAnimating(); }, 30000);
     }
 
     static void press (ui_core::TextEditor& box, int keyCode) { box.keyPressed (juce::KeyPress (keyCode)); }

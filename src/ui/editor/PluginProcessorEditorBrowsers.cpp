@@ -422,7 +422,12 @@ void PluginProcessorEditor::syncTopLevelBrowserSelection()
 void PluginProcessorEditor::clearBrowserCallbacks()
 {
     if (transferFunctionPanel != nullptr)
+    {
         transferFunctionPanel->onLayoutChanged = nullptr;
+        // An open lane browser sits in the curve panel's slot; it goes first, and the panel's own
+        // teardown must not lay it out.
+        transferFunctionPanel->setLaneBrowserPanel (nullptr);
+    }
     for (auto* browser : { topLevelBrowserController.get(), laneBrowserController.get() })
     {
         if (browser == nullptr)
