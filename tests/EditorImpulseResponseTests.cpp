@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 // The impulse-response pill box as the editor wires it (choosing, stepping through the factory
@@ -215,6 +216,55 @@ TEST (ImpulseResponseCurve, ATwoTapAverageFallsTowardsNyquistAsItsAnalyticRespon
         EXPECT_NEAR (curve[j], std::max (-60.0, expected), 0.5) << grid[j] << " Hz";
     }
     EXPECT_LT (curve.back(), -10.0);
+}
+
+TEST (ImpulseResponseCurve, AnUnevenFilterMatchesItsAnalyticResponseAtEveryTransformSize)
+{
+    // Taps on even and odd positions alike, so that a real transform that mixes up its even and
+    // odd halves shows; the padding picks each transform size from 4096 to 65536 in turn.
+    const auto grid = displayGrid();
+    const std::vector<std::pair<int, float>> taps { { 0, 1.0f }, { 1, 0.45f }, { 2, -0.2f }, { 5, 0.1f } };
+    const auto analytic = [&] (double f)
+    {
+        std::complex<double> sum;
+        for (const auto& [delay, gain] : taps)
+            sum += (double) gain
+                   * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * f * delay / 48000.0);
+        return 20.0 * std::log10 (std::abs (sum));
+    };
+    auto peak = -1000.0;
+    for (const auto f : grid)
+        peak = std::max (peak, analytic (f));
+
+    KXD::IR::ImpulseResponseAnalyser analyser;
+    for (const auto length : { 6, 5000, 9000, 20000, 40000, 65536, 90000 })
+    {
+        std::vector<float> signal ((size_t) length, 0.0f);
+        for (const auto& [delay, gain] : taps)
+            signal[(size_t) delay] = gain;
+        const auto curve = analyser.compute (signal.data(), length, 48000.0, grid);
+        for (size_t j = 0; j < grid.size(); j += 16)
+            EXPECT_NEAR (curve[j], analytic (grid[j]) - peak, 0.5)
+                << length << " samples, " << grid[j] << " Hz";
+    }
+}
+
+TEST (ImpulseResponseCurve, AnAnalyserReusedAfterALongerResponseGivesTheSameCurveAsANewOne)
+{
+    // The analyser keeps its buffers: nothing of a long noise tail may linger under a short one.
+    const auto grid = displayGrid();
+    std::vector<float> noise (30000);
+    juce::Random random (3);
+    for (auto& sample : noise)
+        sample = random.nextFloat() * 2.0f - 1.0f;
+    const float taps[] = { 0.5f, 0.5f };
+
+    KXD::IR::ImpulseResponseAnalyser reused;
+    const auto noiseCurve = reused.compute (noise.data(), (int) noise.size(), 48000.0, grid);
+    const auto afterNoise = reused.compute (taps, 2, 48000.0, grid);
+    const auto fresh = KXD::IR::ImpulseResponseAnalyser().compute (taps, 2, 48000.0, grid);
+    EXPECT_NE (noiseCurve, fresh);
+    EXPECT_EQ (afterNoise, fresh);
 }
 
 TEST (ImpulseResponseCurve, ADeepNotchIsHeldAtTheFloor)

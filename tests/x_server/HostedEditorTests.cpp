@@ -545,4 +545,66 @@ TEST_F (HostedEditor, TheLogoMenuInitialisesThePresetAndOpensTheManual)
     window->typeKey (XK_z, true);
     EXPECT_TRUE (reachesLaneCount (11)) << "Ctrl+Z did not undo the menu's initialisation";
 }
+
+// The preset loaded from the open full-patch browser: the preset bar's name opens the browser, a
+// click on the preset's row loads it, and Ctrl+Z takes it back.
+TEST_F (HostedEditor, APresetClickedInTheOpenBrowserIsUndoneWithCtrlZ)
+{
+    // A full patch in the user library (the default lanes with the second one sounding), and where
+    // the bar's name and the preset's row lie in a window of the size the host opens, found with an
+    // editor of this build's own over the same library.
+    juce::Point<int> nameButton, presetRow;
+    {
+        PluginAudioProcessor writer;
+        writer.getController().setLaneAmplitude (1, 0.5);
+        const auto file =
+            writer.getPluginPresetManager().getUserFolder().getChildFile ("Second Lane.kxdpreset");
+        juce::MemoryBlock bytes;
+        writer.savePluginPreset (bytes, file);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        std::unique_ptr<juce::AudioProcessorEditor> editor (writer.createEditor());
+        editor->setSize (550, 550);
+        auto& view = dynamic_cast<PluginProcessorEditor&> (*editor);
+        auto& name = view.getPresetPanel()->presetMenu.getNameButton();
+        nameButton = view.getLocalArea (&name, name.getLocalBounds()).getCentre();
+        auto& browser = *view.getTopLevelBrowserController();
+        browser.reloadLocalLibrary();
+        const auto row = browser.indexOfFile (file);
+        ASSERT_GE (row, 0);
+        auto& rows = view.getTopLevelBrowserPanel()->getListView().getContent();
+        presetRow = view.getLocalPoint (
+            &rows, juce::Point<int> (40, row * Gui::PresetBrowserListView::rowHeight
+                                             + Gui::PresetBrowserListView::rowHeight / 2));
+        browser.requestClose();
+    }
+
+    window = open (*host);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (reachesSize (*window, 550, 550));
+    ASSERT_TRUE (waitForColourAt (*window, { 275, 80 }, ui_core::tokens::colors()[1]).isValid());
+    const auto start = lanesOf (host->getState());
+    const auto closed = test_support::pixelAt (window->capture(), presetRow.x, presetRow.y);
+
+    window->click (nameButton);
+    ASSERT_TRUE (test_support::pumpUntil (
+        [&]
+        {
+            return !test_support::coloursNear (
+                test_support::pixelAt (window->capture(), presetRow.x, presetRow.y), closed);
+        },
+        10000))
+        << "the preset bar's name did not open the browser";
+    test_support::saveImage (window->capture(), "HostedEditor_browserOpen");
+
+    window->click (presetRow);
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return lanesOf (host->getState()) != start; }, 10000))
+        << "a click on the row did not load the preset";
+    EXPECT_EQ (
+        juce::parseXML (lanesOf (host->getState()))->getChildElement (1)->getDoubleAttribute ("amplitude"),
+        0.5);
+
+    window->typeKey (XK_z, true);
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return lanesOf (host->getState()) == start; }, 10000))
+        << "Ctrl+Z did not undo the preset load";
+}
 } // namespace

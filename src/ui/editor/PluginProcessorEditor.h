@@ -823,6 +823,8 @@ private:
     std::unique_ptr<KXD::IR::IRPresetPillbox> irPillbox;
     std::unique_ptr<Gui::FileChooserLauncher> irFileChooser;
     KXD::IR::CurveDb impulseResponseCurveDb {};
+    KXD::IR::ImpulseResponseAnalyser impulseResponseAnalyser;
+
     // Theme customisation and the logo menu.
 public:
     // Builds the menu below the menu icon, replacing one still open.

@@ -11,6 +11,7 @@
 #include "services/presets/TransferFunctionPresetFormat.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/editor/ActivePresetTool.h"
+#include "ui/editor/BrowserOverlayBounds.h"
 #include "ui/presets/PresetBrowserPanel.h"
 #include "ui/presets/PresetPanel.h"
 
@@ -19,8 +20,6 @@ namespace
 using kxd::editor::activePresetTool;
 
 constexpr int topLevelBrowserKind = 0;
-constexpr int browserTop = 32;
-constexpr int browserBottomGap = 58;
 
 bool isCurvePresetFile (const juce::File& file)
 {
@@ -192,16 +191,18 @@ void PluginProcessorEditor::showCurvePresetOnTool (const juce::File& file)
 //==============================================================================
 juce::Rectangle<int> PluginProcessorEditor::getBrowserOverlayBounds() const
 {
+    kxd::editor::BrowserOverlayInput input;
+    input.editorWidth = getWidth();
+    input.editorHeight = getHeight();
     // The settings area's height above its fixed bottom band.
-    const auto settingsHeight = optionsRow != nullptr ? optionsRow->getCurrentHeight() : 0;
-    auto bottom = getHeight() - settingsHeight - browserBottomGap;
+    input.settingsAreaHeight = optionsRow != nullptr ? optionsRow->getCurrentHeight() : 0;
     if (transferFunctionPanel != nullptr)
     {
         const auto handle = transferFunctionPanel->getResizeHandleBounds();
         if (handle.getY() > 0)
-            bottom = std::min (bottom, getLocalPoint (transferFunctionPanel.get(), handle.getPosition()).y);
+            input.resizeHandleTop = getLocalPoint (transferFunctionPanel.get(), handle.getPosition()).y;
     }
-    return { 0, browserTop, getWidth(), std::max (0, bottom - browserTop) };
+    return kxd::editor::browserOverlayBounds (input);
 }
 
 void PluginProcessorEditor::ensureTopLevelBrowserOverlay()
@@ -431,7 +432,12 @@ void PluginProcessorEditor::syncTopLevelBrowserSelection()
 void PluginProcessorEditor::clearBrowserCallbacks()
 {
     if (transferFunctionPanel != nullptr)
+    {
         transferFunctionPanel->onLayoutChanged = nullptr;
+        // An open lane browser sits in the curve panel's slot; it goes first, and the panel's own
+        // teardown must not lay it out.
+        transferFunctionPanel->setLaneBrowserPanel (nullptr);
+    }
     for (auto* browser : { topLevelBrowserController.get(), laneBrowserController.get() })
     {
         if (browser == nullptr)

@@ -81,6 +81,5 @@ void PluginProcessorEditor::updateImpulseResponseCurve (const juce::File& file)
         impulseResponseCurveDb.fill (0.0);
         return;
     }
-    impulseResponseCurveDb =
-        KXD::IR::computeImpulseResponseCurve (formatManager, file, stage->getFrequencyGrid());
+    impulseResponseCurveDb = impulseResponseAnalyser.compute (formatManager, file, stage->getFrequencyGrid());
 }

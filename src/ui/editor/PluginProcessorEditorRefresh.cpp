@@ -1,4 +1,5 @@
 #include "ui/editor/PluginProcessorEditor.h"
+#include "ui/editor/StrandedWindowEvents.h"
 
 // Values the audio thread publishes without notification reach the views here, every 16 ms on
 // the message thread, in a fixed order: later duties read what earlier ones updated.
@@ -17,4 +18,5 @@ void PluginProcessorEditor::timerCallback()
     syncToneTypes();
     syncModulatorAmountPanels();
     syncCharacterControlsPanel();
+    kxd::editor::wakeStrandedWindowEvents (*this);
 }

@@ -5,8 +5,8 @@
 #include "ui/editor/SettingsAreaStyles.h"
 #include "ui/editor/TopStripStyles.h"
 #include "ui/editor/chips/SettingsChips.h"
-#include "ui/editor/theme/EditorThemeOverlay.h"
 #include "ui/editor/panels/MixerControlsPanel.h"
+#include "ui/editor/theme/EditorThemeOverlay.h"
 #include "ui/editor/theme/ThemeOverlayStyles.h"
 #include "ui/kit/IconButton.h"
 #include "ui/kit/InlineComboBox.h"
@@ -160,6 +160,9 @@ void PluginProcessorEditor::refreshTheme()
         tooltipPanel->setStyle (styles::tooltipBar());
     if (themeOverlay != nullptr)
         themeOverlay->setStyle (styles::themeOverlay());
+    for (auto* browser : { topLevelBrowserPanel.get(), laneBrowserPanel.get() })
+        if (browser != nullptr)
+            browser->refreshTheme();
 
     repaint();
 }

@@ -4,41 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace KXD::IR
 {
 namespace
 {
 constexpr double floorDb = -60.0;
-constexpr int minFftOrder = 12; // 4096
-constexpr int maxFftOrder = 16; // 65536
-constexpr int maxSamplesRead = 1 << maxFftOrder;
-
-int fftOrderFor (int numSamples)
-{
-    auto order = minFftOrder;
-    while (order < maxFftOrder && (1 << order) < numSamples)
-        ++order;
-    return order;
-}
-
-std::vector<double> powerSpectrum (const float* samples, int numSamples, int order)
-{
-    const auto size = 1 << order;
-    std::vector<float> buffer ((size_t) size * 2, 0.0f);
-    std::copy_n (samples, std::min (size, numSamples), buffer.begin());
-    juce::dsp::FFT (order).performRealOnlyForwardTransform (buffer.data(), false);
-
-    std::vector<double> power ((size_t) size / 2 + 1);
-    for (size_t k = 0; k < power.size(); ++k)
-    {
-        const auto re = (double) buffer[2 * k];
-        const auto im = (double) buffer[2 * k + 1];
-        power[k] = re * re + im * im;
-    }
-    return power;
-}
 
 CurveDb sampleAtFrequencies (const std::vector<double>& power, int size, double sampleRate,
                              const CurveDb& frequencies)
@@ -94,15 +65,71 @@ CurveDb smoothTwelfthOctave (const CurveDb& values, const CurveDb& frequencies)
 }
 } // namespace
 
-CurveDb computeImpulseResponseCurve (const float* samples, int numSamples, double sampleRate,
-                                     const CurveDb& frequencies)
+// The transform of half the size, and the twiddles that separate its even and odd halves again.
+struct ImpulseResponseAnalyser::Plan
+{
+    explicit Plan (int order);
+    juce::dsp::FFT halfSize;
+    std::vector<std::complex<float>> twiddles;
+};
+
+ImpulseResponseAnalyser::ImpulseResponseAnalyser() = default;
+ImpulseResponseAnalyser::~ImpulseResponseAnalyser() = default;
+
+ImpulseResponseAnalyser::Plan::Plan (int order)
+    : halfSize (order - 1)
+{
+    const auto size = 1 << order;
+    twiddles.resize ((size_t) size / 2 + 1);
+    for (size_t k = 0; k < twiddles.size(); ++k)
+        twiddles[k] = std::polar (1.0f, (float) (-2.0 * juce::MathConstants<double>::pi * (double) k / size));
+}
+
+const ImpulseResponseAnalyser::Plan& ImpulseResponseAnalyser::planFor (int order)
+{
+    auto& plan = plans[(size_t) (order - minOrder)];
+    if (plan == nullptr)
+        plan = std::make_unique<Plan> (order);
+    return *plan;
+}
+
+void ImpulseResponseAnalyser::computePowerSpectrum (const float* samples, int numSamples, int order)
+{
+    const auto& plan = planFor (order);
+    const auto size = 1 << order;
+    const auto half = (size_t) size / 2;
+
+    // Even samples in the real part, odd ones in the imaginary part; the rest of the window is zero.
+    packed.assign (half, {});
+    for (size_t n = 0; 2 * n < (size_t) numSamples && n < half; ++n)
+        packed[n] = { samples[2 * n], 2 * n + 1 < (size_t) numSamples ? samples[2 * n + 1] : 0.0f };
+    spectrum.resize (half);
+    plan.halfSize.perform (packed.data(), spectrum.data(), false);
+
+    // X[k] = E[k] + W^k O[k], where E and O are the transforms of the even and odd samples:
+    // E[k] = (Z[k] + conj Z[M-k]) / 2 and O[k] = (Z[k] - conj Z[M-k]) / 2i, with Z[M] = Z[0].
+    power.resize (half + 1);
+    for (size_t k = 0; k <= half; ++k)
+    {
+        const auto z = spectrum[k % half];
+        const auto zMirror = std::conj (spectrum[(half - k) % half]);
+        const auto even = 0.5f * (z + zMirror);
+        const auto odd = std::complex<float> (0.0f, -0.5f) * (z - zMirror);
+        power[k] = (double) std::norm (even + plan.twiddles[k] * odd);
+    }
+}
+
+CurveDb ImpulseResponseAnalyser::compute (const float* samples, int numSamples, double sampleRate,
+                                          const CurveDb& frequencies)
 {
     CurveDb curve {};
     if (samples == nullptr || numSamples < 1 || !(sampleRate > 0.0))
         return curve;
 
-    const auto order = fftOrderFor (numSamples);
-    const auto power = powerSpectrum (samples, numSamples, order);
+    auto order = minOrder;
+    while (order < maxOrder && (1 << order) < numSamples)
+        ++order;
+    computePowerSpectrum (samples, numSamples, order);
     curve =
         smoothTwelfthOctave (sampleAtFrequencies (power, 1 << order, sampleRate, frequencies), frequencies);
 
@@ -112,8 +139,8 @@ CurveDb computeImpulseResponseCurve (const float* samples, int numSamples, doubl
     return curve;
 }
 
-CurveDb computeImpulseResponseCurve (juce::AudioFormatManager& formats, const juce::File& file,
-                                     const CurveDb& frequencies)
+CurveDb ImpulseResponseAnalyser::compute (juce::AudioFormatManager& formats, const juce::File& file,
+                                          const CurveDb& frequencies)
 {
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return {};
@@ -121,18 +148,30 @@ CurveDb computeImpulseResponseCurve (juce::AudioFormatManager& formats, const ju
     if (reader == nullptr || reader->lengthInSamples <= 0 || !(reader->sampleRate > 0.0))
         return {};
 
-    const auto length = (int) std::min<juce::int64> (reader->lengthInSamples, maxSamplesRead);
-    const auto channels = std::max (1, (int) reader->numChannels);
-    juce::AudioBuffer<float> buffer (channels, length);
-    buffer.clear();
-    if (!reader->read (&buffer, 0, length, 0, true, true))
+    const auto length = (int) std::min<juce::int64> (reader->lengthInSamples, 1 << maxOrder);
+    const auto channels = (int) std::clamp<unsigned int> (reader->numChannels, 1, 2);
+    fileSamples.setSize (channels, length, false, false, true);
+    fileSamples.clear();
+    if (!reader->read (&fileSamples, 0, length, 0, true, channels >= 2))
         return {};
 
     if (channels >= 2)
     {
-        buffer.addFrom (0, 0, buffer, 1, 0, length);
-        buffer.applyGain (0, 0, length, 0.5f);
+        fileSamples.addFrom (0, 0, fileSamples, 1, 0, length);
+        fileSamples.applyGain (0, 0, length, 0.5f);
     }
-    return computeImpulseResponseCurve (buffer.getReadPointer (0), length, reader->sampleRate, frequencies);
+    return compute (fileSamples.getReadPointer (0), length, reader->sampleRate, frequencies);
+}
+
+CurveDb computeImpulseResponseCurve (const float* samples, int numSamples, double sampleRate,
+                                     const CurveDb& frequencies)
+{
+    return ImpulseResponseAnalyser().compute (samples, numSamples, sampleRate, frequencies);
+}
+
+CurveDb computeImpulseResponseCurve (juce::AudioFormatManager& formats, const juce::File& file,
+                                     const CurveDb& frequencies)
+{
+    return ImpulseResponseAnalyser().compute (formats, file, frequencies);
 }
 } // namespace KXD::IR
