@@ -18,6 +18,7 @@
 #include "ui/kit/TooltipDisplayPanel.h"
 #include "ui/presets/OverlayLifetime.h"
 #include "ui/presets/PresetBarIcons.h"
+#include "ui/presets/PresetBrowserPanel.h"
 #include "ui/presets/PresetPanel.h"
 
 // The user's colours: read before any panel is built, changed live from the colour box, and
