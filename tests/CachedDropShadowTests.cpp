@@ -129,3 +129,31 @@ TEST (CachedDropShadow, AnOutlineDrawnAgainAfterTheCacheTurnedOverIsStillItsOwnS
         { ui_core::drawCachedDropShadow (g, outlineFor (first), shadowColour, first.radius, first.offset); });
     EXPECT_EQ (countDifferingPixels (expected, again, expected.getBounds()), 0);
 }
+
+// A panel filled opaquely over its shadow looks the same whether or not the shadow under the fill
+// was composited: only the shadow outside the outline and under its antialiased edge shows.
+TEST (CachedDropShadow, AnOpaqueFillOverTheShadowLooksAsItDidWithTheWholeShadowBeneath)
+{
+    const auto fillColour = juce::Colour (0xff202428);
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " at " << scale << "x");
+            const auto outline = outlineFor (c);
+            const auto paint = [&] (bool skipCovered)
+            {
+                return render (scale, everything,
+                               [&] (juce::Graphics& g)
+                               {
+                                   ui_core::drawCachedDropShadow (g, outline, shadowColour, c.radius,
+                                                                  c.offset, skipCovered);
+                                   g.setColour (fillColour);
+                                   g.fillPath (outline);
+                               });
+            };
+            const auto whole = paint (false);
+            EXPECT_EQ (countDifferingPixels (whole, paint (true), whole.getBounds()), 0);
+        }
+    }
+}

@@ -195,7 +195,8 @@ void HorizontalStrip::paint (juce::Graphics& g)
 
     if (style.shadowAlpha > 0.0f)
         ui_core::drawCachedDropShadow (g, outline, withAlpha (juce::Colours::black, style.shadowAlpha),
-                                       style.shadowRadius, { 0, style.shadowOffsetY });
+                                       style.shadowRadius, { 0, style.shadowOffsetY },
+                                       style.backgroundAlpha >= 1.0f);
 
     g.setColour (withAlpha (style.backgroundColour, style.backgroundAlpha));
     g.fillPath (outline);

@@ -11,7 +11,7 @@ void fillWithShadow (juce::Graphics& g, const juce::Path& outline, const Shadowe
     if (fill.shadowAlpha > 0.0f)
         drawCachedDropShadow (g, outline,
                               juce::Colours::black.withAlpha (std::clamp (fill.shadowAlpha, 0.0f, 1.0f)),
-                              fill.shadowRadius, { 0, fill.shadowOffsetY });
+                              fill.shadowRadius, { 0, fill.shadowOffsetY }, fill.alpha >= 1.0f);
     g.setColour (fill.colour.withAlpha (std::clamp (fill.alpha, 0.0f, 1.0f)));
     g.fillPath (outline);
 }

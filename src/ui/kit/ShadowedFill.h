@@ -13,6 +13,6 @@ struct ShadowedFill
     int shadowOffsetY = 0;
 };
 
-// Fills a panel's outline over its drop shadow, as the style records of panels describe them.
+// Fills a panel's (convex) outline over its drop shadow, as the style records of panels describe them.
 void fillWithShadow (juce::Graphics& g, const juce::Path& outline, const ShadowedFill& fill);
 } // namespace ui_core

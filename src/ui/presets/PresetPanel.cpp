@@ -163,7 +163,8 @@ void PresetPanel::paint (juce::Graphics& g)
 
     if (style.shadowAlpha > 0.0f)
         ui_core::drawCachedDropShadow (g, outline, juce::Colours::black.withAlpha (style.shadowAlpha),
-                                       style.shadowRadius, { 0, style.shadowOffsetY });
+                                       style.shadowRadius, { 0, style.shadowOffsetY },
+                                       style.backgroundAlpha >= 1.0f);
 
     g.setColour (style.backgroundColour.withAlpha (style.backgroundAlpha));
     g.fillPath (outline);
