@@ -1,31 +1,14 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
 #include "services/community/MakerHost.h"
-#include "services/community/ServiceAddress.h"
 #include "ui/editor/ProductVersion.h"
+#include "ui/editor/update_check/UpdateReply.h"
 #include "ui/editor/update_check/VersionCompare.h"
 #include "ui/presets/OverlayLifetime.h"
 
 namespace
 {
 constexpr int threadStopTimeoutMs = 2000;
-
-// The download address comes from the network, and the browser is started with it: only a plain
-// web address is offered. Quotes, backticks and '$' pass the address rule but mean something to
-// a shell, which some desktops' openers still hand the address to.
-bool isOfferableDownload (const juce::String& url)
-{
-    return url.isNotEmpty() && Service::checkServiceAddress (url).isEmpty() && !url.containsAnyOf ("\"'`$");
-}
-
-juce::StringArray changeLines (const juce::var& changes)
-{
-    juce::StringArray lines;
-    if (const auto* array = changes.getArray())
-        for (const auto& change : *array)
-            lines.add (change.toString());
-    return lines;
-}
 } // namespace
 
 void PluginProcessorEditor::setUpdateOpener (std::unique_ptr<Gui::ExternalOpener> opener)
@@ -86,9 +69,8 @@ void PluginProcessorEditor::handleUpdateCheckResult (const juce::String& reply,
         return;
     }
 
-    const auto document = juce::JSON::parse (reply);
-    const auto latest =
-        document.isObject() ? document.getProperty ("version", {}).toString() : juce::String();
+    const auto read = kxd::update_check::readUpdateReply (reply);
+    const auto& latest = read.latestVersion;
     if (latest.isEmpty())
     {
         dialog.setTitle ("Update Check");
@@ -97,8 +79,7 @@ void PluginProcessorEditor::handleUpdateCheckResult (const juce::String& reply,
         return;
     }
 
-    const auto downloadUrl = document.getProperty ("downloadWindows", {}).toString();
-    dialog.setDownloadUrl (isOfferableDownload (downloadUrl) ? downloadUrl : juce::String());
+    dialog.setDownloadUrl (read.downloadUrl);
     dialog.onDownload = [this] (const juce::String& url)
     {
         if (updateOpener == nullptr)
@@ -110,7 +91,7 @@ void PluginProcessorEditor::handleUpdateCheckResult (const juce::String& reply,
     {
         dialog.setTitle ("Update Available");
         dialog.setMessage ("A new version is available: v" + latest + "\nYou have: v" + runningVersion);
-        dialog.setChanges (changeLines (document.getProperty ("changes", {})));
+        dialog.setChanges (read.changes);
     }
     else
     {
