@@ -655,7 +655,8 @@ protected:
                     events->move (editor->getLocalPoint (nullptr, where).toFloat());
                 return condition();
             },
-            10000);
+            // Alone under ThreadSanitizer the slot-chip case takes about 10 s; beside other tests, more.
+            30000);
     }
 };
 

@@ -153,7 +153,8 @@ protected:
 
     static juce::Point<int> centreOf (const juce::Component& c) { return c.getScreenBounds().getCentre(); }
 
-    // Holds the pointer at `where` until `condition` holds.
+    // Holds the pointer at `where` until `condition` holds. Each try waits for the hover timers'
+    // ticks, which under ThreadSanitizer on a loaded machine can take seconds.
     template <typename Condition>
     bool withPointerAt (juce::Point<int> where, Condition condition)
     {
@@ -166,7 +167,8 @@ protected:
                 if (auto* events = harness.getEvents())
                     events->move (editor->getLocalPoint (nullptr, where).toFloat());
                 return condition();
-            });
+            },
+            30000);
     }
 
     ui_core::MixerDisplay& display() { return *editor->getMixerDisplay(); }
