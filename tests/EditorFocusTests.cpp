@@ -6,6 +6,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/ProcessorDriver.h"
+#include "support/RealPointerLock.h"
 #include "support/RepaintCounter.h"
 #include "support/TempFolder.h"
 #include "support/WavFiles.h"
@@ -630,6 +631,9 @@ TEST_F (EditorFocus, SnapshotOfTheLfoViewTheDepthRingsAndTheDialCard)
 class EditorFocusHover : public EditorFocus
 {
 protected:
+    // Held from before SetUp shows the editor until the fixture is gone.
+    test_support::RealPointerLock pointerLock;
+
     void SetUp() override
     {
         if (!test_support::hasDisplay())

@@ -6,6 +6,7 @@
 #include "support/MouseDriver.h"
 #include "support/PeerEvents.h"
 #include "support/QuietEditorTest.h"
+#include "support/RealPointerLock.h"
 #include "ui/editor/SettingsAreaStyles.h"
 #include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/kit/ColorTokens.h"
@@ -142,6 +143,9 @@ TEST_F (SettingsArea, DraggingTheInputGainDialRecordsAdjustInputGainAndUndoesIt)
 class SettingsAreaHover : public SettingsArea
 {
 protected:
+    // Held from before SetUp shows the editor until the fixture is gone.
+    test_support::RealPointerLock pointerLock;
+
     void SetUp() override
     {
         if (!test_support::hasDisplay())

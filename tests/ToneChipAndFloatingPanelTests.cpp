@@ -5,6 +5,7 @@
 #include "support/MouseDriver.h"
 #include "support/PopupMenuEntries.h"
 #include "support/ProcessorDriver.h"
+#include "support/RealPointerLock.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 #include "ui/editor/PluginProcessorEditor.h"
@@ -163,6 +164,9 @@ TEST_F (ToneChipEditor, TheTimerRebindsTheToneDialsWhenTheShownStageChangesType)
 class FloatingPanels : public ToneChipEditor
 {
 protected:
+    // Held from before SetUp shows the editor until the fixture is gone.
+    test_support::RealPointerLock pointerLock;
+
     void SetUp() override
     {
         if (!test_support::hasDisplay())
