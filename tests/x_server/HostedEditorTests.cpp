@@ -179,6 +179,18 @@ protected:
         return xml != nullptr ? xml->getIntAttribute ("numLanes", -1) : -1;
     }
 
+    // A full patch in the user library, written by this build's own writer: the default lanes with
+    // the second one sounding. The file, or none when it could not be written.
+    static juce::File writeSecondLanePreset (PluginAudioProcessor& writer)
+    {
+        writer.getController().setLaneAmplitude (1, 0.5);
+        const auto file =
+            writer.getPluginPresetManager().getUserFolder().getChildFile ("Second Lane.kxdpreset");
+        juce::MemoryBlock bytes;
+        writer.savePluginPreset (bytes, file);
+        return file.replaceWithData (bytes.getData(), bytes.getSize()) ? file : juce::File();
+    }
+
     // Waits until the host's state holds that many lanes.
     bool reachesLaneCount (int count)
     {
@@ -296,12 +308,8 @@ TEST_F (HostedEditor, AStrokeAndAPresetStepAreUndoneWithCtrlZ)
     juce::Point<int> nextChevron;
     {
         PluginAudioProcessor writer;
-        writer.getController().setLaneAmplitude (1, 0.5);
-        const auto file =
-            writer.getPluginPresetManager().getUserFolder().getChildFile ("Second Lane.kxdpreset");
-        juce::MemoryBlock bytes;
-        writer.savePluginPreset (bytes, file);
-        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto file = writeSecondLanePreset (writer);
+        ASSERT_TRUE (file.existsAsFile());
         std::unique_ptr<juce::AudioProcessorEditor> editor (writer.createEditor());
         editor->setSize (550, 550);
         auto* bar = dynamic_cast<PluginProcessorEditor&> (*editor).getPresetPanel();
@@ -556,12 +564,8 @@ TEST_F (HostedEditor, APresetClickedInTheOpenBrowserIsUndoneWithCtrlZ)
     juce::Point<int> nameButton, presetRow;
     {
         PluginAudioProcessor writer;
-        writer.getController().setLaneAmplitude (1, 0.5);
-        const auto file =
-            writer.getPluginPresetManager().getUserFolder().getChildFile ("Second Lane.kxdpreset");
-        juce::MemoryBlock bytes;
-        writer.savePluginPreset (bytes, file);
-        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto file = writeSecondLanePreset (writer);
+        ASSERT_TRUE (file.existsAsFile());
         std::unique_ptr<juce::AudioProcessorEditor> editor (writer.createEditor());
         editor->setSize (550, 550);
         auto& view = dynamic_cast<PluginProcessorEditor&> (*editor);
