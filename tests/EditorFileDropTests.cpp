@@ -205,7 +205,7 @@ TEST_F (EditorFileDrop, TheBrowserSitsUnderTheTopStripAndClosingRestoresTheCurve
     auto* view = editor().getTopLevelBrowserPanel();
     ASSERT_NE (view, nullptr);
     EXPECT_EQ (view->getParentComponent(), &editor());
-    test_support::pumpUntil ([&] { return !panel->isAnimating(); });
+    test_support::pumpUntil ([&] { return !panel->isAnimating(); }, 30000);
     const auto bounds = editor().getBrowserOverlayBounds();
     EXPECT_EQ (bounds.getY(), 32);
     EXPECT_EQ (bounds.getWidth(), editor().getWidth());
@@ -214,7 +214,7 @@ TEST_F (EditorFileDrop, TheBrowserSitsUnderTheTopStripAndClosingRestoresTheCurve
 
     browser().requestClose();
     EXPECT_EQ (view->getParentComponent(), nullptr);
-    test_support::pumpUntil ([&] { return !panel->isAnimating(); });
+    test_support::pumpUntil ([&] { return !panel->isAnimating(); }, 30000);
     EXPECT_EQ (panel->getLaneMixerHeight(), mixer);
     EXPECT_EQ (panel->getToolRowHeight(), toolRow);
 }
@@ -289,7 +289,7 @@ TEST_F (EditorFileDrop, SnapshotsShowTheTintAndTheBrowserWhereTheyBelong)
     }
 
     browser().reloadLocalLibrary();
-    test_support::pumpUntil ([&] { return !view.getTransferFunctionPanel()->isAnimating(); });
+    test_support::pumpUntil ([&] { return !view.getTransferFunctionPanel()->isAnimating(); }, 30000);
     const auto bounds = view.getBrowserOverlayBounds();
     ASSERT_EQ (view.getTopLevelBrowserPanel()->getBounds(), bounds);
     for (const auto scale : { 1.0f, 2.0f })

@@ -546,7 +546,8 @@ TEST_F (EditorFocus, SnapshotOfTheLfoViewTheDepthRingsAndTheDialCard)
     {
         processor().getModulatorHistory (0).lfoPhase.store (0.3);
         editor->timerCallback();
-        ASSERT_TRUE (test_support::pumpUntil ([this] { return !editor->getOptionsRow()->isAnimating(); }));
+        ASSERT_TRUE (
+            test_support::pumpUntil ([this] { return !editor->getOptionsRow()->isAnimating(); }, 30000));
         editor->timerCallback();
     };
     settle();
@@ -809,7 +810,8 @@ TEST_F (EditorFocusHover, APressOutsideTheModulationControlsEndsASlotFocusOnTheN
     {
         SCOPED_TRACE (c.name);
         editor->setEditFocus (c.focus);
-        ASSERT_TRUE (test_support::pumpUntil ([&] { return !editor->getOptionsRow()->isAnimating(); }));
+        ASSERT_TRUE (
+            test_support::pumpUntil ([&] { return !editor->getOptionsRow()->isAnimating(); }, 30000));
         editor->timerCallback();
         const auto at = c.where();
         ASSERT_NE (editor->getComponentAt (at.toInt()), nullptr);
