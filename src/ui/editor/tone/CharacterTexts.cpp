@@ -40,13 +40,13 @@ juce::String coercivityTooltip (double width)
 
 const std::array<BoxEntry, boxCount>& boxEntries()
 {
-    static const std::array<BoxEntry, boxCount> specs { {
+    static const std::array<BoxEntry, boxCount> entries { {
         { "Coercivity", 0.0, 1.0, 0.5, "100 %", "Hysteresis loop width.", formatUnitPercent },
         { "Bias", -1.0, 1.0, 0.0, "-100 %",
           "DC bias before clipping. Creates assymetric distortion with even harmonics", formatSignedPercent },
         { "Surge", 0.0, 2.0, 1.0, "2.00 ms", "Surge time. Active only when Overflow = Surge.",
           formatSurgeTime },
     } };
-    return specs;
+    return entries;
 }
 } // namespace ui_panels::character

@@ -99,7 +99,7 @@ OptionVisibility optionVisibilityFor (int type)
 
 const std::array<BoxEntry, boxCount>& boxEntries()
 {
-    static const std::array<BoxEntry, boxCount> specs { {
+    static const std::array<BoxEntry, boxCount> entries { {
         { "Res", 0.0, 1.0, 0.0, "100 %", "Filter resonance.", formatUnitPercent },
         { "Fat", 0.0, 100.0, 0.0, "100 %",
           "Low-shelf bass restoration before the lowpass filter. 0% = strict bypass (no CPU); "
@@ -131,6 +131,6 @@ const std::array<BoxEntry, boxCount>& boxEntries()
           "tamed + warmth. Level stays put. Lowpass / Highpass only.",
           formatTwoDecimals },
     } };
-    return specs;
+    return entries;
 }
 } // namespace ui_panels::tone
