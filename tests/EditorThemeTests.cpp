@@ -2,6 +2,7 @@
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ThemeFile.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
@@ -11,6 +12,7 @@
 #include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/editor/panels/OptionRow.h"
 #include "ui/editor/theme/ThemeOverlayStyles.h"
+#include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/kit/IconButton.h"
 #include "ui/kit/InlineComboBox.h"
 #include "ui/kit/MixerDisplay.h"
@@ -201,6 +203,33 @@ TEST_F (EditorTheme, OkStoresTheSixKeysForTheNextEditor)
     expectTheme (chosen, "next editor");
     EXPECT_EQ (next.getTopStrip()->getStyle().backgroundColour, header);
     EXPECT_FALSE (curveGlowEnabled());
+}
+
+// OK with a folder that cannot take the file: the colours stay in force for this session, and the
+// user is told they were not stored rather than finding the old ones in the next editor.
+TEST_F (EditorTheme, OkThatCannotStoreKeepsTheColoursAndSaysSo)
+{
+    auto& editor = openEditor();
+    const auto folder = ThemeFile::file().getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    const test_support::ReadOnlyFolder readOnly (folder);
+    ASSERT_TRUE (readOnly.isActive());
+
+    auto& overlay = openOverlay();
+    click (overlay.getPrimaryHueSlider(), 0.7f);
+    const auto chosen = kxd::theme_file::currentThemeValues();
+    ASSERT_NE (chosen, Values {});
+    EXPECT_EQ (editor.getErrorOverlay(), nullptr);
+    click (overlay.getOkButton());
+    ASSERT_TRUE (overlayClosed());
+
+    expectTheme (chosen, "after a failed save");
+    EXPECT_FALSE (ThemeFile::file().exists());
+    auto* error = editor.getErrorOverlay();
+    ASSERT_NE (error, nullptr);
+    EXPECT_TRUE (error->isShowing());
+    EXPECT_EQ (error->getTitle(), "Save Failed");
+    EXPECT_EQ (error->getMessage(), "Could not save colour settings");
 }
 
 // Reset previews the defaults; Cancel after it keeps the stored theme, OK after it stores the

@@ -357,6 +357,7 @@ private:
     // False, changing nothing, when the lane is gone or the file could not be written.
     bool saveLanePresetToFile (int laneId, const juce::File& file);
     void showCurvePresetSaveError();
+    void showSaveError (const juce::String& message);
     void releaseMorphKnobBinding();
 
     juce::String findHoverTooltipText() const;

@@ -176,10 +176,15 @@ bool PluginProcessorEditor::saveLanePresetToFile (int laneId, const juce::File& 
 
 void PluginProcessorEditor::showCurvePresetSaveError()
 {
+    showSaveError ("Could not save curve preset");
+}
+
+void PluginProcessorEditor::showSaveError (const juce::String& message)
+{
     errorOverlay = std::make_unique<ui_core::ErrorOverlayPanel>();
     errorOverlay->setStyle (ui_core::styles::errorOverlay());
     errorOverlay->setTitle ("Save Failed");
-    errorOverlay->setMessage ("Could not save curve preset");
+    errorOverlay->setMessage (message);
     // The dismissing click is still inside the overlay: it goes on the next turn.
     errorOverlay->onDismiss = [safeThis = juce::Component::SafePointer<PluginProcessorEditor> (this)]
     {

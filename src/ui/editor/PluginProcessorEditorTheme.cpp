@@ -59,9 +59,13 @@ void PluginProcessorEditor::showThemeOverlay()
         const kxd::theme_file::ThemeValues chosen { primaryHue,          secondaryHue, primarySaturation,
                                                     secondarySaturation, glowEnabled,  glowIntensity };
         kxd::theme_file::applyThemeValues (chosen);
-        kxd::theme_file::saveThemeSettingsFile (chosen);
+        const auto saved = kxd::theme_file::saveThemeSettingsFile (chosen);
         refreshTheme();
         closeThemeOverlay();
+        // The colours stay in force for this session either way; the user learns that the next
+        // editor will not have them.
+        if (!saved)
+            showSaveError ("Could not save colour settings");
     };
     overlay.onCancel = [this]
     {

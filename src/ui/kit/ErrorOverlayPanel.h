@@ -23,6 +23,8 @@ public:
     const ErrorOverlayStyle& getStyle() const noexcept { return style; }
     void setTitle (const juce::String& newTitle);
     void setMessage (const juce::String& newMessage);
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
 
     // The box for the panel's current size and texts.
     juce::Rectangle<int> getBoxBounds() const;

@@ -64,7 +64,7 @@ void loadThemeSettingsFile()
     applyThemeValues (readThemeSettingsFile());
 }
 
-void saveThemeSettingsFile (const ThemeValues& values)
+bool saveThemeSettingsFile (const ThemeValues& values)
 {
     themeSettingsFile().getParentDirectory().createDirectory();
     const auto file = openThemeSettingsFile();
@@ -75,8 +75,7 @@ void saveThemeSettingsFile (const ThemeValues& values)
     file->setValue (glowEnabledKey, values.glowEnabled);
     file->setValue (glowIntensityKey, (double) values.glowIntensity);
     // Not left to the delayed save: an editor opened next must find the new colours.
-    if (file->needsToBeSaved())
-        file->saveIfNeeded();
+    return file->saveIfNeeded();
 }
 
 ThemeValues currentThemeValues()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/ThemeSettings.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -9,15 +11,18 @@
 // OK, and closed at once each time, so that no instance holds it open.
 namespace kxd::theme_file
 {
+// The theme's own defaults, so that the file and the theme cannot disagree about them.
+inline constexpr ui_core::ThemeSettings defaultTheme {};
+
 // The six theme values in the order the theme takes them.
 struct ThemeValues
 {
-    float primaryHue = 0.011f;
-    float secondaryHue = 0.086f;
-    float primarySaturationScale = 1.0f;
-    float secondarySaturationScale = 1.0f;
-    bool glowEnabled = true;
-    float glowIntensity = 0.716f;
+    float primaryHue = defaultTheme.primaryHue;
+    float secondaryHue = defaultTheme.secondaryHue;
+    float primarySaturationScale = defaultTheme.primarySaturationScale;
+    float secondarySaturationScale = defaultTheme.secondarySaturationScale;
+    bool glowEnabled = defaultTheme.glowEnabled;
+    float glowIntensity = defaultTheme.glowIntensity;
 
     bool operator== (const ThemeValues&) const = default;
 };
@@ -36,8 +41,8 @@ ThemeValues readThemeSettingsFile();
 void loadThemeSettingsFile();
 
 // Writes the six keys and saves at once when any changed; the older "saturationScale" is left
-// as it is. A failed write is not reported: the theme stays applied for this session.
-void saveThemeSettingsFile (const ThemeValues& values);
+// as it is. False when the file could not be written.
+bool saveThemeSettingsFile (const ThemeValues& values);
 
 // The process-wide theme now, and making values the process-wide theme.
 ThemeValues currentThemeValues();
