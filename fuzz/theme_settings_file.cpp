@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                     && within (theme.secondarySaturationScale, 0.25f, 2.0f));
     KXD_FUZZ_CHECK (within (theme.glowIntensity, 0.0f, 1.0f));
 
-    kxd::theme_file::saveThemeSettingsFile (theme);
+    KXD_FUZZ_CHECK (kxd::theme_file::saveThemeSettingsFile (theme));
     KXD_FUZZ_CHECK (kxd::theme_file::readThemeSettingsFile() == theme);
     return 0;
 }

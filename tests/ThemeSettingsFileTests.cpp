@@ -117,7 +117,7 @@ TEST_F (ThemeSettingsFile, SavesTheSixKeysAndReadsThemBack)
 {
     ThemeFile::write ({ { "saturationScale", "1.5" }, { "primaryHue", "0.9" } });
     const Values saved { 0.3f, 0.55f, 0.75f, 1.75f, false, 0.125f };
-    kxd::theme_file::saveThemeSettingsFile (saved);
+    EXPECT_TRUE (kxd::theme_file::saveThemeSettingsFile (saved));
 
     const auto stored = ThemeFile::read();
     std::vector<juce::String> keys;
@@ -132,7 +132,7 @@ TEST_F (ThemeSettingsFile, SavesTheSixKeysAndReadsThemBack)
 
     // Into a maker folder that does not exist yet, as on a first start.
     Service::AppFolders::perUserMakerFolder().deleteRecursively();
-    kxd::theme_file::saveThemeSettingsFile (saved);
+    EXPECT_TRUE (kxd::theme_file::saveThemeSettingsFile (saved));
     EXPECT_EQ (kxd::theme_file::readThemeSettingsFile(), saved);
 }
 } // namespace
