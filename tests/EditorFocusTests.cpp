@@ -3,6 +3,7 @@
 #include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
+#include "support/HeldPointer.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/ProcessorDriver.h"
@@ -649,19 +650,7 @@ protected:
     // the time the pointer gets there.
     bool pointerAtUntil (std::function<juce::Point<int>()> screen, std::function<bool()> condition)
     {
-        return test_support::pumpUntil (
-            [&]
-            {
-                const auto where = screen();
-                juce::Desktop::setMousePosition (where);
-                // The warp's enter and exit reach the window only in some builds: the same move
-                // goes through the window's peer as well.
-                if (auto* events = harness->getEvents())
-                    events->move (editor->getLocalPoint (nullptr, where).toFloat());
-                return condition();
-            },
-            // Alone under ThreadSanitizer the slot-chip case takes about 10 s; beside other tests, more.
-            30000);
+        return test_support::holdPointerUntil (screen, condition, harness->getEvents(), editor);
     }
 };
 

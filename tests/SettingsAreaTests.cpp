@@ -2,6 +2,7 @@
 #include "support/DefaultTheme.h"
 #include "support/Display.h"
 #include "support/EditorHarness.h"
+#include "support/HeldPointer.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PeerEvents.h"
@@ -157,22 +158,11 @@ protected:
 
     static juce::Point<int> centreOf (const juce::Component& c) { return c.getScreenBounds().getCentre(); }
 
-    // Holds the pointer at `where` until `condition` holds. Each try waits for the hover timers'
-    // ticks, which under ThreadSanitizer on a loaded machine can take seconds.
     template <typename Condition>
     bool withPointerAt (juce::Point<int> where, Condition condition)
     {
-        return pumpUntil (
-            [&]
-            {
-                juce::Desktop::setMousePosition (where);
-                // The warp's enter and exit reach the window only in some builds (not under
-                // ThreadSanitizer): the same move goes through the window's peer as well.
-                if (auto* events = harness.getEvents())
-                    events->move (editor->getLocalPoint (nullptr, where).toFloat());
-                return condition();
-            },
-            30000);
+        return test_support::holdPointerUntil ([where] { return where; }, condition, harness.getEvents(),
+                                               editor);
     }
 
     ui_core::MixerDisplay& display() { return *editor->getMixerDisplay(); }

@@ -1,6 +1,7 @@
 #include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
+#include "support/HeldPointer.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PopupMenuEntries.h"
@@ -180,13 +181,7 @@ protected:
 
     bool pointerAtUntil (juce::Point<int> screen, std::function<bool()> condition)
     {
-        return test_support::pumpUntil (
-            [&]
-            {
-                juce::Desktop::setMousePosition (screen);
-                return condition();
-            },
-            10000);
+        return test_support::holdPointerUntil ([screen] { return screen; }, condition);
     }
 
     // Parks the pointer and waits until the timer has run a whole tick with it there: the tick shows
