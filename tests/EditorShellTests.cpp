@@ -11,8 +11,10 @@
 #include "ui/editor/EditorLayout.h"
 #include "ui/kit/ColorTokens.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
+#include "ui/kit/ThemeOverlayPanel.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
+#include "ui/presets/ManageAccountOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,25 @@ TEST_F (EditorShell, PlacesWhatItBuiltAndPaintsThePalette)
         EXPECT_TRUE (test_support::coloursNear (at (3, 16), colours[0])) << "top strip at " << scale;
         EXPECT_TRUE (test_support::coloursNear (at (150, 540), colours[1])) << "bottom band at " << scale;
         EXPECT_TRUE (test_support::coloursNear (at (275, 80), colours[1])) << "curve panel at " << scale;
+    }
+}
+
+// The boxes over a dimmed editor keep covering it when the host resizes the editor under them.
+TEST_F (EditorShell, BoxesOverTheWholeEditorFollowItsSize)
+{
+    EditorHarness harness (false);
+    auto& editor = harness.createEditorIfNeeded();
+    editor.showManageAccountDialog();
+    editor.showThemeOverlay();
+    const std::vector<juce::Component*> boxes { editor.getAccountOverlay(), editor.getThemeOverlay() };
+    for (auto* box : boxes)
+        ASSERT_NE (box, nullptr);
+
+    for (const auto size : { R (0, 0, 900, 700), R (0, 0, 550, 550) })
+    {
+        editor.setSize (size.getWidth(), size.getHeight());
+        for (auto* box : boxes)
+            EXPECT_EQ (box->getBounds(), size) << box->getName();
     }
 }
 

@@ -230,6 +230,9 @@ TEST_F (EditorTheme, OkThatCannotStoreKeepsTheColoursAndSaysSo)
     EXPECT_TRUE (error->isShowing());
     EXPECT_EQ (error->getTitle(), "Save Failed");
     EXPECT_EQ (error->getMessage(), "Could not save colour settings");
+    // It keeps covering the editor when the host resizes it.
+    editor.setSize (900, 700);
+    EXPECT_EQ (error->getBounds(), editor.getLocalBounds());
 }
 
 // Reset previews the defaults; Cancel after it keeps the stored theme, OK after it stores the

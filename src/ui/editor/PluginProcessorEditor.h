@@ -358,6 +358,7 @@ private:
     bool saveLanePresetToFile (int laneId, const juce::File& file);
     void showCurvePresetSaveError();
     void showSaveError (const juce::String& message);
+    void layOutWholeEditorOverlays();
     void releaseMorphKnobBinding();
 
     juce::String findHoverTooltipText() const;
@@ -728,7 +729,10 @@ public:
     Gui::DeviceAuthOverlay* getDeviceAuthOverlay() const noexcept { return deviceAuthOverlay.get(); }
     Gui::ManageAccountOverlay* getAccountOverlay() const noexcept { return accountOverlay.get(); }
     kxd::update_check::UpdateCheckOverlay* getUpdateOverlay() const noexcept { return updateOverlay.get(); }
-    kxd::update_check::UpdateCheckThread* getUpdateCheckThread() const noexcept { return updateCheckThread.get(); }
+    kxd::update_check::UpdateCheckThread* getUpdateCheckThread() const noexcept
+    {
+        return updateCheckThread.get();
+    }
 
     // The client name a sign-in sends for this computer.
     static juce::String signInClientName (const juce::String& hostName);
@@ -846,7 +850,6 @@ private:
     void runLogoMenuItem (kxd::logo_menu::Item item);
     void openOnlineManual();
     void closeThemeOverlay();
-    void layOutThemeOverlay();
 
     std::unique_ptr<kxd::EditorThemeOverlay> themeOverlay;
     kxd::theme_file::ThemeValues themeAtOverlayOpening; // what Cancel goes back to

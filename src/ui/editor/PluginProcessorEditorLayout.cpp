@@ -4,11 +4,16 @@
 #include "ui/curve_editor/GlowSpillOverlay.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
+#include "ui/editor/theme/EditorThemeOverlay.h"
+#include "ui/editor/update_check/UpdateCheckOverlay.h"
 #include "ui/kit/ColorTokens.h"
+#include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/kit/MixerIndicatorPillbox.h"
 #include "ui/kit/MultiLayerLogoButton.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
+#include "ui/presets/DeviceAuthOverlay.h"
+#include "ui/presets/ManageAccountOverlay.h"
 
 namespace
 {
@@ -63,7 +68,18 @@ void PluginProcessorEditor::resized()
         const auto button = getLocalArea (menuButton->getParentComponent(), menuButton->getBounds());
         logoMenu->setTopLeftPosition (button.getX(), button.getBottom());
     }
-    layOutThemeOverlay();
+    layOutWholeEditorOverlays();
+}
+
+void PluginProcessorEditor::layOutWholeEditorOverlays()
+{
+    // Boxes over a dimmed editor: they keep covering it, centred, when the host resizes it.
+    const std::initializer_list<juce::Component*> overlays { errorOverlay.get(), deviceAuthOverlay.get(),
+                                                             accountOverlay.get(), updateOverlay.get(),
+                                                             themeOverlay.get() };
+    for (auto* overlay : overlays)
+        if (overlay != nullptr)
+            overlay->setBounds (getLocalBounds());
 }
 
 void PluginProcessorEditor::paint (juce::Graphics& g)

@@ -87,12 +87,6 @@ void PluginProcessorEditor::closeThemeOverlay()
     Gui::removeAndDeleteLater (std::move (themeOverlay));
 }
 
-void PluginProcessorEditor::layOutThemeOverlay()
-{
-    if (themeOverlay != nullptr)
-        themeOverlay->setBounds (getLocalBounds());
-}
-
 void PluginProcessorEditor::refreshTheme()
 {
     namespace styles = kxd::editor_styles;
