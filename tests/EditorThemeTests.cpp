@@ -205,6 +205,21 @@ TEST_F (EditorTheme, OkStoresTheSixKeysForTheNextEditor)
     EXPECT_FALSE (curveGlowEnabled());
 }
 
+// Closing the editor while the box previews colours leaves the theme as it was when the box
+// opened, for the other editors of the process and the next one.
+TEST_F (EditorTheme, ClosingTheEditorDuringAPreviewCancelsIt)
+{
+    openEditor();
+    const auto before = kxd::theme_file::currentThemeValues();
+    auto& overlay = openOverlay();
+    click (overlay.getPrimaryHueSlider(), 0.7f);
+    ASSERT_NE (kxd::theme_file::currentThemeValues(), before) << "the click did not preview a colour";
+
+    harness->closeEditor();
+    expectTheme (before, "after closing");
+    EXPECT_FALSE (ThemeFile::file().exists());
+}
+
 // OK with a folder that cannot take the file: the colours stay in force for this session, and the
 // user is told they were not stored rather than finding the old ones in the next editor.
 TEST_F (EditorTheme, OkThatCannotStoreKeepsTheColoursAndSaysSo)

@@ -148,6 +148,10 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
     updateOverlay.reset();
     accountOverlay.reset();
     deviceAuthOverlay.reset();
+    // Closing the window in the middle of a colour preview is a Cancel: the theme is shared by
+    // every editor of the process, and the previewed colours were never stored.
+    if (themeOverlay != nullptr)
+        kxd::theme_file::applyThemeValues (themeAtOverlayOpening);
     themeOverlay.reset();
 }
 
