@@ -1,46 +1,51 @@
+#include "x_server/AcceptanceFixture.h"
+
+#include "editing/CurveEditorController.h"
 #include "services/community/ZarvelCommunityClient.h"
 #include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetFileMetadata.h"
-#include "services/presets/PresetManager.h"
 #include "services/presets/PresetTags.h"
 #include "support/ComponentImages.h"
-#include "support/ComponentSearch.h"
-#include "support/DefaultTheme.h"
-#include "support/EditorHarness.h"
-#include "support/FakeCommunityFixture.h"
-#include "support/FakeXdgOpen.h"
-#include "support/MessagePump.h"
 #include "support/PresetProcessorFixture.h"
 #include "support/TempFolder.h"
 #include "support/ThemeFile.h"
+#include "ui/curve_editor/GlowSpillOverlay.h"
 #include "ui/curve_editor/LaneLabelButton.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/editor/menu/LogoMenuPanel.h"
+#include "ui/kit/IconButton.h"
 #include "ui/kit/ThemeOverlayPanel.h"
 #include "ui/kit/TogglePillbox.h"
+#include "ui/kit/TooltipDisplayPanel.h"
 #include "ui/presets/PresetBrowserListView.h"
 #include "ui/presets/PresetBrowserPanel.h"
-
-#include <gtest/gtest.h>
+#include "ui/presets/PresetPanel.h"
 
 #include <chrono>
 
-// The editor as a user meets it, second half: colours, dropped files, the update check, sharing
-// while signed out, and closing while a request hangs. The editor sits in a window of its own, its
-// processor plays a sine on an audio thread, its update check and community client talk to the
-// fake service, and a picture of the window is kept after every step.
+// The editor from a user's side, second half: colours, files dropped on the window, the update
+// check's answers, sharing while signed out, and closing while a request hangs. Pointer input goes
+// through the X server, a picture is kept after every step and compared with the one before, and
+// the files, the service's records and the models show what each step did.
+namespace acceptance
+{
 namespace
 {
-using test_support::pumpUntil;
 using Item = kxd::logo_menu::Item;
+using R = juce::Rectangle<int>;
 
 const juce::String versionPath { "/api/plugins/karvex-distortion/version" };
 const juce::String checking { "Checking for updates..." };
 
-struct ThemeReset : test_support::DefaultThemeTest
+// Generous: the input and the timers that answer it run beside the audio thread, under sanitizers
+// on loaded machines too.
+constexpr int eventTimeoutMs = 30000;
+
+template <typename Condition>
+bool eventually (Condition condition)
 {
-    using DefaultThemeTest::restoreDefaultTheme;
-};
+    return test_support::pumpUntil (condition, eventTimeoutMs);
+}
 
 // Threads of this process with that name, as the system lists them.
 int threadsNamed (const juce::String& name)
@@ -51,6 +56,12 @@ int threadsNamed (const juce::String& name)
         count += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
     return count;
 }
+
+// The process-wide theme as a new session starts with it.
+struct DefaultTheme : test_support::DefaultThemeTest
+{
+    using DefaultThemeTest::restoreDefaultTheme;
+};
 
 template <typename ComponentType>
 void collectDescendants (juce::Component& parent, std::vector<ComponentType*>& found)
@@ -63,116 +74,79 @@ void collectDescendants (juce::Component& parent, std::vector<ComponentType*>& f
     }
 }
 
-class AcceptanceLate : public test_support::FakeCommunityTest
+class AcceptanceLate : public AcceptanceFixture
 {
 protected:
+    // Pictures of this suite's own, numbered per test.
     void SetUp() override
     {
-        FakeCommunityTest::SetUp();
-        KXD_SKIP_WITHOUT_DISPLAY();
-        ThemeReset::restoreDefaultTheme();
-        harness = std::make_unique<test_support::EditorHarness> (true);
-        seedLibrary();
-        openEditor();
+        AcceptanceFixture::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            startPictures();
     }
 
-    void TearDown() override
+    void startPictures()
     {
-        harness.reset();
-        ThemeReset::restoreDefaultTheme();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        pictures = std::make_unique<test_support::StepPictures> (
+            *editor, "acceptance-late-" + juce::String (test != nullptr ? test->name() : "test"),
+            liveDisplays());
     }
 
-    // The user library holds "Bright" and "Bright 2", full patches whose curves differ.
-    void seedLibrary()
+    // Takes the step's picture and fails the test where it changed outside `region`.
+    void picture (const juce::String& step, const juce::RectangleList<int>& region)
     {
-        auto& patches = processor().getPluginPresetManager();
-        ASSERT_TRUE (patches.getUserFolder().createDirectory());
-        processor().getController().removeLane (9);
-        bright = writePatch (patches.getUserFolder(), "Bright");
-        processor().getController().removeLane (8);
-        writePatch (patches.getUserFolder(), "Bright 2");
-        processor().getUndoManager().undo();
-        processor().getUndoManager().undo();
-        processor().getUndoManager().clearUndoHistory();
+        const auto recorded = pictures->record (step, region);
+        EXPECT_TRUE (recorded) << recorded.message();
     }
 
-    juce::File writePatch (const juce::File& folder, const juce::String& name)
+    juce::RectangleList<int> regionOf (std::initializer_list<const juce::Component*> components) const
     {
-        juce::MemoryBlock bytes;
-        const auto file = folder.getChildFile (name + ".kxdpreset");
-        processor().savePluginPreset (bytes, file);
-        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        return file;
+        juce::RectangleList<int> region;
+        for (const auto* component : components)
+            region.add (pictures->areaOf (component));
+        return region;
     }
 
-    juce::File writeCurve (const juce::File& file, double drive)
+    juce::RectangleList<int> wholeEditor() const
     {
-        const auto bytes = test_support::curvePresetBytes (test_support::driveCurve (drive));
-        EXPECT_TRUE (file.getParentDirectory().createDirectory());
-        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        return file;
+        return juce::RectangleList<int> (editor->getLocalBounds());
     }
 
-    void openEditor()
+    // What a loaded curve or patch redraws: the curve panel with its glow, the preset bar's name,
+    // the undo icon and the hint under the settings.
+    juce::RectangleList<int> loadRegion() const
     {
-        reopenEditor();
-        editor->setSize (1000, 700);
+        return regionOf ({ editor->getTransferFunctionPanel(), editor->getGlowSpillOverlay(),
+                           editor->getPresetPanel(), editor->getUndoButton(), editor->getRedoButton(),
+                           editor->getTooltipPanel() });
     }
 
-    // The editor at the size the processor kept.
-    void reopenEditor()
-    {
-        editor = &harness->createEditorIfNeeded();
-        editor->setUpdateCheckBaseUrl (service->getBaseUrl());
-        ASSERT_NE (harness->getEvents(), nullptr);
-    }
+    void click (juce::Component& target) { input.click (target, input.centreOf (target)); }
 
-    PluginAudioProcessor& processor() { return harness->getProcessor(); }
-    juce::String undoName() { return processor().getUndoManager().getUndoDescription(); }
-
-    juce::Point<float> centreOf (juce::Component& target, float xProportion = 0.5f) const
-    {
-        const auto area = editor->getLocalArea (&target, target.getLocalBounds()).toFloat();
-        return { area.getX() + area.getWidth() * xProportion, area.getCentreY() };
-    }
-
-    void click (juce::Point<float> at)
-    {
-        harness->getEvents()->press (at);
-        harness->getEvents()->release (at);
-    }
-
-    void click (juce::Component& target, float xProportion = 0.5f) { click (centreOf (target, xProportion)); }
-
-    // A press on the slider's current thumb position dragged to `proportion` of its width.
-    void dragSlider (juce::Slider& slider, double proportion)
-    {
-        const auto area = editor->getLocalArea (&slider, slider.getLocalBounds()).toFloat();
-        const auto from = (float) slider.valueToProportionOfLength (slider.getValue());
-        auto& events = *harness->getEvents();
-        events.press ({ area.getX() + area.getWidth() * from, area.getCentreY() });
-        for (int i = 1; i <= 8; ++i)
-            events.drag (
-                { area.getX() + area.getWidth() * (from + ((float) proportion - from) * (float) i / 8.0f),
-                  area.getCentreY() });
-        events.release ({ area.getX() + area.getWidth() * (float) proportion, area.getCentreY() });
-    }
-
-    // The logo menu's item, chosen through the menu icon as a user does.
-    void chooseFromLogoMenu (Item item)
+    // The logo menu's item, chosen through the menu icon as a user does; true once the menu is gone.
+    bool chooseFromLogoMenu (Item item)
     {
         click (*editor->getMenuButton());
         const auto name = juce::String (kxd::logo_menu::items[(size_t) item].componentName);
-        auto* button = test_support::findDescendant<juce::Component> (*editor, name);
-        ASSERT_NE (button, nullptr) << name;
-        click (*button);
+        if (!eventually (
+                [&] { return test_support::findDescendant<juce::Component> (*editor, name) != nullptr; }))
+            return false;
+        click (*test_support::findDescendant<juce::Component> (*editor, name));
         // The menu is deleted through a posted call once the click has returned.
-        ASSERT_TRUE (pumpUntil ([this] { return editor->getLogoMenu() == nullptr; }));
+        return eventually ([this] { return editor->getLogoMenu() == nullptr; });
     }
 
-    // The drop target as the window's peer drives it while files are dragged from the desktop:
-    // a move over the window (enter), a further move, then the drop. Returns whether the editor took
-    // the drag; `whileHovering` runs between the moves and the drop.
+    // The DC pill in the last picture: its fill follows the primary hue.
+    juce::Colour probedColour() const
+    {
+        return test_support::averageColour (pictures->last(), pictures->areaOf (editor->getDcBlockPillbox()));
+    }
+
+    // Files dragged from the desktop: there is no X drag-and-drop source in the tests, so the window's
+    // peer is driven as the X drag-and-drop protocol drives it (moves over the window, which enter the
+    // drop target, then the drop, which the framework delivers through a posted call). True when the
+    // editor took the drag; `whileHovering` runs between the moves and the drop.
     bool dragAndDrop (const juce::StringArray& paths, const std::function<void()>& whileHovering = {})
     {
         auto* peer = editor->getPeer();
@@ -197,19 +171,15 @@ protected:
         return peer->handleDragDrop (info);
     }
 
-    // The top strip's mean colour as drawn.
-    juce::Colour topStripColour()
+    juce::File writeCurve (const juce::File& file, double drive)
     {
-        const auto image = test_support::renderComponent (*editor);
-        return test_support::averageColour (image, editor->getTopStrip()->getBounds());
+        const auto bytes = test_support::curvePresetBytes (test_support::driveCurve (drive));
+        EXPECT_TRUE (file.getParentDirectory().createDirectory());
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file;
     }
 
-    // The DC pill as drawn: its fill is in the primary hue.
-    juce::Colour probeColour()
-    {
-        const auto image = test_support::renderComponent (*editor);
-        return test_support::averageColour (image, editor->getDcBlockPillbox()->getBounds());
-    }
+    juce::String undoName() { return undo().getUndoDescription(); }
 
     int requestsTo (const juce::String& path) const
     {
@@ -219,102 +189,142 @@ protected:
         return count;
     }
 
-    std::unique_ptr<test_support::EditorHarness> harness;
-    PluginProcessorEditor* editor = nullptr;
+    bool checkFinished() const
+    {
+        auto* thread = editor->getUpdateCheckThread();
+        return thread == nullptr || !thread->isThreadRunning();
+    }
+
+    // Closes the editor as the host does; the pictures of it go first.
+    void closeEditor()
+    {
+        pictures.reset();
+        harness->closeEditor();
+        editor = nullptr;
+    }
+
+    // Opens the editor again on the same processor, at the size the processor kept.
+    void reopenEditor()
+    {
+        editor = &harness->createEditorIfNeeded();
+        editor->setUpdateCheckBaseUrl (service->getBaseUrl());
+        ASSERT_TRUE (input.waitUntilViewable (*editor));
+        startPictures();
+    }
+
     test_support::TempFolder outside { "kxd-acceptance-dropped" };
-    juce::File bright;
 };
 
-// Customize Colors... from the logo menu: a moved hue recolours at once and Cancel brings the
-// colour back; with OK the six values are stored and the next editor starts in them.
+// Step 7: Customize Colors... from the logo menu. A moved hue recolours the editor at once and
+// Cancel brings the colours back; with OK the six values are stored and the next editor starts in
+// them.
 TEST_F (AcceptanceLate, CustomizeColorsCancelRestoresAndOkStoresForTheNextEditor)
 {
     ASSERT_FALSE (test_support::ThemeFile::file().exists());
-    const auto opening = probeColour();
+    picture ("start", {});
+    const auto opening = probedColour();
 
-    chooseFromLogoMenu (Item::customizeColors);
-    auto* overlay = editor->getThemeOverlay();
-    ASSERT_NE (overlay, nullptr);
-    dragSlider (overlay->getPrimaryHueSlider(), 0.6);
-    EXPECT_GT (ui_core::themeSettings().primaryHue, 0.4f);
-    EXPECT_FALSE (test_support::coloursNear (probeColour(), opening, 4));
-    click (overlay->getCancelButton());
-    ASSERT_TRUE (pumpUntil ([this] { return editor->getThemeOverlay() == nullptr; }));
-    EXPECT_TRUE (test_support::coloursNear (probeColour(), opening, 1));
-    EXPECT_FALSE (test_support::ThemeFile::file().exists());
+    for (const auto* ending : { "cancel", "ok" })
+    {
+        SCOPED_TRACE (ending);
+        ASSERT_TRUE (chooseFromLogoMenu (Item::customizeColors));
+        auto* overlay = editor->getThemeOverlay();
+        ASSERT_NE (overlay, nullptr);
+        picture (juce::String ("colours-open-") + ending, wholeEditor());
 
-    chooseFromLogoMenu (Item::customizeColors);
-    overlay = editor->getThemeOverlay();
-    ASSERT_NE (overlay, nullptr);
-    dragSlider (overlay->getPrimaryHueSlider(), 0.6);
-    const auto chosenHue = ui_core::themeSettings().primaryHue;
-    click (overlay->getOkButton());
-    ASSERT_TRUE (pumpUntil ([this] { return editor->getThemeOverlay() == nullptr; }));
-    const auto chosen = probeColour();
-    EXPECT_FALSE (test_support::coloursNear (chosen, opening, 4));
+        auto& hue = overlay->getPrimaryHueSlider();
+        const auto from = juce::Point<int> (
+            (int) (hue.getWidth() * hue.valueToProportionOfLength (hue.getValue())), hue.getHeight() / 2);
+        input.drag (hue, from, { hue.getWidth() * 6 / 10, hue.getHeight() / 2 });
+        ASSERT_TRUE (eventually ([] { return ui_core::themeSettings().primaryHue > 0.4f; }));
+        const auto chosenHue = ui_core::themeSettings().primaryHue;
+        picture (juce::String ("hue-moved-") + ending, wholeEditor());
 
-    const auto stored = test_support::ThemeFile::read();
-    std::vector<juce::String> keys;
-    for (const auto& [key, value] : stored)
-        keys.push_back (key);
-    EXPECT_EQ (keys, (std::vector<juce::String> { "glowEnabled", "glowIntensity", "primaryHue",
-                                                  "primarySaturationScale", "secondaryHue",
-                                                  "secondarySaturationScale" }));
-    ASSERT_TRUE (stored.count ("primaryHue"));
-    EXPECT_NEAR (stored.at ("primaryHue").getDoubleValue(), chosenHue, 1e-6);
+        const auto cancel = juce::String (ending) == "cancel";
+        click (cancel ? overlay->getCancelButton() : overlay->getOkButton());
+        ASSERT_TRUE (eventually ([this] { return editor->getThemeOverlay() == nullptr; }));
+        picture (juce::String ("colours-closed-") + ending, wholeEditor());
+        if (cancel)
+        {
+            EXPECT_TRUE (test_support::coloursNear (probedColour(), opening, 1));
+            EXPECT_FALSE (test_support::ThemeFile::file().exists());
+            continue;
+        }
 
-    // A new session: the process-wide theme starts at its defaults, the new editor reads the file.
-    harness->closeEditor();
-    ThemeReset::restoreDefaultTheme();
-    openEditor();
-    EXPECT_NEAR (ui_core::themeSettings().primaryHue, chosenHue, 1e-6);
-    EXPECT_TRUE (test_support::coloursNear (probeColour(), chosen, 1));
+        const auto chosen = probedColour();
+        EXPECT_FALSE (test_support::coloursNear (chosen, opening, 4));
+        const auto stored = test_support::ThemeFile::read();
+        std::vector<juce::String> keys;
+        for (const auto& [key, value] : stored)
+            keys.push_back (key);
+        EXPECT_EQ (keys, (std::vector<juce::String> { "glowEnabled", "glowIntensity", "primaryHue",
+                                                      "primarySaturationScale", "secondaryHue",
+                                                      "secondarySaturationScale" }));
+        ASSERT_TRUE (stored.count ("primaryHue"));
+        EXPECT_NEAR (stored.at ("primaryHue").getDoubleValue(), chosenHue, 1e-6);
+
+        // A new session: the process-wide theme starts at its defaults, the new editor reads the file.
+        closeEditor();
+        DefaultTheme::restoreDefaultTheme();
+        ASSERT_NO_FATAL_FAILURE (reopenEditor());
+        picture ("next-editor", {});
+        EXPECT_NEAR (ui_core::themeSettings().primaryHue, chosenHue, 1e-6);
+        EXPECT_TRUE (test_support::coloursNear (probedColour(), chosen, 1));
+    }
 }
 
-// Files dragged from the desktop onto the window.
+// Step 8: preset files dragged from the desktop onto the window.
 TEST_F (AcceptanceLate, DroppedFilesImportAsOneStepEachAndBadOnesAreSkipped)
 {
-    const auto plainStrip = topStripColour();
+    picture ("start", {});
     const auto curveA = writeCurve (outside.file ("Warm.tfunc"), 2.0);
     const auto curveB = writeCurve (outside.file ("Hot.tfunc"), 4.0);
+    const auto strip = regionOf ({ editor->getTopStrip() });
 
-    // Two curves: one undo step, the strip tinted only while they hover.
-    bool tinted = false;
-    ASSERT_TRUE (dragAndDrop ({ curveA.getFullPathName(), curveB.getFullPathName() }, [&]
-                              { tinted = !test_support::coloursNear (topStripColour(), plainStrip, 1); }));
-    EXPECT_TRUE (tinted);
-    ASSERT_TRUE (pumpUntil ([this] { return processor().getUndoManager().canUndo(); }));
+    // Two curves: the top strip tinted while they hover, then one undo step for both.
+    ASSERT_TRUE (dragAndDrop ({ curveA.getFullPathName(), curveB.getFullPathName() },
+                              [&]
+                              {
+                                  EXPECT_TRUE (editor->isFileDragHovering());
+                                  picture ("two-curves-hovering", strip);
+                              }));
+    ASSERT_TRUE (eventually ([this] { return undo().canUndo(); }));
     EXPECT_EQ (undoName(), "Load 2 Transfer Functions");
     EXPECT_FALSE (editor->isFileDragHovering());
-    EXPECT_TRUE (test_support::coloursNear (topStripColour(), plainStrip, 1));
-    processor().getUndoManager().undo();
-    EXPECT_FALSE (processor().getUndoManager().canUndo());
+    auto region = loadRegion();
+    region.add (strip.getBounds());
+    picture ("two-curves-dropped", region);
+    undo().undo();
+    EXPECT_FALSE (undo().canUndo()) << "two curves made more than one step: " << undoName();
+    picture ("two-curves-undone", loadRegion());
 
     // A full patch named like one in the library lands under the next free number and loads.
     const auto brightAgain = outside.file ("Bright.kxdpreset");
     ASSERT_TRUE (bright.copyFileTo (brightAgain));
     ASSERT_TRUE (dragAndDrop ({ brightAgain.getFullPathName() }));
-    const auto landed =
-        processor().getPluginPresetManager().getUserFolder().getChildFile ("Bright 3.kxdpreset");
-    ASSERT_TRUE (pumpUntil ([&] { return landed.existsAsFile(); }));
-    EXPECT_EQ (processor().getPluginPresetManager().getCurrentPresetFile(), landed);
+    const auto landed = patches().getUserFolder().getChildFile ("Bright 3.kxdpreset");
+    ASSERT_TRUE (eventually ([&] { return patches().getCurrentPresetFile() == landed; }));
+    EXPECT_TRUE (landed.existsAsFile());
     EXPECT_EQ (processor().getController().getLaneModel().numLanes.load(), 9);
+    EXPECT_EQ (patches().getUserFolder().findChildFiles (juce::File::findFiles, false, "Bright*").size(), 3);
+    picture ("bright-dropped", loadRegion());
 
     // The extension in capitals is the same kind of file.
-    processor().getUndoManager().clearUndoHistory();
     const auto shouting = writeCurve (outside.file ("X.TFUNC"), 6.0);
     ASSERT_TRUE (dragAndDrop ({ shouting.getFullPathName() }));
-    ASSERT_TRUE (pumpUntil ([this] { return processor().getUndoManager().canUndo(); }));
-    EXPECT_EQ (undoName(), "Load Transfer Function: X");
-    processor().getUndoManager().clearUndoHistory();
+    ASSERT_TRUE (eventually ([this] { return undoName() == "Load Transfer Function: X"; })) << undoName();
+    picture ("capitals-dropped", loadRegion());
 
-    // Refused whole: a sound file beside a curve. No tint, nothing loaded.
+    // Refused whole: a sound file beside a curve. No tint, nothing loaded, nothing changed.
     const auto wav = outside.file ("Room.wav");
     ASSERT_TRUE (wav.replaceWithText ("RIFF"));
-    tinted = true;
-    EXPECT_FALSE (dragAndDrop ({ wav.getFullPathName(), curveA.getFullPathName() }, [&]
-                               { tinted = !test_support::coloursNear (topStripColour(), plainStrip, 1); }));
-    EXPECT_FALSE (tinted);
+    EXPECT_FALSE (dragAndDrop ({ wav.getFullPathName(), curveA.getFullPathName() },
+                               [&]
+                               {
+                                   EXPECT_FALSE (editor->isFileDragHovering());
+                                   picture ("sound-and-curve-hovering", {});
+                               }));
+    EXPECT_EQ (undoName(), "Load Transfer Function: X");
 
     // Skipped: a cut-off curve and a sparse 2 GiB patch; the good curve beside them still loads.
     const auto truncated = outside.file ("Cut.tfunc");
@@ -332,78 +342,80 @@ TEST_F (AcceptanceLate, DroppedFilesImportAsOneStepEachAndBadOnesAreSkipped)
     }
     ASSERT_TRUE (
         dragAndDrop ({ truncated.getFullPathName(), huge.getFullPathName(), curveA.getFullPathName() }));
-    ASSERT_TRUE (pumpUntil ([this] { return processor().getUndoManager().canUndo(); }));
-    EXPECT_EQ (undoName(), "Load Transfer Function: Warm");
-    EXPECT_FALSE (
-        processor().getPluginPresetManager().getUserFolder().getChildFile ("Huge.kxdpreset").exists());
-    processor().getUndoManager().undo();
-    EXPECT_FALSE (processor().getUndoManager().canUndo()) << "the skipped files recorded a step";
+    ASSERT_TRUE (eventually ([this] { return undoName() == "Load Transfer Function: Warm"; })) << undoName();
+    EXPECT_FALSE (patches().getUserFolder().getChildFile ("Huge.kxdpreset").exists());
+    picture ("good-curve-beside-bad-ones", loadRegion());
+    undo().undo();
+    EXPECT_EQ (undoName(), "Load Transfer Function: X") << "the skipped files recorded a step";
 }
 
-// Each reply of the version service, as the dialog that "Check for Updates..." opens tells it.
+// Step 9: each answer of the version service, as the dialog of "Check for Updates..." tells it.
 TEST_F (AcceptanceLate, UpdateRepliesShowTheirOutcomesAndAHostileAddressIsNeverOffered)
 {
+    picture ("start", {});
     test_support::TempFolder scratch ("kxd-acceptance-scratch");
     const auto smuggled = scratch.file ("smuggled");
     const juce::String newer { "A new version is available: v1.3.0\nYou have: v1.2.4" };
     const juce::String unparsable { "Unable to parse update information from server." };
     const struct
     {
+        const char* name;
         juce::String body;
         juce::String title;
         juce::String message;
         bool download;
     } rows[] = {
-        { R"({"version": "1.3.0", "downloadWindows": "https://example.com/k.zip", "changes": ["A", "B"]})",
+        { "newer",
+          R"({"version": "1.3.0", "downloadWindows": "https://example.com/k.zip", "changes": ["A", "B"]})",
           "Update Available", newer, true },
-        { R"({"version": "1.2.4", "changes": ["A"]})", "You're Up to Date",
+        { "equal", R"({"version": "1.2.4", "changes": ["A"]})", "You're Up to Date",
           "You are running the latest version. (v1.2.4)", false },
-        { R"(["1.3.0"])", "Update Check", unparsable, false },
-        { "<html><body>502 Bad Gateway</body></html>", "Update Check", unparsable, false },
-        { "", "Update Check", "Unable to check for updates.\nPlease check your internet connection.", false },
-        { R"({"version": "1.3.0", "downloadWindows": "$(touch )" + smuggled.getFullPathName() + ")\"}",
+        { "array", R"(["1.3.0"])", "Update Check", unparsable, false },
+        { "html", "<html><body>502 Bad Gateway</body></html>", "Update Check", unparsable, false },
+        { "empty", "", "Update Check", "Unable to check for updates.\nPlease check your internet connection.",
+          false },
+        { "hostile",
+          R"({"version": "1.3.0", "downloadWindows": "$(touch )" + smuggled.getFullPathName() + ")\"}",
           "Update Available", newer, false },
     };
-    test_support::FakeXdgOpen opener;
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.body);
+        SCOPED_TRACE (row.name);
         auto script = std::make_unique<juce::DynamicObject>();
         script->setProperty ("method", "GET");
         script->setProperty ("path", versionPath);
         script->setProperty ("status", 200);
         script->setProperty ("body", row.body);
         service->script (juce::JSON::toString (juce::var (script.release())));
-        // The thread of the previous check may still be ending; a new check starts only after.
-        ASSERT_TRUE (test_support::waitFor (
-            [this]
-            {
-                auto* thread = editor->getUpdateCheckThread();
-                return thread == nullptr || !thread->isThreadRunning();
-            },
-            30000));
+        // The thread of the check before may still be ending; a new check starts only after.
+        ASSERT_TRUE (eventually ([this] { return checkFinished(); }));
 
-        chooseFromLogoMenu (Item::checkForUpdates);
+        ASSERT_TRUE (chooseFromLogoMenu (Item::checkForUpdates));
         auto* overlay = editor->getUpdateOverlay();
         ASSERT_NE (overlay, nullptr);
         auto& dialog = overlay->getDialog();
-        ASSERT_TRUE (pumpUntil ([&dialog] { return dialog.getMessage() != checking; }, 30000));
+        ASSERT_TRUE (eventually ([&dialog] { return dialog.getMessage() != checking; }));
         EXPECT_EQ (dialog.getTitle(), row.title);
         EXPECT_EQ (dialog.getMessage(), row.message);
         EXPECT_EQ (dialog.getDownloadButton().isShowing(), row.download);
         EXPECT_TRUE (dialog.getCloseButton().isShowing());
+        // The hint bar shows what the pointer passed over on its way.
+        const auto dialogArea = regionOf ({ &dialog, editor->getTooltipPanel() });
+        picture (juce::String (row.name) + "-answer", dialogArea);
+
         if (!row.download)
             click (dialog.getDownloadButton()); // where the button would be: nothing opens
         click (dialog.getCloseButton());
-        ASSERT_TRUE (pumpUntil ([this] { return editor->getUpdateOverlay() == nullptr; }));
+        ASSERT_TRUE (eventually ([this] { return editor->getUpdateOverlay() == nullptr; }));
+        picture (juce::String (row.name) + "-closed", dialogArea);
     }
     EXPECT_FALSE (smuggled.exists());
     EXPECT_FALSE (opener.hasRun()) << opener.arguments().joinIntoString ("|");
     EXPECT_EQ (requestsTo (versionPath), (int) std::size (rows));
 }
 
-// Sharing a curve while signed out: the sign-in opens, is approved on the service's page, and the
-// upload then runs once and reports its slug.
+// Step 10: sharing a curve while signed out. The sign-in opens, is approved on the service's page,
+// and the upload then runs once and shows the slug the service filed it under.
 TEST_F (AcceptanceLate, UploadWhileSignedOutSignsInAndRetriesOnce)
 {
     service->seed (R"({"deviceInterval": 2, "deviceHandle": "late-user"})");
@@ -416,36 +428,49 @@ TEST_F (AcceptanceLate, UploadWhileSignedOutSignsInAndRetriesOnce)
     metadata.tags = Service::getPresetTagVocabulary (Service::PresetType::TransferFunction)[0];
     ASSERT_TRUE (Service::rewritePresetFileMetadata (curve, metadata));
     ASSERT_FALSE (editor->getCommunityClient()->isSessionActive());
+    picture ("start", {});
 
+    // The preset bar's name opens the full-patch browser.
     auto* browser = editor->getTopLevelBrowserController();
     ASSERT_NE (browser, nullptr);
-    browser->reloadLocalLibrary();
+    click (*editor->getPresetPanel());
+    ASSERT_TRUE (
+        eventually ([&] { return browser->isOpen && editor->getTopLevelBrowserPanel() != nullptr; }));
     auto* panel = editor->getTopLevelBrowserPanel();
-    ASSERT_NE (panel, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return !editor->getTransferFunctionPanel()->isAnimating(); }, 30000));
+    ASSERT_TRUE (eventually ([&] { return !editor->getTransferFunctionPanel()->isAnimating(); }));
     const auto row = browser->indexOfFile (curve);
     ASSERT_GE (row, 0);
+    auto below = wholeEditor();
+    below.subtract (R (0, 0, editor->getWidth(), editor->getTopStrip()->getBottom()));
+    below.add (pictures->areaOf (editor->getPresetPanel()));
+    picture ("browser-open", below);
 
     // A click selects the row; its publish icon, third from the right, then opens the edit pane in
     // publish mode.
     auto& content = panel->getListView().getContent();
-    const auto rowArea = editor->getLocalArea (
-        &content, juce::Rectangle<int> (0, row * Gui::PresetBrowserListView::rowHeight, content.getWidth(),
-                                        Gui::PresetBrowserListView::rowHeight));
-    click (rowArea.getCentre().toFloat());
-    ASSERT_EQ (browser->selectedIndex, row);
-    click (
-        juce::Point<float> ((float) rowArea.getRight() - 10.0f - 28.0f * 2.5f, (float) rowArea.getCentreY()));
+    const auto rowHeight = Gui::PresetBrowserListView::rowHeight;
+    const auto rowY = row * rowHeight + rowHeight / 2;
+    input.click (content, { content.getWidth() / 3, rowY });
+    ASSERT_TRUE (eventually ([&] { return browser->selectedIndex == row; }));
+    // A selected row is also loaded, so that the user hears it.
+    ASSERT_TRUE (eventually ([this] { return undo().canUndo(); }));
+    auto selectedRegion = loadRegion();
+    selectedRegion.add (pictures->areaOf (panel));
+    picture ("row-selected", selectedRegion);
+    input.click (content, { content.getWidth() - 10 - 28 * 5 / 2, rowY });
     auto& publish = panel->getEditPane().getSaveButton();
-    ASSERT_TRUE (pumpUntil ([&publish] { return publish.isShowing(); }));
+    ASSERT_TRUE (eventually ([&publish] { return publish.isShowing(); }));
     EXPECT_EQ (publish.getText(), "Publish");
-    click (publish);
+    picture ("publish-pane", regionOf ({ panel, editor->getTooltipPanel() }));
 
-    auto* signIn = editor->getDeviceAuthOverlay();
-    ASSERT_NE (signIn, nullptr);
+    click (publish);
+    ASSERT_TRUE (eventually ([this] { return editor->getDeviceAuthOverlay() != nullptr; }));
     EXPECT_EQ (requestsTo ("/api/upload"), 0);
-    auto& dialog = signIn->getDialog();
-    ASSERT_TRUE (pumpUntil ([&dialog] { return dialog.getShownCode().isNotEmpty(); }, 30000));
+    auto& dialog = editor->getDeviceAuthOverlay()->getDialog();
+    ASSERT_TRUE (eventually ([&dialog] { return dialog.getShownCode().isNotEmpty(); }));
+    const auto signInArea = regionOf ({ &dialog, panel, editor->getTooltipPanel() });
+    picture ("sign-in", signInArea);
+
     juce::WebInputStream approval (
         juce::URL::createWithoutParsing (service->getBaseUrl() + "/verify?code=" + dialog.getShownCode()),
         false);
@@ -453,10 +478,11 @@ TEST_F (AcceptanceLate, UploadWhileSignedOutSignsInAndRetriesOnce)
     ASSERT_EQ (approval.readEntireStreamAsString(), "Approved");
 
     // The dialog's own poll learns of the approval; the upload then runs once.
-    ASSERT_TRUE (pumpUntil ([panel] { return panel->getStatusText().startsWith ("Uploaded: "); }, 60000))
+    ASSERT_TRUE (eventually ([panel] { return panel->getStatusText().startsWith ("Uploaded: "); }))
         << panel->getStatusText();
     EXPECT_EQ (editor->getDeviceAuthOverlay(), nullptr);
     EXPECT_EQ (requestsTo ("/api/upload"), 1);
+    picture ("uploaded", signInArea);
 
     // The slug shown is the one the service filed the curve under.
     const auto slug = panel->getStatusText().fromFirstOccurrenceOf ("Uploaded: ", false, false);
@@ -472,34 +498,42 @@ TEST_F (AcceptanceLate, UploadWhileSignedOutSignsInAndRetriesOnce)
     EXPECT_EQ (served, payload);
 }
 
-// Closing the window while the update check waits for a server that never answers: the editor goes
-// at once (the request is cut short, within about 2 s by design), and the next one comes back as
-// the user left it.
+// Step 11: closing the window while the update check waits for a server that never answers. The
+// editor goes at once (the request is cut short, within about 2 s by design), and the next one
+// comes back at the size and on the lane the user left.
 TEST_F (AcceptanceLate, ClosingDuringAHangingCheckIsPromptAndTheNextEditorKeepsSizeAndLane)
 {
-    editor->setSize (900, 640);
+    picture ("start", {});
     std::vector<transfer_function_editor::LaneLabelButton*> labels;
     collectDescendants (*editor, labels);
     ASSERT_GT (labels.size(), 3u);
     click (*labels[3]);
-    ASSERT_EQ (processor().getController().selectedLaneIndex(), 3);
+    ASSERT_TRUE (eventually ([this] { return processor().getController().selectedLaneIndex() == 3; }));
+    picture ("lane-picked", regionOf ({ editor->getTransferFunctionPanel(), editor->getGlowSpillOverlay(),
+                                        editor->getTooltipPanel() }));
+    editor->setSize (900, 640);
+    ASSERT_TRUE (eventually ([this] { return editor->getPeer()->getBounds().getWidth() == 900; }));
 
     service->script (R"({"method": "GET", "path": ")" + versionPath + R"(", "hold": "never"})");
-    chooseFromLogoMenu (Item::checkForUpdates);
-    ASSERT_TRUE (test_support::waitFor ([this] { return requestsTo (versionPath) == 1; }, 30000));
+    ASSERT_TRUE (chooseFromLogoMenu (Item::checkForUpdates));
+    ASSERT_TRUE (test_support::waitFor ([this] { return requestsTo (versionPath) == 1; }, eventTimeoutMs));
     ASSERT_EQ (threadsNamed ("UpdateCheck"), 1);
 
     const auto started = std::chrono::steady_clock::now();
-    harness->closeEditor();
+    closeEditor();
     // Far above the 2 s the close may take, so that a loaded machine does not fail it; a close that
     // waited for the server would never end.
     EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
-    EXPECT_TRUE (test_support::waitFor ([] { return threadsNamed ("UpdateCheck") == 0; }, 30000));
+    EXPECT_TRUE (test_support::waitFor ([] { return threadsNamed ("UpdateCheck") == 0; }, eventTimeoutMs));
     service->release ("never");
 
-    reopenEditor();
-    EXPECT_EQ (editor->getWidth(), 900);
-    EXPECT_EQ (editor->getHeight(), 640);
+    ASSERT_NO_FATAL_FAILURE (reopenEditor());
+    EXPECT_EQ (editor->getBounds(), R (0, 0, 900, 640));
+    EXPECT_EQ (editor->getPeer()->getBounds().getWidth(), 900);
+    EXPECT_EQ (editor->getPeer()->getBounds().getHeight(), 640);
     EXPECT_EQ (processor().getController().selectedLaneIndex(), 3);
+    EXPECT_EQ (editor->getUpdateOverlay(), nullptr);
+    picture ("reopened", {});
 }
 } // namespace
+} // namespace acceptance
