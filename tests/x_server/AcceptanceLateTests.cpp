@@ -85,11 +85,13 @@ protected:
             startPictures();
     }
 
-    void startPictures()
+    // Named after the test and the editor, so that a reopened editor's pictures stand apart.
+    void startPictures (const juce::String& editorName = "first")
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         pictures = std::make_unique<test_support::StepPictures> (
-            *editor, "acceptance-late-" + juce::String (test != nullptr ? test->name() : "test"),
+            *editor,
+            "acceptance-late-" + juce::String (test != nullptr ? test->name() : "test") + "-" + editorName,
             liveDisplays());
     }
 
@@ -209,7 +211,7 @@ protected:
         editor = &harness->createEditorIfNeeded();
         editor->setUpdateCheckBaseUrl (service->getBaseUrl());
         ASSERT_TRUE (input.waitUntilViewable (*editor));
-        startPictures();
+        startPictures ("reopened");
     }
 
     test_support::TempFolder outside { "kxd-acceptance-dropped" };
