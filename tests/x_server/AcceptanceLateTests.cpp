@@ -7,6 +7,7 @@
 #include "services/presets/PresetTags.h"
 #include "support/ComponentImages.h"
 #include "support/PresetProcessorFixture.h"
+#include "support/ProcessThreads.h"
 #include "support/TempFolder.h"
 #include "support/ThemeFile.h"
 #include "ui/curve_editor/GlowSpillOverlay.h"
@@ -32,6 +33,7 @@ namespace acceptance
 namespace
 {
 using Item = kxd::logo_menu::Item;
+using test_support::threadsNamed;
 using R = juce::Rectangle<int>;
 
 const juce::String versionPath { "/api/plugins/karvex-distortion/version" };
@@ -45,16 +47,6 @@ template <typename Condition>
 bool eventually (Condition condition)
 {
     return test_support::pumpUntil (condition, eventTimeoutMs);
-}
-
-// Threads of this process with that name, as the system lists them.
-int threadsNamed (const juce::String& name)
-{
-    int count = 0;
-    for (const auto& task :
-         juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        count += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
-    return count;
 }
 
 // The process-wide theme as a new session starts with it.
@@ -95,11 +87,14 @@ protected:
             liveDisplays());
     }
 
-    // Takes the step's picture and fails the test where it changed outside `region`.
+    // Takes the step's picture and fails the test where it changed outside `region`. The curve
+    // panel's sections slide to their new heights first: between two of the slide's ticks the
+    // picture can look settled when it is not.
     void picture (const juce::String& step, const juce::RectangleList<int>& region)
     {
-        const auto recorded = pictures->record (step, region);
-        EXPECT_TRUE (recorded) << recorded.message();
+        auto* curvePanel = editor->getTransferFunctionPanel();
+        EXPECT_TRUE (eventually ([curvePanel] { return !curvePanel->isAnimating(); })) << step;
+        EXPECT_TRUE (pictures->record (step, region));
     }
 
     juce::RectangleList<int> regionOf (std::initializer_list<const juce::Component*> components) const
