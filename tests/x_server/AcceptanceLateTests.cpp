@@ -508,6 +508,7 @@ TEST_F (AcceptanceLate, ClosingDuringAHangingCheckIsPromptAndTheNextEditorKeepsS
     ASSERT_TRUE (eventually ([this] { return processor().getController().selectedLaneIndex() == 3; }));
     picture ("lane-picked", regionOf ({ editor->getTransferFunctionPanel(), editor->getGlowSpillOverlay(),
                                         editor->getTooltipPanel() }));
+    // The editor has no resizer of its own: the host resizes it with its window.
     editor->setSize (900, 640);
     ASSERT_TRUE (eventually ([this] { return editor->getPeer()->getBounds().getWidth() == 900; }));
 
