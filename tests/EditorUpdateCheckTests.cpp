@@ -2,6 +2,7 @@
 #include "support/FakeCommunityFixture.h"
 #include "support/FakeXdgOpen.h"
 #include "support/MouseDriver.h"
+#include "support/ProcessThreads.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 
 using test_support::pumpUntil;
+using test_support::threadsNamed;
 
 namespace
 {
@@ -16,16 +18,6 @@ const juce::String versionPath { "/api/plugins/karvex-distortion/version" };
 const juce::String checking { "Checking for updates..." };
 const juce::String offline { "Unable to check for updates.\nPlease check your internet connection." };
 const juce::String unparsable { "Unable to parse update information from server." };
-
-// Threads of this process with that name, as the system lists them.
-int threadsNamed (const juce::String& name)
-{
-    int count = 0;
-    for (const auto& task :
-         juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        count += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
-    return count;
-}
 
 // The editor of a fresh processor whose update check asks the fake service.
 struct EditorUpdateCheck : test_support::FakeCommunityTest

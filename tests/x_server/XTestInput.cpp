@@ -1,0 +1,150 @@
+#include "x_server/XTestInput.h"
+
+#include "support/MessagePump.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace test_support
+{
+struct XTestInput::Impl
+{
+    // A connection of our own: the framework's is private to it.
+    ::Display* display = nullptr;
+
+    static ::Window windowOf (juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+        return peer != nullptr ? (::Window) peer->getNativeHandle() : 0;
+    }
+
+    juce::Point<int> toScreen (juce::Component& component, juce::Point<int> position) const
+    {
+        auto* peer = component.getPeer();
+        if (display == nullptr || peer == nullptr)
+            return position;
+        // The peer's window holds its component at its origin; the server knows where it is.
+        const auto inWindow = peer->getComponent().getLocalPoint (&component, position);
+        ::Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates (display, windowOf (component), DefaultRootWindow (display), inWindow.x,
+                               inWindow.y, &x, &y, &child);
+        return { x, y };
+    }
+
+    void motion (juce::Point<int> onScreen) const
+    {
+        XTestFakeMotionEvent (display, DefaultScreen (display), onScreen.x, onScreen.y, CurrentTime);
+        // Processed by the server before this returns, so the framework's connection has it queued.
+        XSync (display, False);
+    }
+
+    void button (Button which, bool down) const
+    {
+        XTestFakeButtonEvent (display, (unsigned) which, down ? True : False, CurrentTime);
+        XSync (display, False);
+    }
+};
+
+XTestInput::XTestInput()
+    : impl (std::make_unique<Impl>())
+{
+    impl->display = XOpenDisplay (nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (impl->display != nullptr
+        && !XTestQueryExtension (impl->display, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay (impl->display);
+        impl->display = nullptr;
+    }
+}
+
+XTestInput::~XTestInput()
+{
+    if (impl->display != nullptr)
+        XCloseDisplay (impl->display);
+}
+
+bool XTestInput::isAvailable() const
+{
+    return impl->display != nullptr;
+}
+
+bool XTestInput::waitUntilViewable (juce::Component& component, int timeoutMs) const
+{
+    return pumpUntil (
+        [&]
+        {
+            const auto window = Impl::windowOf (component);
+            XWindowAttributes attributes {};
+            return window != 0 && impl->display != nullptr
+                   && XGetWindowAttributes (impl->display, window, &attributes) != 0
+                   && attributes.map_state == IsViewable;
+        },
+        timeoutMs);
+}
+
+juce::Point<int> XTestInput::toScreen (juce::Component& component, juce::Point<int> position) const
+{
+    return impl->toScreen (component, position);
+}
+
+juce::Point<int> XTestInput::centreOf (const juce::Component& component)
+{
+    return component.getLocalBounds().getCentre();
+}
+
+void XTestInput::moveTo (juce::Component& component, juce::Point<int> position)
+{
+    impl->motion (toScreen (component, position));
+}
+
+void XTestInput::press (juce::Component& component, juce::Point<int> position, Button button)
+{
+    moveTo (component, position);
+    impl->button (button, true);
+}
+
+void XTestInput::release (juce::Component& component, juce::Point<int> position, Button button)
+{
+    moveTo (component, position);
+    impl->button (button, false);
+}
+
+void XTestInput::click (juce::Component& component, juce::Point<int> position, Button button)
+{
+    press (component, position, button);
+    impl->button (button, false);
+}
+
+void XTestInput::drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    press (component, from);
+    for (int step = 1; step <= steps; ++step)
+        moveTo (component, from + (to - from) * step / steps);
+    release (component, to);
+}
+
+void XTestInput::typeKey (juce::Component& component, unsigned long keySymbol, bool withControl,
+                          bool withShift)
+{
+    auto* display = impl->display;
+    if (const auto window = Impl::windowOf (component); window != 0)
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+    const auto control = XKeysymToKeycode (display, XK_Control_L);
+    const auto shift = XKeysymToKeycode (display, XK_Shift_L);
+    const auto key = XKeysymToKeycode (display, (KeySym) keySymbol);
+    if (withControl)
+        XTestFakeKeyEvent (display, control, True, CurrentTime);
+    if (withShift)
+        XTestFakeKeyEvent (display, shift, True, CurrentTime);
+    XTestFakeKeyEvent (display, key, True, CurrentTime);
+    XTestFakeKeyEvent (display, key, False, CurrentTime);
+    if (withShift)
+        XTestFakeKeyEvent (display, shift, False, CurrentTime);
+    if (withControl)
+        XTestFakeKeyEvent (display, control, False, CurrentTime);
+    XSync (display, False);
+}
+} // namespace test_support

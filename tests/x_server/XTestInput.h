@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace test_support
+{
+// Real pointer and key input for components of this process on the desktop, through the X server's
+// XTest extension, as a user's would arrive: the framework reads it from its own connection while
+// the message loop is pumped (the waits of MessagePump.h), so it goes through hit testing, the
+// pointer grab, keyboard focus and the key translation of a real session. Positions are in the
+// coordinates of the component given; it may live in any window of this process (a pop-up menu's
+// too), and its top-level window's place on the screen comes from the server. Message thread only.
+class XTestInput
+{
+public:
+    enum class Button
+    {
+        left = 1,
+        middle = 2,
+        right = 3
+    };
+
+    // Opens a connection of its own; `isAvailable()` tells whether there is a display with XTest.
+    XTestInput();
+    ~XTestInput();
+
+    XTestInput (const XTestInput&) = delete;
+    XTestInput& operator= (const XTestInput&) = delete;
+
+    bool isAvailable() const;
+
+    // Waits, delivering messages, until the component's top-level window is mapped and viewable on
+    // the server (input and focus before that go nowhere).
+    bool waitUntilViewable (juce::Component& component, int timeoutMs = 30000) const;
+
+    // The screen position of a point of a component on the desktop, as the server has it.
+    juce::Point<int> toScreen (juce::Component& component, juce::Point<int> position) const;
+
+    void moveTo (juce::Component& component, juce::Point<int> position);
+    // Moves there and presses the button, which stays down until `release`: a hold, or the start of
+    // a drag (`moveTo` with the button down drags).
+    void press (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    void release (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    void click (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    // Press at `from`, move in even steps to `to`, release there.
+    void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 12);
+
+    // The centre of a component, in its own coordinates, for the calls above.
+    static juce::Point<int> centreOf (const juce::Component& component);
+
+    // An X key symbol (XK_...) pressed and released with Control and Shift held when asked. The
+    // component's top-level window is given the input focus first, as a click on it would. X11
+    // reports a letter with Shift as the upper-case one (Ctrl+Shift+Z arrives as 'Z').
+    void typeKey (juce::Component& component, unsigned long keySymbol, bool withControl = false,
+                  bool withShift = false);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+} // namespace test_support
