@@ -44,6 +44,7 @@ protected:
         ASSERT_TRUE (input.waitUntilViewable (*editor)) << "the editor's window did not show";
         undo().clearUndoHistory();
         pictures = std::make_unique<test_support::StepPictures> (*editor, picturePrefix(), liveDisplays());
+        pictures->onSettlingRound = [this] { input.wake(); };
     }
 
     void TearDown() override
@@ -51,6 +52,15 @@ protected:
         pictures.reset();
         harness.reset();
         ThemeReset::restoreDefaultTheme();
+    }
+
+    // Waits for what the input caused: delivers messages, and the events the server holds for
+    // the window, until the condition holds. Generous: the input and the timers that answer it
+    // run beside the audio thread, under sanitizers on loaded machines too.
+    template <typename Condition>
+    bool eventually (Condition condition)
+    {
+        return input.waitFor (condition, 30000);
     }
 
     PluginAudioProcessor& processor() { return harness->getProcessor(); }

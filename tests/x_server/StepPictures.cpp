@@ -68,9 +68,13 @@ StepPictures::Changes StepPictures::differences (const juce::Image& a, const juc
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const juce::Point<int> at (x, y);
-            if (samePixel (pixelsA, pixelsB, x, y) || ignored.containsPoint (at))
+            if (samePixel (pixelsA, pixelsB, x, y))
                 continue;
-            (region.containsPoint (at) ? inside : outside).insert ({ x / cellSize, y / cellSize });
+            // A live display inside the step's region counts: the step may be what started it.
+            if (region.containsPoint (at))
+                inside.insert ({ x / cellSize, y / cellSize });
+            else if (!ignored.containsPoint (at))
+                outside.insert ({ x / cellSize, y / cellSize });
         }
     const auto asArea = [&a] (const std::set<std::pair<int, int>>& cells)
     {
@@ -93,6 +97,8 @@ juce::Image StepPictures::settledPicture() const
     pumpUntil (
         [&]
         {
+            if (onSettlingRound)
+                onSettlingRound();
             deliverPendingMessages();
             auto next = renderComponent (root);
             sameInARow = differences (picture, next, {}).outside.isEmpty() ? sameInARow + 1 : 0;

@@ -12,6 +12,8 @@ struct XTestInput::Impl
 {
     // A connection of our own: the framework's is private to it.
     ::Display* display = nullptr;
+    // The type of the messages that wake the framework's connection; it ignores them.
+    Atom wakeAtom = 0;
 
     static ::Window windowOf (juce::Component& component)
     {
@@ -58,6 +60,8 @@ XTestInput::XTestInput()
         XCloseDisplay (impl->display);
         impl->display = nullptr;
     }
+    if (impl->display != nullptr)
+        impl->wakeAtom = XInternAtom (impl->display, "KXD_TEST_WAKE", False);
 }
 
 XTestInput::~XTestInput()
@@ -71,9 +75,24 @@ bool XTestInput::isAvailable() const
     return impl->display != nullptr;
 }
 
+void XTestInput::wake() const
+{
+    if (impl->display == nullptr || juce::ComponentPeer::getNumPeers() == 0)
+        return;
+    // Every window of the framework is on its one connection: any of them wakes it.
+    const auto window = (::Window) juce::ComponentPeer::getPeer (0)->getNativeHandle();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = impl->wakeAtom;
+    event.xclient.format = 32;
+    XSendEvent (impl->display, window, False, NoEventMask, &event);
+    XFlush (impl->display);
+}
+
 bool XTestInput::waitUntilViewable (juce::Component& component, int timeoutMs) const
 {
-    return pumpUntil (
+    return waitFor (
         [&]
         {
             const auto window = Impl::windowOf (component);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -35,6 +37,32 @@ public:
     // the server (input and focus before that go nowhere).
     bool waitUntilViewable (juce::Component& component, int timeoutMs = 30000) const;
 
+    // Makes the framework read the events the server holds for it. It reads them when its
+    // connection has data; a round trip that the framework makes meanwhile (its hover timers ask
+    // for the pointer's position) moves them into Xlib's queue, where they wait, unseen, until
+    // the next event arrives. A message of no meaning sent to one of its windows is that event.
+    void wake() const;
+
+    // Delivers messages until `condition` holds or the time-out passes, waking the framework's
+    // connection every few milliseconds, so that input sent before is seen; the last value.
+    template <typename Condition>
+    bool waitFor (Condition condition, int timeoutMs = 30000) const
+    {
+        auto lastWake = juce::Time::getMillisecondCounter();
+        wake();
+        return test_support::pumpUntil (
+            [&]
+            {
+                if (const auto now = juce::Time::getMillisecondCounter(); now - lastWake >= wakeIntervalMs)
+                {
+                    wake();
+                    lastWake = now;
+                }
+                return condition();
+            },
+            timeoutMs);
+    }
+
     // The screen position of a point of a component on the desktop, as the server has it.
     juce::Point<int> toScreen (juce::Component& component, juce::Point<int> position) const;
 
@@ -57,6 +85,8 @@ public:
                   bool withShift = false);
 
 private:
+    static constexpr juce::uint32 wakeIntervalMs = 10;
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
