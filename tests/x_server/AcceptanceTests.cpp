@@ -9,7 +9,6 @@
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
-#include "ui/editor/EditorLayout.h"
 #include "ui/editor/menu/LogoMenuPanel.h"
 #include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/kit/ColorTokens.h"

@@ -1,5 +1,6 @@
 #include "x_server/XTestInput.h"
 
+#include "XTestKeys.h"
 #include "support/MessagePump.h"
 
 #include <X11/Xlib.h>
@@ -151,19 +152,6 @@ void XTestInput::typeKey (juce::Component& component, unsigned long keySymbol, b
     auto* display = impl->display;
     if (const auto window = Impl::windowOf (component); window != 0)
         XSetInputFocus (display, window, RevertToParent, CurrentTime);
-    const auto control = XKeysymToKeycode (display, XK_Control_L);
-    const auto shift = XKeysymToKeycode (display, XK_Shift_L);
-    const auto key = XKeysymToKeycode (display, (KeySym) keySymbol);
-    if (withControl)
-        XTestFakeKeyEvent (display, control, True, CurrentTime);
-    if (withShift)
-        XTestFakeKeyEvent (display, shift, True, CurrentTime);
-    XTestFakeKeyEvent (display, key, True, CurrentTime);
-    XTestFakeKeyEvent (display, key, False, CurrentTime);
-    if (withShift)
-        XTestFakeKeyEvent (display, shift, False, CurrentTime);
-    if (withControl)
-        XTestFakeKeyEvent (display, control, False, CurrentTime);
-    XSync (display, False);
+    plugin_host::typeXTestKey (display, (KeySym) keySymbol, withControl, withShift);
 }
 } // namespace test_support
