@@ -99,7 +99,7 @@ protected:
 
     // Picks an item of a shown pop-up menu with the pointer: onto it, then, once the menu shows it
     // highlighted and has been open longer than the framework's guard against the release of the
-    // press that opened it, a click.
+    // press that opened it, a press, and once the framework has seen it, the release.
     void pickMenuItem (const juce::String& text);
 
     juce::String lanesAtStart;
@@ -309,7 +309,12 @@ void Acceptance::pickMenuItem (const juce::String& text)
                    && juce::Time::getMillisecondCounter() - shownSince > 300;
         }))
         << text << " did not highlight under the pointer";
-    input.click (*target, input.centreOf (*target));
+    // The menu tells a click from the press that opened it by seeing the button down first.
+    input.press (*target, input.centreOf (*target));
+    ASSERT_TRUE (eventually ([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }))
+        << "the press on " << text << " did not arrive";
+    ASSERT_NE (target, nullptr) << "the menu closed under the press";
+    input.release (*target, input.centreOf (*target));
     EXPECT_TRUE (eventually ([&] { return window == nullptr || !window->isShowing(); }))
         << "the menu stayed open after " << text << " was clicked";
 }

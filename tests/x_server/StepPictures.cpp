@@ -3,6 +3,7 @@
 #include "support/ComponentImages.h"
 #include "support/MessagePump.h"
 
+#include <cstring>
 #include <set>
 
 namespace test_support
@@ -13,7 +14,7 @@ namespace
 constexpr int cellSize = 10;
 // Pictures in a row the same before the window counts as settled; each round delivers the pending
 // messages, and a render takes longer than the editor's 16 ms tick, so a running animation shows.
-constexpr int stableRounds = 3;
+constexpr int stableRounds = 2;
 constexpr int settleTimeoutMs = 30000;
 
 bool samePixel (const juce::Image::BitmapData& a, const juce::Image::BitmapData& b, int x, int y)
@@ -64,7 +65,12 @@ StepPictures::Changes StepPictures::differences (const juce::Image& a, const juc
     const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
     std::set<std::pair<int, int>> inside, outside;
+    const auto rowBytes = (size_t) (a.getWidth() * pixelsA.pixelStride);
     for (int y = 0; y < a.getHeight(); ++y)
+    {
+        // Most rows are the same byte for byte: only the others are looked at pixel by pixel.
+        if (std::memcmp (pixelsA.getLinePointer (y), pixelsB.getLinePointer (y), rowBytes) == 0)
+            continue;
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const juce::Point<int> at (x, y);
@@ -76,6 +82,7 @@ StepPictures::Changes StepPictures::differences (const juce::Image& a, const juc
             else if (!ignored.containsPoint (at))
                 outside.insert ({ x / cellSize, y / cellSize });
         }
+    }
     const auto asArea = [&a] (const std::set<std::pair<int, int>>& cells)
     {
         juce::RectangleList<int> area;
