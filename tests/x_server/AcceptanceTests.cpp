@@ -95,11 +95,14 @@ protected:
 
     // The pointer to an empty spot of the chips' row, where it highlights nothing and the tooltip
     // bar has nothing to say: a step ends there, so that its hover highlights stay in its picture.
-    void park() { input.moveTo (*editor->getSettingsStrip(), { 250, 20 }); }
+    void park()
+    {
+        EXPECT_TRUE (input.moveTo (*editor->getSettingsStrip(), { 250, 20 })) << "the pointer did not arrive";
+    }
 
     // Picks an item of a shown pop-up menu with the pointer: onto it, then, once the menu shows it
     // highlighted and has been open longer than the framework's guard against the release of the
-    // press that opened it, a press, and once the framework has seen it, the release.
+    // press that opened it, a click.
     void pickMenuItem (const juce::String& text);
 
     juce::String lanesAtStart;
@@ -161,15 +164,19 @@ void Acceptance::paintsAStrokeAndDragsTheInputGain()
     auto* toolRow = curvePanel().getToolRow();
     ASSERT_TRUE (eventually ([&] { return toolRow->isShowing() && toolRow->getHeight() > 8; }))
         << "no tools showed for the lane";
+    // The tool row slides open: the picture waits for it to settle before its tools are clicked.
+    auto recorded = pictures->record ("lane-picked", curveRegion ({ editor->getTooltipPanel() }));
+    EXPECT_TRUE (recorded) << recorded.message();
+    EXPECT_TRUE (undo().getUndoDescriptions().isEmpty()) << undoSteps();
+
     auto& paintTool = named<ui_core::IconButton> ("drawEditor");
-    if (curvePanel().getToolCoordinator()->getActiveTool() != EditingTool::Paint)
-        input.click (paintTool, input.centreOf (paintTool));
+    ASSERT_NE (curvePanel().getToolCoordinator()->getActiveTool(), EditingTool::Paint);
+    input.click (paintTool, input.centreOf (paintTool));
     ASSERT_TRUE (eventually (
         [&] { return curvePanel().getToolCoordinator()->getActiveTool() == EditingTool::Paint; }));
     // The tool switch is a step of its own.
     EXPECT_TRUE (undoShows ("Switch to Paint Mode")) << undoIcon().getTooltip();
-    auto recorded =
-        pictures->record ("lane-picked", curveRegion ({ &undoIcon(), editor->getTooltipPanel() }));
+    recorded = pictures->record ("paint-tool", curveRegion ({ &undoIcon(), editor->getTooltipPanel() }));
     EXPECT_TRUE (recorded) << recorded.message();
 
     // Across the middle of the display, well above the curve.
@@ -309,9 +316,7 @@ void Acceptance::pickMenuItem (const juce::String& text)
                    && juce::Time::getMillisecondCounter() - shownSince > 300;
         }))
         << text << " did not highlight under the pointer";
-    // The menu tells a click from the press that opened it by seeing the button down first.
-    input.press (*target, input.centreOf (*target));
-    ASSERT_TRUE (eventually ([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }))
+    ASSERT_TRUE (input.press (*target, input.centreOf (*target)))
         << "the press on " << text << " did not arrive";
     ASSERT_NE (target, nullptr) << "the menu closed under the press";
     input.release (*target, input.centreOf (*target));
@@ -338,6 +343,8 @@ void Acceptance::picksBellAndHoldsTheLogo()
     auto& logo = *editor->getLogoButton();
     auto& game = *editor->getSkiGameOverlay();
     input.press (logo, input.centreOf (logo));
+    ASSERT_TRUE (eventually ([&] { return logo.getState() == juce::Button::buttonDown; }))
+        << "the press on the logo did not arrive";
     ASSERT_TRUE (
         eventually ([&] { return game.isVisible() && game.getState() != decltype (game.getState())::Idle; }))
         << "holding the logo started no game";

@@ -12,9 +12,11 @@ namespace
 {
 // Differences are reported in cells of this size: enough to name what changed, few enough to read.
 constexpr int cellSize = 10;
-// Pictures in a row the same before the window counts as settled; each round delivers the pending
-// messages, and a render takes longer than the editor's 16 ms tick, so a running animation shows.
+// Pictures in a row the same, each at least a refresh of the views after the one before, before the
+// window counts as settled.
 constexpr int stableRounds = 2;
+// The refresh interval of the editor's and the panels' timers.
+constexpr int viewRefreshIntervalMs = 16;
 constexpr int settleTimeoutMs = 30000;
 
 bool samePixel (const juce::Image::BitmapData& a, const juce::Image::BitmapData& b, int x, int y)
@@ -99,6 +101,17 @@ StepPictures::Changes StepPictures::differences (const juce::Image& a, const juc
 
 juce::Image StepPictures::settledPicture() const
 {
+    // Counts the ticks of a timer at the views' own refresh interval: two of them span at least
+    // one tick of every view's timer, so that two pictures that far apart would differ while
+    // something still moves (a fast render can come between two ticks of an animation).
+    struct TickCounter : juce::Timer
+    {
+        TickCounter() { startTimer (viewRefreshIntervalMs); }
+        ~TickCounter() override { stopTimer(); }
+        void timerCallback() override { ++ticks; }
+        int ticks = 0;
+    } counter;
+
     auto picture = renderComponent (root);
     int sameInARow = 0;
     pumpUntil (
@@ -107,6 +120,9 @@ juce::Image StepPictures::settledPicture() const
             if (onSettlingRound)
                 onSettlingRound();
             deliverPendingMessages();
+            if (counter.ticks < 2)
+                return false;
+            counter.ticks = 0;
             auto next = renderComponent (root);
             sameInARow = differences (picture, next, {}).outside.isEmpty() ? sameInARow + 1 : 0;
             picture = next;

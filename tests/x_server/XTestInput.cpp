@@ -78,10 +78,16 @@ bool XTestInput::isAvailable() const
 
 void XTestInput::wake() const
 {
-    if (impl->display == nullptr || juce::ComponentPeer::getNumPeers() == 0)
+    if (impl->display == nullptr)
         return;
-    // Every window of the framework is on its one connection: any of them wakes it.
-    const auto window = (::Window) juce::ComponentPeer::getPeer (0)->getNativeHandle();
+    // Every window of the framework is on its one connection: any shown one wakes it (a pop-up
+    // menu's may be on its way out).
+    ::Window window = 0;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers() && window == 0; ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer->getComponent().isShowing())
+            window = (::Window) peer->getNativeHandle();
+    if (window == 0)
+        return;
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -115,35 +121,51 @@ juce::Point<int> XTestInput::centreOf (const juce::Component& component)
     return component.getLocalBounds().getCentre();
 }
 
-void XTestInput::moveTo (juce::Component& component, juce::Point<int> position)
+bool XTestInput::moveTo (juce::Component& component, juce::Point<int> position)
 {
-    impl->motion (toScreen (component, position));
+    const auto onScreen = toScreen (component, position);
+    impl->motion (onScreen);
+    return waitFor (
+        [onScreen] {
+            return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt()
+                   == onScreen;
+        });
 }
 
-void XTestInput::press (juce::Component& component, juce::Point<int> position, Button button)
+bool XTestInput::press (juce::Component& component, juce::Point<int> position, Button button)
 {
-    moveTo (component, position);
+    if (!moveTo (component, position))
+        return false;
     impl->button (button, true);
+    return waitFor ([] { return frameworkSeesAButtonDown(); });
 }
 
-void XTestInput::release (juce::Component& component, juce::Point<int> position, Button button)
+bool XTestInput::release (juce::Component& component, juce::Point<int> position, Button button)
 {
-    moveTo (component, position);
+    if (!moveTo (component, position))
+        return false;
     impl->button (button, false);
+    return waitFor ([] { return !frameworkSeesAButtonDown(); });
 }
 
-void XTestInput::click (juce::Component& component, juce::Point<int> position, Button button)
+bool XTestInput::click (juce::Component& component, juce::Point<int> position, Button button)
 {
-    press (component, position, button);
-    impl->button (button, false);
+    return press (component, position, button) && release (component, position, button);
 }
 
-void XTestInput::drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps)
+bool XTestInput::frameworkSeesAButtonDown()
 {
-    press (component, from);
+    return juce::Desktop::getInstance().getMainMouseSource().isDragging();
+}
+
+bool XTestInput::drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    if (!press (component, from))
+        return false;
     for (int step = 1; step <= steps; ++step)
-        moveTo (component, from + (to - from) * step / steps);
-    release (component, to);
+        if (!moveTo (component, from + (to - from) * step / steps))
+            return false;
+    return release (component, to);
 }
 
 void XTestInput::typeKey (juce::Component& component, unsigned long keySymbol, bool withControl,

@@ -66,14 +66,20 @@ public:
     // The screen position of a point of a component on the desktop, as the server has it.
     juce::Point<int> toScreen (juce::Component& component, juce::Point<int> position) const;
 
-    void moveTo (juce::Component& component, juce::Point<int> position);
+    // Returns once the framework has seen the pointer there (false when it did not within the
+    // time-out), so that what it does on entering and leaving has happened: the point must lie in
+    // a window of this process.
+    bool moveTo (juce::Component& component, juce::Point<int> position);
     // Moves there and presses the button, which stays down until `release`: a hold, or the start of
-    // a drag (`moveTo` with the button down drags).
-    void press (juce::Component& component, juce::Point<int> position, Button button = Button::left);
-    void release (juce::Component& component, juce::Point<int> position, Button button = Button::left);
-    void click (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    // a drag (`moveTo` with the button down drags). A press and a release each return once the
+    // framework has seen them (false when it did not within the time-out), as a user's hand gives
+    // it time to: the framework asks the server for the buttons' state now and then, and a release
+    // sent right behind the press could make it forget the press before it handled it.
+    bool press (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    bool release (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    bool click (juce::Component& component, juce::Point<int> position, Button button = Button::left);
     // Press at `from`, move in even steps to `to`, release there.
-    void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 12);
+    bool drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 12);
 
     // The centre of a component, in its own coordinates, for the calls above.
     static juce::Point<int> centreOf (const juce::Component& component);
@@ -86,6 +92,9 @@ public:
 
 private:
     static constexpr juce::uint32 wakeIntervalMs = 10;
+
+    // Whether the framework's mouse has a button down, as it last handled the mouse's events.
+    static bool frameworkSeesAButtonDown();
 
     struct Impl;
     std::unique_ptr<Impl> impl;
