@@ -10,10 +10,11 @@ namespace test_support
 {
 // Real pointer and key input for components of this process on the desktop, through the X server's
 // XTest extension, as a user's would arrive: the framework reads it from its own connection while
-// the message loop is pumped (the waits of MessagePump.h), so it goes through hit testing, the
-// pointer grab, keyboard focus and the key translation of a real session. Positions are in the
-// coordinates of the component given; it may live in any window of this process (a pop-up menu's
-// too), and its top-level window's place on the screen comes from the server. Message thread only.
+// the message loop is pumped (the pointer calls pump it until the framework has seen them; after
+// keys, `waitFor`), so it goes through hit testing, the pointer grab, keyboard focus and the key
+// translation of a real session. Positions are in the coordinates of the component given; it may
+// live in any window of this process (a pop-up menu's too), and its top-level window's place on
+// the screen comes from the server. Message thread only.
 class XTestInput
 {
 public:
