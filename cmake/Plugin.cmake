@@ -16,7 +16,8 @@ endif()
 add_library(kxd_host STATIC ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.cpp
                             ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.h
                             ${CMAKE_CURRENT_SOURCE_DIR}/host/HostedEditorWindow.cpp
-                            ${CMAKE_CURRENT_SOURCE_DIR}/host/HostedEditorWindow.h)
+                            ${CMAKE_CURRENT_SOURCE_DIR}/host/HostedEditorWindow.h
+                            ${CMAKE_CURRENT_SOURCE_DIR}/host/XTestKeys.h)
 target_include_directories(kxd_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host)
 # The editor mode sends input through the X server's XTest extension and reads the window back.
 pkg_check_modules(XTEST REQUIRED IMPORTED_TARGET x11 xtst)

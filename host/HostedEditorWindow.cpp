@@ -1,4 +1,5 @@
 #include "HostedEditorWindow.h"
+#include "XTestKeys.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -206,19 +207,6 @@ void HostedEditorWindow::typeKey (unsigned long keySymbol, bool withControl, boo
     auto* display = impl->display;
     const auto centre = impl->editor->getLocalBounds().getCentre();
     XSetInputFocus (display, impl->innermostWindowAt (centre), RevertToParent, CurrentTime);
-    const auto control = XKeysymToKeycode (display, XK_Control_L);
-    const auto shift = XKeysymToKeycode (display, XK_Shift_L);
-    const auto key = XKeysymToKeycode (display, (KeySym) keySymbol);
-    if (withControl)
-        XTestFakeKeyEvent (display, control, True, CurrentTime);
-    if (withShift)
-        XTestFakeKeyEvent (display, shift, True, CurrentTime);
-    XTestFakeKeyEvent (display, key, True, CurrentTime);
-    XTestFakeKeyEvent (display, key, False, CurrentTime);
-    if (withShift)
-        XTestFakeKeyEvent (display, shift, False, CurrentTime);
-    if (withControl)
-        XTestFakeKeyEvent (display, control, False, CurrentTime);
-    XFlush (display);
+    typeXTestKey (display, (KeySym) keySymbol, withControl, withShift);
 }
 } // namespace plugin_host

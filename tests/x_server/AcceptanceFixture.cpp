@@ -1,15 +1,16 @@
 #include "x_server/AcceptanceFixture.h"
 
 #include "editing/CurveEditorController.h"
-#include "ui/kit/MixerDisplay.h"
+#include "ui/curve_editor/ZarvelSkiGameOverlay.h"
 
 namespace acceptance
 {
 std::vector<test_support::StepPictures::LiveDisplay> AcceptanceFixture::liveDisplays() const
 {
     return {
-        // The level read-out: the sine's level, as the meter falls and rises.
-        { "mixer read-out", editor->getMixerDisplay() },
+        // While the logo is held the mini-game rides the curve on a timer of its own; idle, it is
+        // hidden and leaves nothing out.
+        { "mini-game", editor->getSkiGameOverlay() },
     };
 }
 

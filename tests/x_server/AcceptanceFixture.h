@@ -43,7 +43,8 @@ protected:
         editor->setUpdateCheckBaseUrl (service->getBaseUrl());
         ASSERT_TRUE (input.waitUntilViewable (*editor)) << "the editor's window did not show";
         undo().clearUndoHistory();
-        pictures = std::make_unique<test_support::StepPictures> (*editor, "acceptance", liveDisplays());
+        pictures = std::make_unique<test_support::StepPictures> (*editor, picturePrefix(), liveDisplays());
+        pictures->onSettlingRound = [this] { input.wake(); };
     }
 
     void TearDown() override
@@ -51,6 +52,15 @@ protected:
         pictures.reset();
         harness.reset();
         ThemeReset::restoreDefaultTheme();
+    }
+
+    // Waits for what the input caused: delivers messages, and the events the server holds for
+    // the window, until the condition holds. Generous: the input and the timers that answer it
+    // run beside the audio thread, under sanitizers on loaded machines too.
+    template <typename Condition>
+    bool eventually (Condition condition)
+    {
+        return input.waitFor (condition, 30000);
     }
 
     PluginAudioProcessor& processor() { return harness->getProcessor(); }
@@ -69,6 +79,21 @@ protected:
         if (found == nullptr)
             throw std::runtime_error (("no component named " + name).toStdString());
         return *found;
+    }
+
+    // The suite's name in lower case, words joined by hyphens ("AcceptanceLate" gives
+    // "acceptance-late"), so that the suites' pictures keep apart.
+    static juce::String picturePrefix()
+    {
+        const juce::String suite (::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
+        juce::String prefix;
+        for (const auto c : suite)
+        {
+            if (juce::CharacterFunctions::isUpperCase (c) && prefix.isNotEmpty())
+                prefix << "-";
+            prefix << juce::String::charToString (juce::CharacterFunctions::toLowerCase (c));
+        }
+        return prefix;
     }
 
     // The displays that move on their own while the sine plays, left out of the pictures'

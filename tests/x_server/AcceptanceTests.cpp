@@ -9,7 +9,7 @@
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
-#include "ui/editor/EditorLayout.h"
+#include "ui/editor/menu/LogoMenuPanel.h"
 #include "ui/editor/panels/MixerControlsPanel.h"
 #include "ui/kit/ColorTokens.h"
 #include "ui/kit/IconButton.h"
@@ -19,6 +19,7 @@
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
 #include "ui/presets/PresetPanel.h"
+#include "x_server/ShownMenuItems.h"
 
 #include <X11/keysym.h>
 
@@ -31,16 +32,6 @@ namespace
 {
 using R = juce::Rectangle<int>;
 using transfer_function_editor::EditingTool;
-
-// Generous: the input and the timers that answer it run beside the audio thread, under sanitizers
-// on loaded machines too.
-constexpr int eventTimeoutMs = 30000;
-
-template <typename Condition>
-bool eventually (Condition condition)
-{
-    return test_support::pumpUntil (condition, eventTimeoutMs);
-}
 
 class Acceptance : public AcceptanceFixture
 {
@@ -99,6 +90,20 @@ protected:
     void paintsAStrokeAndDragsTheInputGain();
     void stepsToTheFirstPreset();
     void usesTheShortcuts();
+    void picksBellAndHoldsTheLogo();
+    void usesTheLogoMenu();
+
+    // The pointer to an empty spot of the chips' row, where it highlights nothing and the tooltip
+    // bar has nothing to say: a step ends there, so that its hover highlights stay in its picture.
+    void park()
+    {
+        EXPECT_TRUE (input.moveTo (*editor->getSettingsStrip(), { 250, 20 })) << "the pointer did not arrive";
+    }
+
+    // Picks an item of a shown pop-up menu with the pointer: onto it, then, once the menu shows it
+    // highlighted and has been open longer than the framework's guard against the release of the
+    // press that opened it, a click.
+    void pickMenuItem (const juce::String& text);
 
     juce::String lanesAtStart;
     float inputGainAtStart = 0.0f;
@@ -159,15 +164,19 @@ void Acceptance::paintsAStrokeAndDragsTheInputGain()
     auto* toolRow = curvePanel().getToolRow();
     ASSERT_TRUE (eventually ([&] { return toolRow->isShowing() && toolRow->getHeight() > 8; }))
         << "no tools showed for the lane";
+    // The tool row slides open: the picture waits for it to settle before its tools are clicked.
+    auto recorded = pictures->record ("lane-picked", curveRegion ({ editor->getTooltipPanel() }));
+    EXPECT_TRUE (recorded) << recorded.message();
+    EXPECT_TRUE (undo().getUndoDescriptions().isEmpty()) << undoSteps();
+
     auto& paintTool = named<ui_core::IconButton> ("drawEditor");
-    if (curvePanel().getToolCoordinator()->getActiveTool() != EditingTool::Paint)
-        input.click (paintTool, input.centreOf (paintTool));
+    ASSERT_NE (curvePanel().getToolCoordinator()->getActiveTool(), EditingTool::Paint);
+    input.click (paintTool, input.centreOf (paintTool));
     ASSERT_TRUE (eventually (
         [&] { return curvePanel().getToolCoordinator()->getActiveTool() == EditingTool::Paint; }));
     // The tool switch is a step of its own.
     EXPECT_TRUE (undoShows ("Switch to Paint Mode")) << undoIcon().getTooltip();
-    auto recorded =
-        pictures->record ("lane-picked", curveRegion ({ &undoIcon(), editor->getTooltipPanel() }));
+    recorded = pictures->record ("paint-tool", curveRegion ({ &undoIcon(), editor->getTooltipPanel() }));
     EXPECT_TRUE (recorded) << recorded.message();
 
     // Across the middle of the display, well above the curve.
@@ -194,10 +203,9 @@ void Acceptance::paintsAStrokeAndDragsTheInputGain()
                                  curveRegion ({ &panel, &readout, &undoIcon(), editor->getTooltipPanel() }));
     EXPECT_TRUE (recorded) << recorded.message();
 
-    // The pointer leaves for an empty spot of the chips' row: the panel closes on the read-out's
-    // own timer.
+    // The pointer leaves: the panel closes on the read-out's own timer.
     const auto panelAndReadout = regionOf ({ &panel, &readout, editor->getTooltipPanel() });
-    input.moveTo (*editor->getSettingsStrip(), { 250, 20 });
+    park();
     EXPECT_TRUE (eventually ([&] { return !panel.isVisible(); })) << "the gain panel stayed open";
     recorded = pictures->record ("readout-left", panelAndReadout);
     EXPECT_TRUE (recorded) << recorded.message();
@@ -211,6 +219,7 @@ void Acceptance::stepsToTheFirstPreset()
     auto& name = presetBar().presetMenu.getNameButton();
     EXPECT_EQ (name.getText(), "Init");
     input.click (next, input.centreOf (next));
+    park();
     ASSERT_TRUE (eventually ([&] { return patches().getCurrentPresetFile() == amber; }))
         << "Next loaded " << patches().getCurrentPresetFile().getFullPathName();
     EXPECT_TRUE (eventually ([&] { return name.getText() == "Amber"; })) << name.getText();
@@ -285,12 +294,145 @@ void Acceptance::usesTheShortcuts()
     EXPECT_TRUE (recorded) << recorded.message();
 }
 
-TEST_F (Acceptance, EditsAndUndoesFromPointerAndKeysWhileTheSinePlays)
+void Acceptance::pickMenuItem (const juce::String& text)
+{
+    juce::Component* item = nullptr;
+    ASSERT_TRUE (eventually ([&] { return (item = test_support::findShownMenuItem (text)) != nullptr; }))
+        << "no menu shows " << text;
+    const auto shownSince = juce::Time::getMillisecondCounter();
+    // The framework may show the menu before it has told the server: clicks before that go to
+    // whatever lies under it.
+    ASSERT_TRUE (input.waitUntilViewable (*item)) << "the menu's window did not show";
+    const juce::Component::SafePointer<juce::Component> target (item);
+    const juce::Component::SafePointer<juce::Component> window (item->getTopLevelComponent());
+    const auto unlit = test_support::renderComponent (*item);
+    input.moveTo (*item, input.centreOf (*item));
+    // The framework ignores a release that comes less than 250 ms after the menu opened.
+    ASSERT_TRUE (eventually (
+        [&]
+        {
+            return target != nullptr
+                   && !test_support::sameImages (test_support::renderComponent (*target), unlit)
+                   && juce::Time::getMillisecondCounter() - shownSince > 300;
+        }))
+        << text << " did not highlight under the pointer";
+    ASSERT_TRUE (input.press (*target, input.centreOf (*target)))
+        << "the press on " << text << " did not arrive";
+    ASSERT_NE (target, nullptr) << "the menu closed under the press";
+    input.release (*target, input.centreOf (*target));
+    EXPECT_TRUE (eventually ([&] { return window == nullptr || !window->isShowing(); }))
+        << "the menu stayed open after " << text << " was clicked";
+}
+
+// Step 5: the pre tone chip's menu, opened with the right button, sets Bell as one named step;
+// holding the logo starts the mini-game with the pointer hidden over it, releasing stops it.
+void Acceptance::picksBellAndHoldsTheLogo()
+{
+    auto& chip = *editor->getToneChip (PluginProcessorEditor::ToneSide::pre);
+    input.click (chip, input.centreOf (chip), test_support::XTestInput::Button::right);
+
+    ASSERT_NO_FATAL_FAILURE (pickMenuItem ("Bell"));
+    park();
+    EXPECT_TRUE (undoShows ("Change Pre Tone Type")) << undoIcon().getTooltip();
+    EXPECT_EQ (plain ("tonePreType"), 6.0f);
+    EXPECT_TRUE (eventually ([&] { return chip.getValueText() == "Bell"; })) << chip.getValueText();
+    auto recorded = pictures->record ("bell", curveRegion ({ &chip, &undoIcon(), editor->getTooltipPanel(),
+                                                             editor->getToneControlsPanel() }));
+    EXPECT_TRUE (recorded) << recorded.message();
+
+    auto& logo = *editor->getLogoButton();
+    auto& game = *editor->getSkiGameOverlay();
+    input.press (logo, input.centreOf (logo));
+    ASSERT_TRUE (eventually ([&] { return logo.getState() == juce::Button::buttonDown; }))
+        << "the press on the logo did not arrive";
+    ASSERT_TRUE (
+        eventually ([&] { return game.isVisible() && game.getState() != decltype (game.getState())::Idle; }))
+        << "holding the logo started no game";
+    EXPECT_EQ (logo.getMouseCursor(), juce::MouseCursor::NoCursor);
+    recorded = pictures->record ("game", curveRegion ({ &logo, editor->getTooltipPanel() }));
+    EXPECT_TRUE (recorded) << recorded.message();
+    input.release (logo, input.centreOf (logo));
+    park();
+    EXPECT_TRUE (
+        eventually ([&] { return !game.isVisible() && game.getState() == decltype (game.getState())::Idle; }))
+        << "releasing the logo did not stop the game";
+    EXPECT_EQ (logo.getMouseCursor(), juce::MouseCursor::NormalCursor);
+    recorded = pictures->record ("game-over", curveRegion ({ &logo, editor->getTooltipPanel() }));
+    EXPECT_TRUE (recorded) << recorded.message();
+}
+
+// Step 6: the menu icon opens the five commands; a click elsewhere closes the menu on the next
+// tick and still does what it does there; "Online Manual" hands the manual's address, and nothing
+// else, to the desktop's opener.
+void Acceptance::usesTheLogoMenu()
+{
+    auto& icon = *editor->getMenuButton();
+    const auto below = pictures->areaOf (&icon);
+    const R menuArea (below.getX(), below.getBottom(), 200, 140);
+    const auto menu = [this] { return dynamic_cast<kxd::logo_menu::LogoMenuPanel*> (editor->getLogoMenu()); };
+
+    input.click (icon, input.centreOf (icon));
+    park();
+    ASSERT_TRUE (eventually ([&] { return menu() != nullptr && menu()->isShowing(); }))
+        << "the menu did not open";
+    EXPECT_EQ (menu()->getBounds(), menuArea);
+    juce::StringArray captions;
+    for (auto* child : menu()->getChildren())
+        if (auto* item = dynamic_cast<ui_core::TextButton*> (child); item != nullptr && item->isVisible())
+            captions.add (item->getText());
+    EXPECT_EQ (captions.joinIntoString ("|"),
+               "Init Preset|Customize Colors...|Check for Updates...|Online Manual|Manage Account...");
+    auto aroundTheMenu = regionOf ({ &icon, editor->getTooltipPanel() });
+    aroundTheMenu.add (menuArea);
+    auto recorded = pictures->record ("menu", aroundTheMenu);
+    EXPECT_TRUE (recorded) << recorded.message();
+
+    // The undo icon lies outside the menu: the press closes the menu on the next tick, and the
+    // click still undoes the last step, Bell.
+    auto& chip = *editor->getToneChip (PluginProcessorEditor::ToneSide::pre);
+    input.click (undoIcon(), input.centreOf (undoIcon()));
+    park();
+    EXPECT_TRUE (eventually ([&] { return menu() == nullptr; })) << "a click outside left the menu open";
+    EXPECT_TRUE (eventually ([&] { return plain ("tonePreType") == 0.0f; }))
+        << "the click outside did not reach the undo icon";
+    EXPECT_EQ (controller().getRedoDescription(), "Change Pre Tone Type");
+    EXPECT_TRUE (eventually ([&] { return chip.getValueText() == "Off"; })) << chip.getValueText();
+    auto undoneOutside =
+        regionOf ({ &undoIcon(), editor->getRedoButton(), &chip, editor->getTooltipPanel() });
+    undoneOutside.add (menuArea);
+    recorded = pictures->record ("menu-closed-outside", undoneOutside);
+    EXPECT_TRUE (recorded) << recorded.message();
+
+    input.click (icon, input.centreOf (icon));
+    park();
+    ASSERT_TRUE (eventually ([&] { return menu() != nullptr && menu()->isShowing(); }))
+        << "the menu did not open again";
+    recorded = pictures->record ("menu-again", aroundTheMenu);
+    EXPECT_TRUE (recorded) << recorded.message();
+    auto& manual = menu()->getButton (kxd::logo_menu::Item::onlineManual);
+    EXPECT_EQ (manual.getText(), "Online Manual");
+    EXPECT_FALSE (opener.hasRun());
+    input.click (manual, input.centreOf (manual));
+    park();
+    EXPECT_TRUE (eventually ([&] { return menu() == nullptr; })) << "the menu stayed open";
+    ASSERT_TRUE (eventually ([&] { return opener.hasRun(); })) << "Online Manual opened nothing";
+    const auto url = PluginProcessorEditor::onlineManualUrl();
+    EXPECT_TRUE (url.startsWith ("https://") && url.endsWith ("/plugins/karvex-distortion/manual/")) << url;
+    EXPECT_EQ (opener.arguments(), juce::StringArray ("1", url));
+    // Nothing else changed.
+    EXPECT_EQ (controller().getRedoDescription(), "Change Pre Tone Type");
+    recorded = pictures->record ("manual", aroundTheMenu);
+    EXPECT_TRUE (recorded) << recorded.message();
+}
+
+TEST_F (Acceptance, EditsUndoesAndUsesTheMenusWhileTheSinePlays)
 {
     ASSERT_NO_FATAL_FAILURE (opensAtTheStoredSize());
     ASSERT_NO_FATAL_FAILURE (paintsAStrokeAndDragsTheInputGain());
     ASSERT_NO_FATAL_FAILURE (stepsToTheFirstPreset());
     ASSERT_NO_FATAL_FAILURE (usesTheShortcuts());
+    ASSERT_NO_FATAL_FAILURE (picksBellAndHoldsTheLogo());
+    ASSERT_NO_FATAL_FAILURE (usesTheLogoMenu());
 }
 } // namespace
 } // namespace acceptance

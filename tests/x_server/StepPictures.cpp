@@ -3,6 +3,7 @@
 #include "support/ComponentImages.h"
 #include "support/MessagePump.h"
 
+#include <cstring>
 #include <set>
 
 namespace test_support
@@ -11,9 +12,11 @@ namespace
 {
 // Differences are reported in cells of this size: enough to name what changed, few enough to read.
 constexpr int cellSize = 10;
-// Pictures in a row the same before the window counts as settled; each round delivers the pending
-// messages, and a render takes longer than the editor's 16 ms tick, so a running animation shows.
-constexpr int stableRounds = 3;
+// Pictures in a row the same, each at least a refresh of the views after the one before, before the
+// window counts as settled.
+constexpr int stableRounds = 2;
+// The refresh interval of the editor's and the panels' timers.
+constexpr int viewRefreshIntervalMs = 16;
 constexpr int settleTimeoutMs = 30000;
 
 bool samePixel (const juce::Image::BitmapData& a, const juce::Image::BitmapData& b, int x, int y)
@@ -64,14 +67,24 @@ StepPictures::Changes StepPictures::differences (const juce::Image& a, const juc
     const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
     std::set<std::pair<int, int>> inside, outside;
+    const auto rowBytes = (size_t) (a.getWidth() * pixelsA.pixelStride);
     for (int y = 0; y < a.getHeight(); ++y)
+    {
+        // Most rows are the same byte for byte: only the others are looked at pixel by pixel.
+        if (std::memcmp (pixelsA.getLinePointer (y), pixelsB.getLinePointer (y), rowBytes) == 0)
+            continue;
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const juce::Point<int> at (x, y);
-            if (samePixel (pixelsA, pixelsB, x, y) || ignored.containsPoint (at))
+            if (samePixel (pixelsA, pixelsB, x, y))
                 continue;
-            (region.containsPoint (at) ? inside : outside).insert ({ x / cellSize, y / cellSize });
+            // A live display inside the step's region counts: the step may be what started it.
+            if (region.containsPoint (at))
+                inside.insert ({ x / cellSize, y / cellSize });
+            else if (!ignored.containsPoint (at))
+                outside.insert ({ x / cellSize, y / cellSize });
         }
+    }
     const auto asArea = [&a] (const std::set<std::pair<int, int>>& cells)
     {
         juce::RectangleList<int> area;
@@ -88,12 +101,28 @@ StepPictures::Changes StepPictures::differences (const juce::Image& a, const juc
 
 juce::Image StepPictures::settledPicture() const
 {
+    // Counts the ticks of a timer at the views' own refresh interval: two of them span at least
+    // one tick of every view's timer, so that two pictures that far apart would differ while
+    // something still moves (a fast render can come between two ticks of an animation).
+    struct TickCounter : juce::Timer
+    {
+        TickCounter() { startTimer (viewRefreshIntervalMs); }
+        ~TickCounter() override { stopTimer(); }
+        void timerCallback() override { ++ticks; }
+        int ticks = 0;
+    } counter;
+
     auto picture = renderComponent (root);
     int sameInARow = 0;
     pumpUntil (
         [&]
         {
+            if (onSettlingRound)
+                onSettlingRound();
             deliverPendingMessages();
+            if (counter.ticks < 2)
+                return false;
+            counter.ticks = 0;
             auto next = renderComponent (root);
             sameInARow = differences (picture, next, {}).outside.isEmpty() ? sameInARow + 1 : 0;
             picture = next;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace test_support
@@ -37,10 +38,15 @@ public:
     // The last picture taken.
     const juce::Image& last() const { return previous; }
 
+    // Run before each look while the window settles, before the pending messages are delivered
+    // (the owner makes sure that input still on its way arrives).
+    std::function<void()> onSettlingRound;
+
 private:
     juce::Image settledPicture() const;
     juce::RectangleList<int> liveArea() const;
-    // The pixels that differ outside the live displays, in and outside the region, as cells.
+    // The pixels that differ in the region, and those outside it and outside the live displays, as
+    // cells.
     struct Changes
     {
         juce::RectangleList<int> inside, outside;

@@ -1,5 +1,6 @@
 #include "x_server/XTestInput.h"
 
+#include "XTestKeys.h"
 #include "support/MessagePump.h"
 
 #include <X11/Xlib.h>
@@ -12,6 +13,8 @@ struct XTestInput::Impl
 {
     // A connection of our own: the framework's is private to it.
     ::Display* display = nullptr;
+    // The type of the messages that wake the framework's connection; it ignores them.
+    Atom wakeAtom = 0;
 
     static ::Window windowOf (juce::Component& component)
     {
@@ -58,6 +61,8 @@ XTestInput::XTestInput()
         XCloseDisplay (impl->display);
         impl->display = nullptr;
     }
+    if (impl->display != nullptr)
+        impl->wakeAtom = XInternAtom (impl->display, "KXD_TEST_WAKE", False);
 }
 
 XTestInput::~XTestInput()
@@ -71,9 +76,30 @@ bool XTestInput::isAvailable() const
     return impl->display != nullptr;
 }
 
+void XTestInput::wake() const
+{
+    if (impl->display == nullptr)
+        return;
+    // Every window of the framework is on its one connection: any shown one wakes it (a pop-up
+    // menu's may be on its way out).
+    ::Window window = 0;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers() && window == 0; ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer->getComponent().isShowing())
+            window = (::Window) peer->getNativeHandle();
+    if (window == 0)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = impl->wakeAtom;
+    event.xclient.format = 32;
+    XSendEvent (impl->display, window, False, NoEventMask, &event);
+    XFlush (impl->display);
+}
+
 bool XTestInput::waitUntilViewable (juce::Component& component, int timeoutMs) const
 {
-    return pumpUntil (
+    return waitFor (
         [&]
         {
             const auto window = Impl::windowOf (component);
@@ -95,35 +121,51 @@ juce::Point<int> XTestInput::centreOf (const juce::Component& component)
     return component.getLocalBounds().getCentre();
 }
 
-void XTestInput::moveTo (juce::Component& component, juce::Point<int> position)
+bool XTestInput::moveTo (juce::Component& component, juce::Point<int> position)
 {
-    impl->motion (toScreen (component, position));
+    const auto onScreen = toScreen (component, position);
+    impl->motion (onScreen);
+    return waitFor (
+        [onScreen] {
+            return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt()
+                   == onScreen;
+        });
 }
 
-void XTestInput::press (juce::Component& component, juce::Point<int> position, Button button)
+bool XTestInput::press (juce::Component& component, juce::Point<int> position, Button button)
 {
-    moveTo (component, position);
+    if (!moveTo (component, position))
+        return false;
     impl->button (button, true);
+    return waitFor ([] { return frameworkSeesAButtonDown(); });
 }
 
-void XTestInput::release (juce::Component& component, juce::Point<int> position, Button button)
+bool XTestInput::release (juce::Component& component, juce::Point<int> position, Button button)
 {
-    moveTo (component, position);
+    if (!moveTo (component, position))
+        return false;
     impl->button (button, false);
+    return waitFor ([] { return !frameworkSeesAButtonDown(); });
 }
 
-void XTestInput::click (juce::Component& component, juce::Point<int> position, Button button)
+bool XTestInput::click (juce::Component& component, juce::Point<int> position, Button button)
 {
-    press (component, position, button);
-    impl->button (button, false);
+    return press (component, position, button) && release (component, position, button);
 }
 
-void XTestInput::drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps)
+bool XTestInput::frameworkSeesAButtonDown()
 {
-    press (component, from);
+    return juce::Desktop::getInstance().getMainMouseSource().isDragging();
+}
+
+bool XTestInput::drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    if (!press (component, from))
+        return false;
     for (int step = 1; step <= steps; ++step)
-        moveTo (component, from + (to - from) * step / steps);
-    release (component, to);
+        if (!moveTo (component, from + (to - from) * step / steps))
+            return false;
+    return release (component, to);
 }
 
 void XTestInput::typeKey (juce::Component& component, unsigned long keySymbol, bool withControl,
@@ -132,19 +174,6 @@ void XTestInput::typeKey (juce::Component& component, unsigned long keySymbol, b
     auto* display = impl->display;
     if (const auto window = Impl::windowOf (component); window != 0)
         XSetInputFocus (display, window, RevertToParent, CurrentTime);
-    const auto control = XKeysymToKeycode (display, XK_Control_L);
-    const auto shift = XKeysymToKeycode (display, XK_Shift_L);
-    const auto key = XKeysymToKeycode (display, (KeySym) keySymbol);
-    if (withControl)
-        XTestFakeKeyEvent (display, control, True, CurrentTime);
-    if (withShift)
-        XTestFakeKeyEvent (display, shift, True, CurrentTime);
-    XTestFakeKeyEvent (display, key, True, CurrentTime);
-    XTestFakeKeyEvent (display, key, False, CurrentTime);
-    if (withShift)
-        XTestFakeKeyEvent (display, shift, False, CurrentTime);
-    if (withControl)
-        XTestFakeKeyEvent (display, control, False, CurrentTime);
-    XSync (display, False);
+    plugin_host::typeXTestKey (display, (KeySym) keySymbol, withControl, withShift);
 }
 } // namespace test_support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -8,10 +10,11 @@ namespace test_support
 {
 // Real pointer and key input for components of this process on the desktop, through the X server's
 // XTest extension, as a user's would arrive: the framework reads it from its own connection while
-// the message loop is pumped (the waits of MessagePump.h), so it goes through hit testing, the
-// pointer grab, keyboard focus and the key translation of a real session. Positions are in the
-// coordinates of the component given; it may live in any window of this process (a pop-up menu's
-// too), and its top-level window's place on the screen comes from the server. Message thread only.
+// the message loop is pumped (the pointer calls pump it until the framework has seen them; after
+// keys, `waitFor`), so it goes through hit testing, the pointer grab, keyboard focus and the key
+// translation of a real session. Positions are in the coordinates of the component given; it may
+// live in any window of this process (a pop-up menu's too), and its top-level window's place on
+// the screen comes from the server. Message thread only.
 class XTestInput
 {
 public:
@@ -35,17 +38,49 @@ public:
     // the server (input and focus before that go nowhere).
     bool waitUntilViewable (juce::Component& component, int timeoutMs = 30000) const;
 
+    // Makes the framework read the events the server holds for it. It reads them when its
+    // connection has data; a round trip that the framework makes meanwhile (its hover timers ask
+    // for the pointer's position) moves them into Xlib's queue, where they wait, unseen, until
+    // the next event arrives. A message of no meaning sent to one of its windows is that event.
+    void wake() const;
+
+    // Delivers messages until `condition` holds or the time-out passes, waking the framework's
+    // connection every few milliseconds, so that input sent before is seen; the last value.
+    template <typename Condition>
+    bool waitFor (Condition condition, int timeoutMs = 30000) const
+    {
+        auto lastWake = juce::Time::getMillisecondCounter();
+        wake();
+        return test_support::pumpUntil (
+            [&]
+            {
+                if (const auto now = juce::Time::getMillisecondCounter(); now - lastWake >= wakeIntervalMs)
+                {
+                    wake();
+                    lastWake = now;
+                }
+                return condition();
+            },
+            timeoutMs);
+    }
+
     // The screen position of a point of a component on the desktop, as the server has it.
     juce::Point<int> toScreen (juce::Component& component, juce::Point<int> position) const;
 
-    void moveTo (juce::Component& component, juce::Point<int> position);
+    // Returns once the framework has seen the pointer there (false when it did not within the
+    // time-out), so that what it does on entering and leaving has happened: the point must lie in
+    // a window of this process.
+    bool moveTo (juce::Component& component, juce::Point<int> position);
     // Moves there and presses the button, which stays down until `release`: a hold, or the start of
-    // a drag (`moveTo` with the button down drags).
-    void press (juce::Component& component, juce::Point<int> position, Button button = Button::left);
-    void release (juce::Component& component, juce::Point<int> position, Button button = Button::left);
-    void click (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    // a drag (`moveTo` with the button down drags). A press and a release each return once the
+    // framework has seen them (false when it did not within the time-out), as a user's hand gives
+    // it time to: the framework asks the server for the buttons' state now and then, and a release
+    // sent right behind the press could make it forget the press before it handled it.
+    bool press (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    bool release (juce::Component& component, juce::Point<int> position, Button button = Button::left);
+    bool click (juce::Component& component, juce::Point<int> position, Button button = Button::left);
     // Press at `from`, move in even steps to `to`, release there.
-    void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 12);
+    bool drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 12);
 
     // The centre of a component, in its own coordinates, for the calls above.
     static juce::Point<int> centreOf (const juce::Component& component);
@@ -57,6 +92,11 @@ public:
                   bool withShift = false);
 
 private:
+    static constexpr juce::uint32 wakeIntervalMs = 10;
+
+    // Whether the framework's mouse has a button down, as it last handled the mouse's events.
+    static bool frameworkSeesAButtonDown();
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
