@@ -73,7 +73,7 @@ void PluginProcessorEditor::resized()
 
 void PluginProcessorEditor::layOutWholeEditorOverlays()
 {
-    // Boxes over a dimmed editor: they keep covering it, centred, when the host resizes it.
+    // Boxes over the whole editor: they keep covering it, centred, when the host resizes it.
     const std::initializer_list<juce::Component*> overlays { errorOverlay.get(), deviceAuthOverlay.get(),
                                                              accountOverlay.get(), updateOverlay.get(),
                                                              themeOverlay.get() };
