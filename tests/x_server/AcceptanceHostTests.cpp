@@ -193,13 +193,14 @@ TEST_F (AcceptanceHost, TheHostedEditorKeepsItsSizeTakesKeysAndShowsTheThemedCur
     const auto reopened = paintedCapture (editorFill);
     ASSERT_EQ (reopened.getBounds(), juce::Rectangle<int> (0, 0, 900, 700));
     saveStep ("3_reopened");
-    // Behind the curve, the display's own fill: the theme's background, a step darker than the
-    // editor's fill around it.
+    // Behind the curve, the display's own fill: the theme's background (palette 5), darker than the
+    // editor's own fill (palette 0) around the panels.
     const auto curveArea = curveAreaAt (900, 700);
     ASSERT_FALSE (curveArea.isEmpty());
     EXPECT_GT (shareOfColourIn (reopened, curveArea, palette[5]), 0.9);
 
     // The help line at the foot: a click there only gives the plug-in's window the keyboard focus.
+    const auto blocksBeforeKeys = audio->blocksPlayed();
     window->click ({ 200, 688 });
     ASSERT_EQ (lanesRestoredFrom (pluginChunkOf (host->getState())), 10);
     saveStep ("4_clicked");
@@ -231,7 +232,7 @@ TEST_F (AcceptanceHost, TheHostedEditorKeepsItsSizeTakesKeysAndShowsTheThemedCur
            "themed background";
 
     audio->stop();
-    EXPECT_GT (audio->blocksPlayed(), 0);
+    EXPECT_GT (audio->blocksPlayed(), blocksBeforeKeys) << "the audio stopped";
     EXPECT_EQ (audio->notFiniteSamples(), 0);
     EXPECT_GT (audio->peak(), 0.01f) << "the plug-in let no sound through";
 }
