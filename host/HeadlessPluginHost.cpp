@@ -60,25 +60,45 @@ void HeadlessPluginHost::prepare (double sampleRate, int blockSize, bool doubleP
                                                     : juce::AudioProcessor::singlePrecision);
     plugin->prepareToPlay (sampleRate, blockSize);
     prepared = true;
+    ready = doublePrecision ? Ready::forDouble : Ready::forSingle;
 }
 
 void HeadlessPluginHost::release()
 {
+    stopProcessing();
     if (prepared && plugin != nullptr)
         plugin->releaseResources();
     prepared = false;
 }
 
-void HeadlessPluginHost::process (juce::AudioBuffer<float>& buffer)
+void HeadlessPluginHost::stopProcessing()
 {
+    // Once this holds the lock, no block is running, and every later one sees that it must not.
+    const juce::ScopedLock lock (processLock);
+    ready = Ready::no;
+}
+
+template <typename Sample>
+void HeadlessPluginHost::processIfReadyFor (Ready precision, juce::AudioBuffer<Sample>& buffer)
+{
+    const juce::ScopedTryLock lock (processLock);
+    if (!lock.isLocked() || ready.load() != precision)
+    {
+        buffer.clear();
+        return;
+    }
     midi.clear();
     plugin->processBlock (buffer, midi);
 }
 
+void HeadlessPluginHost::process (juce::AudioBuffer<float>& buffer)
+{
+    processIfReadyFor (Ready::forSingle, buffer);
+}
+
 void HeadlessPluginHost::process (juce::AudioBuffer<double>& buffer)
 {
-    midi.clear();
-    plugin->processBlock (buffer, midi);
+    processIfReadyFor (Ready::forDouble, buffer);
 }
 
 juce::MemoryBlock HeadlessPluginHost::getState()

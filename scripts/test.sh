@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs all tests: the release build, then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then with ThreadSanitizer. `--fast` runs only the release build.
-# The tests run on a virtual X display (xvfb-run), so the checks that need a real window run too.
+# The release and AddressSanitizer tests run on a virtual X display (xvfb-run), so the checks that
+# need a real window run too. The ThreadSanitizer tests run without one, to keep CI within its time
+# on a two-core machine: the window checks skip there with their message, and the X-input suites
+# (tests/x_server/) still run, since each starts an X server of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,19 +15,23 @@ fast=0
 ./scripts/fetch-resources.sh
 
 run_preset() {
-  local preset=$1
+  local preset=$1 display=$2
   echo "=== $preset: build"
   cmake --preset "$preset" > /dev/null
   cmake --build --preset "$preset"
   echo "=== $preset: test"
-  # -noreset: by default the X server resets whenever its last client leaves, and a test that
-  # connects during that reset dies of SIGPIPE; with many test processes starting and ending at
-  # once on the shared display, that happens.
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset "$preset" --timeout 600 -j "$(nproc)"
+  if [ "$display" = with-display ]; then
+    # -noreset: by default the X server resets whenever its last client leaves, and a test that
+    # connects during that reset dies of SIGPIPE; with many test processes starting and ending at
+    # once on the shared display, that happens.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset "$preset" --timeout 600 -j "$(nproc)"
+  else
+    env -u DISPLAY ctest --preset "$preset" --timeout 600 -j "$(nproc)"
+  fi
 }
 
-run_preset release
+run_preset release with-display
 if [ $fast -eq 0 ]; then
-  run_preset asan
-  run_preset tsan
+  run_preset asan with-display
+  run_preset tsan without-display
 fi

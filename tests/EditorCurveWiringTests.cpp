@@ -325,6 +325,7 @@ TEST_F (EditorCurveWiring, AMorphDragOnTheDisplayIsOneHostGestureWithoutAStep)
 
 TEST_F (EditorCurveWiring, AScanLabelClickJumpsToThatLaneAsOneGestureWithoutAStep)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     auto& controller = processor().getController();
     while (controller.getLaneModel().numLanes.load() > 5)
         controller.removeLane (controller.getLaneModel().numLanes.load() - 1);
@@ -508,6 +509,7 @@ namespace
 //==============================================================================
 TEST_F (EditorCurveWiring, AMorphKnobDragRecordsAdjustMorph)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     auto& editor = openEditor();
     auto& knob = editor.getTransferFunctionPanel()->getLaneMixerPanel()->getMorphKnob();
     ASSERT_TRUE (knob.isShowing());

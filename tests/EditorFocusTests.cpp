@@ -2,6 +2,7 @@
 #include "dsp/pipeline/ToneStage.h"
 #include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
+#include "support/Display.h"
 #include "support/EditorHarness.h"
 #include "support/HeldPointer.h"
 #include "support/MessagePump.h"
@@ -535,6 +536,7 @@ Difference differenceWithin (const juce::Image& a, const juce::Image& b, juce::R
 // and 2x; each is compared with the render before it.
 TEST_F (EditorFocus, SnapshotOfTheLfoViewTheDepthRingsAndTheDialCard)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     set ("slot1_type", 1.0f);
     set ("slot1_lfo_shape", (float) dsp_core::audio_pipeline::LfoShape::Sine);
     set ("modAmount_slot1", 1.0f);
@@ -638,8 +640,7 @@ protected:
 
     void SetUp() override
     {
-        if (!test_support::hasDisplay())
-            GTEST_SKIP() << "needs a display: scripts/test.sh runs the tests under xvfb-run";
+        KXD_SKIP_WITHOUT_DISPLAY();
         playAudio = true;
         EditorFocus::SetUp();
         editor->setTopLeftPosition (600, 320);

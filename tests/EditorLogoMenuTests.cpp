@@ -1,5 +1,6 @@
 #include "support/ComponentImages.h"
 #include "support/ComponentSearch.h"
+#include "support/Display.h"
 #include "support/EditorHarness.h"
 #include "support/FakeCommunityFixture.h"
 #include "support/FakeXdgOpen.h"
@@ -28,6 +29,8 @@ public:
 
     void SetUp() override
     {
+        // Every case works the menu with the pointer through the window.
+        KXD_SKIP_WITHOUT_DISPLAY();
         FakeCommunityTest::SetUp();
         harness = std::make_unique<test_support::EditorHarness> (true);
         openEditor();

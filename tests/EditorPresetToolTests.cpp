@@ -232,6 +232,7 @@ TEST_F (EditorPresetTool, NoLaneOrAnEmptyLaneOpensNoChooser)
 
 TEST_F (EditorPresetTool, AFolderThatCannotBeWrittenKeepsEverythingAndSaysSo)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     openOnPresetTool (1);
     ASSERT_NE (tool(), nullptr);
     const auto before = lanePath (1);

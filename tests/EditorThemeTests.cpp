@@ -1,5 +1,6 @@
 #include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
+#include "support/Display.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "support/ReadOnlyFolder.h"
@@ -135,6 +136,7 @@ TEST_F (EditorTheme, AnEditorStartsInTheStoredColours)
 // both bring back the colours and the glow of the moment the box opened.
 TEST_F (EditorTheme, CancelAndAPressOutsideTheBoxUndoEveryPreview)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     ThemeFile::write ({ { "primaryHue", "0.2" } });
     const auto fileBefore = ThemeFile::read();
     auto& editor = openEditor();
@@ -178,6 +180,7 @@ TEST_F (EditorTheme, CancelAndAPressOutsideTheBoxUndoEveryPreview)
 // a new session, where the theme starts at its defaults) shows them.
 TEST_F (EditorTheme, OkStoresTheSixKeysForTheNextEditor)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     ASSERT_FALSE (ThemeFile::file().exists());
     auto& editor = openEditor();
     auto& overlay = openOverlay();
@@ -254,6 +257,7 @@ TEST_F (EditorTheme, OkThatCannotStoreKeepsTheColoursAndSaysSo)
 // defaults.
 TEST_F (EditorTheme, ResetThenCancelKeepsAndResetThenOkStoresTheDefaults)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     const Values defaults;
     for (const auto* ending : { "Cancel", "OK" })
     {

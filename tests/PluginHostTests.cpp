@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -199,6 +200,58 @@ TEST_F (PluginThroughHost, BlocksInBothPrecisionsComeOutFiniteAtEveryLockedFacto
         EXPECT_GT (doublePeak, 0.01);
         host->release();
     }
+}
+
+// A host's audio device keeps asking for blocks while the host prepares the plug-in again, here in
+// the other precision and back: a block must never reach the plug-in in a precision it was not
+// prepared for (its wrapper would read and write the host's buffers as the other sample type).
+TEST_F (PluginThroughHost, ADeviceThreadKeepsPlayingWhileTheHostPreparesInTheOtherPrecision)
+{
+    auto host = load();
+    ASSERT_NE (host, nullptr);
+    host->prepare (48000.0, 512, false);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 }, notFinite { 0 };
+    std::atomic<float> peak { 0.0f };
+    std::thread device (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            for (int block = 0; running; ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (ch, i, (float) (0.5 * std::sin (0.02 * (block * 512 + i))));
+                host->process (buffer);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        const auto v = buffer.getSample (ch, i);
+                        if (!std::isfinite (v))
+                            ++notFinite;
+                        else if (std::abs (v) > peak.load())
+                            peak = std::abs (v);
+                    }
+                ++blocks;
+            }
+        });
+
+    for (int round = 0; round < 10; ++round)
+    {
+        host->prepare (48000.0, 512, true);
+        const auto seen = blocks.load();
+        EXPECT_TRUE (test_support::waitFor ([&] { return blocks.load() > seen + 4; }, 30000));
+        host->prepare (48000.0, 512, false);
+    }
+    // Prepared for single precision again, the device's blocks sound.
+    peak = 0.0f;
+    const auto seen = blocks.load();
+    EXPECT_TRUE (test_support::waitFor ([&] { return blocks.load() > seen + 8; }, 30000));
+    running = false;
+    device.join();
+    EXPECT_EQ (notFinite.load(), 0);
+    EXPECT_GT (peak.load(), 0.01f);
 }
 
 namespace

@@ -149,8 +149,7 @@ protected:
 
     void SetUp() override
     {
-        if (!test_support::hasDisplay())
-            GTEST_SKIP() << "needs a display";
+        KXD_SKIP_WITHOUT_DISPLAY();
         SettingsArea::SetUp();
         // A corner away from where other tests open their windows.
         editor->setTopLeftPosition (660, 400);

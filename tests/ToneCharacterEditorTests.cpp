@@ -1,3 +1,4 @@
+#include "support/Display.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/QuietEditorTest.h"
@@ -159,6 +160,8 @@ TEST_F (ToneCharacterEditor, HysteresisSwitchIsOneNamedStepEachWayAndTheControls
 
 TEST_F (ToneCharacterEditor, BiasDragsKeepTheCurveBiasDotShownAndRecordOneStep)
 {
+    // The dot is placed when the curve display paints, which it does only in a window.
+    KXD_SKIP_WITHOUT_DISPLAY();
     auto* options = editor->getCharacterOptionsPanel();
     auto* dials = editor->getCharacterControlsPanel();
     auto* curves = editor->getTransferFunctionPanel();

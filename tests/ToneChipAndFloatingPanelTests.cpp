@@ -170,8 +170,7 @@ protected:
 
     void SetUp() override
     {
-        if (!test_support::hasDisplay())
-            GTEST_SKIP() << "needs a display: scripts/test.sh runs the tests under xvfb-run";
+        KXD_SKIP_WITHOUT_DISPLAY();
         playAudio = true;
         ToneChipEditor::SetUp();
         editor->setTopLeftPosition (600, 320);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Checks that need a real window (a peer on an X display). scripts/test.sh runs the tests under
-// xvfb-run; elsewhere, without DISPLAY, such checks skip with a message.
+// Checks that need a real window (a peer on an X display). scripts/test.sh runs the release and
+// AddressSanitizer tests under xvfb-run and the ThreadSanitizer tests without a display (CI time);
+// without DISPLAY such checks skip with a message.
 namespace test_support
 {
 bool hasDisplay();
@@ -34,5 +35,7 @@ private:
     {                                                                                                        \
         if (!test_support::hasDisplay())                                                                     \
             GTEST_SKIP()                                                                                     \
-                << "needs a display (DISPLAY is not set): scripts/test.sh runs the tests under xvfb-run";    \
+                << "needs a display (DISPLAY is not set): scripts/test.sh runs the release and "             \
+                   "AddressSanitizer tests under xvfb-run, and the ThreadSanitizer tests without a "         \
+                   "display to keep CI within its time";                                                     \
     } while (false)
