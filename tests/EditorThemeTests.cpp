@@ -212,6 +212,7 @@ TEST_F (EditorTheme, OkStoresTheSixKeysForTheNextEditor)
 // opened, for the other editors of the process and the next one.
 TEST_F (EditorTheme, ClosingTheEditorDuringAPreviewCancelsIt)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     openEditor();
     const auto before = kxd::theme_file::currentThemeValues();
     auto& overlay = openOverlay();
@@ -227,6 +228,7 @@ TEST_F (EditorTheme, ClosingTheEditorDuringAPreviewCancelsIt)
 // user is told they were not stored rather than finding the old ones in the next editor.
 TEST_F (EditorTheme, OkThatCannotStoreKeepsTheColoursAndSaysSo)
 {
+    KXD_SKIP_WITHOUT_DISPLAY();
     auto& editor = openEditor();
     const auto folder = ThemeFile::file().getParentDirectory();
     ASSERT_TRUE (folder.createDirectory());
