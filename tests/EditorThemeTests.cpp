@@ -253,6 +253,10 @@ TEST_F (EditorTheme, OkThatCannotStoreKeepsTheColoursAndSaysSo)
     // It keeps covering the editor when the host resizes it.
     editor.setSize (900, 700);
     EXPECT_EQ (error->getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (error->getBoxBounds().getCentre(), error->getLocalBounds().getCentre());
+    for (const float scale : { 1.0f, 2.0f })
+        test_support::saveImage (test_support::renderComponent (editor, scale),
+                                 "EditorTheme_save-failed-" + juce::String (scale, 0) + "x");
 }
 
 // Reset previews the defaults; Cancel after it keeps the stored theme, OK after it stores the

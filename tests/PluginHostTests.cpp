@@ -1,5 +1,6 @@
 #include "HeadlessPluginHost.h"
 #include "plugin/UntrustedValueTreeReader.h"
+#include "support/HostAudioThread.h"
 #include "support/MessagePump.h"
 #include "support/ScopedHome.h"
 
@@ -211,47 +212,22 @@ TEST_F (PluginThroughHost, ADeviceThreadKeepsPlayingWhileTheHostPreparesInTheOth
     ASSERT_NE (host, nullptr);
     host->prepare (48000.0, 512, false);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 }, notFinite { 0 };
-    std::atomic<float> peak { 0.0f };
-    std::thread device (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (2, 512);
-            for (int block = 0; running; ++block)
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                        buffer.setSample (ch, i, (float) (0.5 * std::sin (0.02 * (block * 512 + i))));
-                host->process (buffer);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                    {
-                        const auto v = buffer.getSample (ch, i);
-                        if (!std::isfinite (v))
-                            ++notFinite;
-                        else if (std::abs (v) > peak.load())
-                            peak = std::abs (v);
-                    }
-                ++blocks;
-            }
-        });
+    test_support::HostAudioThread device (*host, 48000.0, 512);
 
     for (int round = 0; round < 10; ++round)
     {
         host->prepare (48000.0, 512, true);
-        const auto seen = blocks.load();
-        EXPECT_TRUE (test_support::waitFor ([&] { return blocks.load() > seen + 4; }, 30000));
+        const auto seen = device.blocksPlayed();
+        EXPECT_TRUE (test_support::waitFor ([&] { return device.blocksPlayed() > seen + 4; }, 30000));
         host->prepare (48000.0, 512, false);
     }
     // Prepared for single precision again, the device's blocks sound.
-    peak = 0.0f;
-    const auto seen = blocks.load();
-    EXPECT_TRUE (test_support::waitFor ([&] { return blocks.load() > seen + 8; }, 30000));
-    running = false;
-    device.join();
-    EXPECT_EQ (notFinite.load(), 0);
-    EXPECT_GT (peak.load(), 0.01f);
+    device.resetPeak();
+    const auto seen = device.blocksPlayed();
+    EXPECT_TRUE (test_support::waitFor ([&] { return device.blocksPlayed() > seen + 8; }, 30000));
+    device.stop();
+    EXPECT_EQ (device.notFiniteSamples(), 0);
+    EXPECT_GT (device.peak(), 0.01f);
 }
 
 namespace

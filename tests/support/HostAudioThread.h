@@ -38,8 +38,10 @@ public:
 
     int blocksPlayed() const { return blocks.load(); }
     int notFiniteSamples() const { return notFinite.load(); }
-    // The loudest output sample so far: a plug-in that let nothing through would leave it at 0.
+    // The loudest output sample since the start or the last reset: a plug-in that let nothing
+    // through would leave it at 0.
     float peak() const { return loudest.load(); }
+    void resetPeak() { loudest = 0.0f; }
 
 private:
     void run()
