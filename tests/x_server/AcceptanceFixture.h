@@ -43,7 +43,13 @@ protected:
         editor->setUpdateCheckBaseUrl (service->getBaseUrl());
         ASSERT_TRUE (input.waitUntilViewable (*editor)) << "the editor's window did not show";
         undo().clearUndoHistory();
-        pictures = std::make_unique<test_support::StepPictures> (*editor, picturePrefix(), liveDisplays());
+        startPictures (picturePrefix());
+    }
+
+    // A new series of step pictures of the open editor under that name prefix.
+    void startPictures (const juce::String& prefix)
+    {
+        pictures = std::make_unique<test_support::StepPictures> (*editor, prefix, liveDisplays());
         pictures->onSettlingRound = [this] { input.wake(); };
     }
 

@@ -74,17 +74,15 @@ protected:
     {
         AcceptanceFixture::SetUp();
         if (!IsSkipped() && !HasFatalFailure())
-            startPictures();
+            startPicturesOf ("first");
     }
 
     // Named after the test and the editor, so that a reopened editor's pictures stand apart.
-    void startPictures (const juce::String& editorName = "first")
+    void startPicturesOf (const juce::String& editorName)
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        pictures = std::make_unique<test_support::StepPictures> (
-            *editor,
-            "acceptance-late-" + juce::String (test != nullptr ? test->name() : "test") + "-" + editorName,
-            liveDisplays());
+        startPictures ("acceptance-late-" + juce::String (test != nullptr ? test->name() : "test") + "-"
+                       + editorName);
     }
 
     // Takes the step's picture and fails the test where it changed outside `region`. The curve
@@ -206,7 +204,7 @@ protected:
         editor = &harness->createEditorIfNeeded();
         editor->setUpdateCheckBaseUrl (service->getBaseUrl());
         ASSERT_TRUE (input.waitUntilViewable (*editor));
-        startPictures ("reopened");
+        startPicturesOf ("reopened");
     }
 
     test_support::TempFolder outside { "kxd-acceptance-dropped" };
