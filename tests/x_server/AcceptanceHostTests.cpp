@@ -1,4 +1,5 @@
 #include "HeadlessPluginHost.h"
+#include "HostedEditorWaits.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "support/ComponentImages.h"
 #include "support/Display.h"
@@ -58,13 +59,7 @@ protected:
 
     bool reachesSize (int width, int height) const
     {
-        return test_support::pumpUntil (
-            [&]
-            {
-                const auto bounds = window->getEditorBounds();
-                return bounds.getWidth() == width && bounds.getHeight() == height;
-            },
-            10000);
+        return test_support::hostedEditorReachesSize (*window, width, height);
     }
 
     // A capture of the window once it is the size asked and the server shows the editor's own fill
@@ -89,19 +84,6 @@ protected:
         test_support::saveImage (window->capture(), "AcceptanceHost_" + step);
     }
 
-    // The plug-in's own chunk inside the host's state: a hosting framework keeps it base64-encoded
-    // under "IComponent".
-    static juce::MemoryBlock pluginChunkOf (const juce::MemoryBlock& hostState)
-    {
-        const auto xml =
-            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
-        juce::MemoryBlock chunk;
-        if (component != nullptr)
-            chunk.fromBase64Encoding (component->getAllSubText());
-        return chunk;
-    }
-
     // The lanes a chunk holds, as a fresh processor of this build restores them; -1 without one.
     static int lanesRestoredFrom (const juce::MemoryBlock& chunk)
     {
@@ -116,14 +98,14 @@ protected:
     // restores to `lanes` lanes. False, with what was last read, when it never does.
     ::testing::AssertionResult keyLeavesLanes (unsigned long key, bool control, bool shift, int lanes)
     {
-        const auto before = pluginChunkOf (host->getState());
+        const auto before = test_support::pluginChunkOf (host->getState());
         window->typeKey (key, control, shift);
         juce::MemoryBlock lastRead;
         int restored = -1;
         const auto reached = test_support::pumpUntil (
             [&]
             {
-                const auto chunk = pluginChunkOf (host->getState());
+                const auto chunk = test_support::pluginChunkOf (host->getState());
                 if (chunk == before || chunk == lastRead)
                     return false;
                 lastRead = chunk;
@@ -202,7 +184,7 @@ TEST_F (AcceptanceHost, TheHostedEditorKeepsItsSizeTakesKeysAndShowsTheThemedCur
     // The help line at the foot: a click there only gives the plug-in's window the keyboard focus.
     const auto blocksBeforeKeys = audio->blocksPlayed();
     window->click ({ 200, 688 });
-    ASSERT_EQ (lanesRestoredFrom (pluginChunkOf (host->getState())), 10);
+    ASSERT_EQ (lanesRestoredFrom (test_support::pluginChunkOf (host->getState())), 10);
     saveStep ("4_clicked");
 
     struct Key

@@ -1,4 +1,5 @@
 #include "HeadlessPluginHost.h"
+#include "HostedEditorWaits.h"
 #include "editing/CurveEditorController.h"
 #include "services/community/CommunityCatalogStore.h"
 #include "services/presets/PresetBrowserController.h"
@@ -66,13 +67,9 @@ protected:
         return opened;
     }
 
-    // Waits until the hosted editor has the size, as the host sees it.
     static bool reachesSize (const HostedEditorWindow& w, int width, int height)
     {
-        return test_support::pumpUntil (
-            [&]
-            { return w.getEditorBounds().getWidth() == width && w.getEditorBounds().getHeight() == height; },
-            10000);
+        return test_support::hostedEditorReachesSize (w, width, height);
     }
 
     // Waits until the server shows the colour at a point of the window; the capture it saw last.
@@ -157,12 +154,9 @@ protected:
     // added and undone leaves the counter one further on.
     static juce::String lanesOf (const juce::MemoryBlock& hostState)
     {
-        const auto xml =
-            juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
-        if (component == nullptr)
+        const auto chunk = test_support::pluginChunkOf (hostState);
+        if (chunk.isEmpty())
             return {};
-        const auto chunk = chunkOf (*component);
         juce::MemoryInputStream in (chunk, false);
         for (int i = 0; i < 4; ++i)
             if (auto tree = juce::ValueTree::readFromStream (in); tree.hasType ("LaneMixer"))
