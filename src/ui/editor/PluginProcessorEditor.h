@@ -153,6 +153,9 @@ public:
     static constexpr int maxHeight = 2000;
     static constexpr int unsetSize = 550; // a stored size of 0 or less
     static constexpr int refreshIntervalMs = 16;
+    // The range of host content scales the window follows; a scale outside it is clamped to it.
+    static constexpr float minHostScale = 0.25f;
+    static constexpr float maxHostScale = 4.0f;
 
     explicit PluginProcessorEditor (PluginAudioProcessor& processor);
     ~PluginProcessorEditor() override;
@@ -160,6 +163,10 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    // The host's content scale. One that is not a positive finite number is ignored and the last
+    // good scale kept: 0 or NaN would make the window's transform singular, so nothing of it could
+    // be painted or hit.
+    void setScaleFactor (float newScale) override;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     using juce::Component::keyPressed;

@@ -12,8 +12,10 @@
 #include "ui/kit/MultiLayerLogoButton.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
+
 #include "ui/presets/DeviceAuthOverlay.h"
 #include "ui/presets/ManageAccountOverlay.h"
+#include <cmath>
 
 namespace
 {
@@ -26,6 +28,13 @@ void placeIfPresent (juce::Component* component, juce::Rectangle<int> bounds)
         component->setBounds (bounds);
 }
 } // namespace
+
+void PluginProcessorEditor::setScaleFactor (float newScale)
+{
+    if (!std::isfinite (newScale) || newScale <= 0.0f)
+        return;
+    juce::AudioProcessorEditor::setScaleFactor (juce::jlimit (minHostScale, maxHostScale, newScale));
+}
 
 void PluginProcessorEditor::resized()
 {
