@@ -416,9 +416,10 @@ TEST (CommunityPresetEntry, TitlesAuthorsAndTagsAreBoundedAsTheyAreRead)
         entry->setProperty ("author", row.author);
         entry->setProperty ("tags", row.tags);
         const auto preset = Service::parseCommunityPreset (juce::var (entry.release()));
-        EXPECT_EQ (preset.title, row.keptTitle);
-        EXPECT_EQ (preset.author, row.keptAuthor);
-        EXPECT_EQ (preset.tags, row.keptTags);
+        // Compared without printing texts of 100,000 characters.
+        EXPECT_TRUE (preset.title == row.keptTitle) << preset.title.length() << " characters";
+        EXPECT_TRUE (preset.author == row.keptAuthor) << preset.author.length() << " characters";
+        EXPECT_TRUE (preset.tags == row.keptTags) << preset.tags.size() << " tags";
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F (EditorUpdateCheck, ShowsEachReplyAsItsOutcome)
     test_support::FakeXdgOpen opener;
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.body);
+        SCOPED_TRACE (row.body.substring (0, 200));
         scriptVersionReply (row.body);
         checkAndWait();
         auto* shown = dialog();

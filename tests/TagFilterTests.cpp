@@ -380,26 +380,34 @@ TEST_F (TagFilter, ALongListPaintsAndRepaintsOnlyTheRowsInView)
         asked.clear();
         test_support::saveImage (test_support::renderComponent (dropdown),
                                  "tag-dropdown-scrolled-" + juce::String (top));
-        EXPECT_EQ (asked, inView) << "scrolled to " << top;
+        EXPECT_TRUE (asked == inView) << "scrolled to " << top << ": " << asked.size() << " rows drawn from "
+                                      << asked[0] << ", " << inView.size() << " in view from " << inView[0];
     }
 
     viewport.setViewPosition (0, 0);
     const int w = content.getWidth();
-    const auto row = [w] (int i) { return juce::Rectangle<int> (0, 26 * i, w, 26); };
-    using Areas = std::vector<juce::Rectangle<int>>;
+    const auto row = [w] (int i) { return juce::Rectangle<int> (0, 26 * i, w, 26).toString(); };
+    using Areas = std::vector<juce::String>;
     test_support::MouseDriver mouse (content);
     test_support::RepaintCounter repaints (content);
     mouse.move ({ 40.0f, 26.0f * 2 + 5.0f });
-    EXPECT_EQ (repaints.areas(), Areas { row (2) }) << "entering a row";
+    const auto repainted = [&repaints]
+    {
+        Areas areas;
+        for (const auto& area : repaints.areas())
+            areas.push_back (area.toString());
+        return areas;
+    };
+    EXPECT_EQ (repainted(), Areas { row (2) }) << "entering a row";
     repaints.reset();
     mouse.move ({ 60.0f, 26.0f * 2 + 20.0f });
     EXPECT_EQ (repaints.count(), 0) << "moving within the row";
     mouse.move ({ 60.0f, 26.0f * 3 + 1.0f });
-    EXPECT_EQ (repaints.areas(), (Areas { row (2), row (3) })) << "to the next row";
+    EXPECT_EQ (repainted(), (Areas { row (2), row (3) })) << "to the next row";
     EXPECT_EQ (repaints.count(), 2);
     repaints.reset();
     mouse.exit();
-    EXPECT_EQ (repaints.areas(), Areas { row (3) }) << "leaving";
+    EXPECT_EQ (repainted(), Areas { row (3) }) << "leaving";
     EXPECT_EQ (repaints.count(), 1);
 }
 

@@ -192,11 +192,11 @@ TEST (UpdateReplyReading, RefusesAnOverlongVersionAndBoundsTheChangeLines)
     {
         SCOPED_TRACE (row.what);
         const auto read = readUpdateReply (row.reply);
-        EXPECT_EQ (read.latestVersion, row.latest);
+        EXPECT_TRUE (read.latestVersion == row.latest) << read.latestVersion.length() << " characters";
         EXPECT_EQ (read.changes.size(), row.changes);
         EXPECT_EQ (read.unlistedChanges, row.unlisted);
-        EXPECT_EQ (read.changes[0], row.firstChange);
-        EXPECT_EQ (read.changes[read.changes.size() - 1], row.firstChange) << "every line alike";
+        EXPECT_TRUE (read.changes[0] == row.firstChange) << read.changes[0].length() << " characters";
+        EXPECT_TRUE (read.changes[read.changes.size() - 1] == row.firstChange) << "every line alike";
     }
 }
 
