@@ -118,12 +118,17 @@ CommunityPreset parseCommunityPreset (const juce::var& value)
         return preset;
 
     preset.slug = textOf (value, "slug");
-    preset.title = textOf (value, "title");
+    preset.title = textOf (value, "title").substring (0, maxTitleLength);
     preset.description = textOf (value, "description");
     if (const auto* tags = value.getProperty ("tags", {}).getArray())
         for (const auto& tag : *tags)
-            preset.tags.add (tag.toString());
-    preset.author = textOf (value, "author");
+        {
+            if (preset.tags.size() == maxTagsPerPreset)
+                break;
+            if (auto text = tag.toString(); text.length() <= maxTagLength)
+                preset.tags.add (std::move (text));
+        }
+    preset.author = textOf (value, "author").substring (0, maxAuthorLength);
     preset.type = textOf (value, "type");
     // Read at full width: a 32-bit read would turn sizes above 2 GiB negative.
     preset.fileSize = static_cast<juce::int64> (value.getProperty ("fileSize", {}));
