@@ -352,8 +352,12 @@ TEST_F (PresetBarSave, AnExtensionAddedToATypedNameNeverReplacesAnotherPresetUna
         }
 
         for (const auto* name : c.existing)
+        {
             if (c.written == nullptr || juce::String (name) != c.written)
+            {
                 EXPECT_EQ (folder.getChildFile (name).loadFileAsString(), "old bytes") << name;
+            }
+        }
         if (c.written == nullptr)
         {
             EXPECT_TRUE (h.saved.empty());
