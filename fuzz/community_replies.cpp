@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
 
     const auto start = Service::parseDeviceStartReply (reply);
-    KXD_FUZZ_CHECK (start.intervalSeconds >= 2);
+    KXD_FUZZ_CHECK (start.intervalSeconds >= Service::DeviceAuthStartResult::minIntervalSeconds
+                    && start.intervalSeconds <= Service::DeviceAuthStartResult::maxIntervalSeconds);
     // Either a page the address rule allows, or the refusal with no code handed on.
     KXD_FUZZ_CHECK (start.error.isEmpty() || start.error == Service::invalidVerificationAddressError);
     KXD_FUZZ_CHECK (start.error.isNotEmpty()

@@ -74,6 +74,18 @@ int intOf (const juce::var& object, const char* key)
 {
     return static_cast<int> (object.getProperty (key, {}));
 }
+
+// Read at full width and limited before it becomes an int: any number the service sends (huge,
+// negative, fractional, or not a number) gives an interval the sign-in dialog's timer can hold.
+int pollIntervalOf (const juce::var& object)
+{
+    const auto seconds = static_cast<double> (object.getProperty ("intervalSeconds", {}));
+    if (!(seconds > DeviceAuthStartResult::minIntervalSeconds)) // NaN included
+        return DeviceAuthStartResult::minIntervalSeconds;
+    if (seconds >= DeviceAuthStartResult::maxIntervalSeconds)
+        return DeviceAuthStartResult::maxIntervalSeconds;
+    return static_cast<int> (seconds);
+}
 } // namespace
 
 juce::var parseJsonSafely (const juce::String& text)
@@ -204,7 +216,7 @@ DeviceAuthStartResult parseDeviceStartReply (const HttpResponse& response)
         result.userCode = textOf (json, "userCode");
         result.verificationUrl = textOf (json, "verificationUrl");
         result.expiresIn = intOf (json, "expiresIn");
-        result.intervalSeconds = std::max (2, intOf (json, "intervalSeconds"));
+        result.intervalSeconds = pollIntervalOf (json);
     }
     if (checkServiceAddress (result.verificationUrl).isNotEmpty())
     {

@@ -83,9 +83,10 @@ void PluginProcessorEditor::resized()
 void PluginProcessorEditor::layOutWholeEditorOverlays()
 {
     // Boxes over the whole editor: they keep covering it, centred, when the host resizes it.
-    const std::initializer_list<juce::Component*> overlays { errorOverlay.get(), deviceAuthOverlay.get(),
-                                                             accountOverlay.get(), updateOverlay.get(),
-                                                             themeOverlay.get() };
+    const std::initializer_list<juce::Component*> overlays {
+        errorOverlay.get(),  deviceAuthOverlay.get(), accountOverlay.get(),
+        updateOverlay.get(), themeOverlay.get(),      curvePresetReplaceQuestion.get()
+    };
     for (auto* overlay : overlays)
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
