@@ -27,6 +27,19 @@ void placeIfPresent (juce::Component* component, juce::Rectangle<int> bounds)
     if (component != nullptr)
         component->setBounds (bounds);
 }
+
+// Sets each present component's width, keeping its position and height; true when any changed.
+bool giveWidth (std::initializer_list<juce::Component*> components, int width)
+{
+    bool changed = false;
+    for (auto* component : components)
+        if (component != nullptr && component->getWidth() != width)
+        {
+            component->setSize (width, component->getHeight());
+            changed = true;
+        }
+    return changed;
+}
 } // namespace
 
 void PluginProcessorEditor::setScaleFactor (float newScale)
@@ -68,6 +81,10 @@ void PluginProcessorEditor::resized()
     if (glowSpillOverlay != nullptr)
         glowSpillOverlay->updateBounds();
     layOutMixerControlsPanel();
+    // The slot and tone chips line up as equals at the pre tone chip's built width.
+    if (settingsStrip != nullptr && chipWidth > 0
+        && giveWidth ({ slotChips[0], slotChips[1], preToneChip, postToneChip }, chipWidth))
+        settingsStrip->resized();
     layOutFloatingChipPanels();
     // Over the transfer-function panel, which takes the curve area.
     placeIfPresent (skiGameOverlay.get(), frame.curveArea);
