@@ -35,15 +35,20 @@ protected:
     float plain (const char* id) { return processor().getParameterTree().getRawParameterValue (id)->load(); }
 
     // Every parameter of the processor takes a new value before each block, set on a thread of its
-    // own as a host's audio thread does, and the block runs; what that thread did inside the
-    // parameter changes and the blocks is summed. The same values in the same order on every call.
-    RealtimeViolations automateOnAnAudioThread (int channels, int blocks)
+    // own as a host's audio thread does, and the block runs; what that thread did is summed, inside
+    // the parameter changes and inside the blocks apart. The same values in the same order on every
+    // call.
+    struct AudioThreadViolations
+    {
+        RealtimeViolations parameterChanges, blocks;
+    };
+    AudioThreadViolations automateOnAnAudioThread (int channels, int blocks)
     {
         std::vector<juce::AudioProcessorParameter*> parameters;
         for (auto* parameter : processor().getParameters())
             parameters.push_back (parameter);
 
-        RealtimeViolations seen;
+        AudioThreadViolations seen;
         std::thread audioThread (
             [&]
             {
@@ -55,12 +60,16 @@ protected:
                         for (int i = 0; i < EditorHarness::blockSize; ++i)
                             buffer.setSample (ch, i,
                                               0.5 * std::sin (0.03 * (block * EditorHarness::blockSize + i)));
+                    {
+                        test_support::RealtimeGuard guard;
+                        for (size_t i = 0; i < parameters.size(); ++i)
+                            parameters[i]->setValueNotifyingHost (
+                                (float) std::fmod (0.37 * (block + 1) + 0.113 * (double) i, 1.0));
+                        seen.parameterChanges += guard.counts();
+                    }
                     test_support::RealtimeGuard guard;
-                    for (size_t i = 0; i < parameters.size(); ++i)
-                        parameters[i]->setValueNotifyingHost (
-                            (float) std::fmod (0.37 * (block + 1) + 0.113 * (double) i, 1.0));
                     processor().processBlock (buffer, midi);
-                    seen += guard.counts();
+                    seen.blocks += guard.counts();
                 }
             });
         audioThread.join();
@@ -78,8 +87,9 @@ TEST_F (EditorAutomation, TheOpenWindowAddsNothingToTheAudioThreadsParameterChan
         SCOPED_TRACE (layout.name);
         ASSERT_TRUE (test_support::setHostChannelLayout (processor(), layout));
         processor().prepareToPlay (EditorHarness::sampleRate, EditorHarness::blockSize);
-        automateOnAnAudioThread (layout.bufferChannels, 3); // past the first blocks' fades
-
+        // Both runs start from the same values: those the lead-in leaves, past the first blocks' fades.
+        constexpr int leadIn = 3;
+        automateOnAnAudioThread (layout.bufferChannels, leadIn);
         const auto closed = automateOnAnAudioThread (layout.bufferChannels, blocks);
 
         // The window as a user leaves it: a slot focused, so that the depth rings are bound too.
@@ -87,17 +97,23 @@ TEST_F (EditorAutomation, TheOpenWindowAddsNothingToTheAudioThreadsParameterChan
         test_support::setParameter (processor(), "slot1_type", 1.0f);
         test_support::setParameter (processor(), "slot1_lfo_shape", 1.0f);
         editor.setEditFocus (0);
+        automateOnAnAudioThread (layout.bufferChannels, leadIn);
         test_support::pumpMessages (50);
 
         const auto open = automateOnAnAudioThread (layout.bufferChannels, blocks);
         harness.closeEditor();
 
-        EXPECT_EQ (open.allocations, closed.allocations)
-            << "closed: " << closed.describe() << "\nopen: " << open.describe();
-        EXPECT_EQ (open.frees, closed.frees);
-        EXPECT_EQ (open.locks, closed.locks);
-        EXPECT_EQ (open.waits, closed.waits);
-        EXPECT_EQ (open.io, closed.io);
+        // The framework's own lock around a parameter's listeners is taken either way.
+        const auto same = [] (const RealtimeViolations& a, const RealtimeViolations& b)
+        {
+            return a.allocations == b.allocations && a.frees == b.frees && a.locks == b.locks
+                   && a.waits == b.waits && a.io == b.io;
+        };
+        EXPECT_TRUE (same (open.parameterChanges, closed.parameterChanges))
+            << "window closed: " << closed.parameterChanges.describe()
+            << "\nwindow open: " << open.parameterChanges.describe();
+        EXPECT_TRUE (same (open.blocks, closed.blocks))
+            << "window closed: " << closed.blocks.describe() << "\nwindow open: " << open.blocks.describe();
     }
 }
 

@@ -148,7 +148,9 @@ TEST_F (EditorCloseDuringDrag, ClosingEndsTheHostGestureAndRecordsTheStepOfEachO
             drag.parameterId != nullptr ? plain (drag.parameterId) != before : laneSamples (0) != lane;
         EXPECT_TRUE (moved) << "the drag moved what it drags";
         if (drag.hostGesture)
+        {
             EXPECT_EQ (gestures->begins, 1);
+        }
         EXPECT_TRUE (processor().getUndoManager().getUndoDescriptions().isEmpty())
             << "nothing before release";
 
@@ -157,7 +159,9 @@ TEST_F (EditorCloseDuringDrag, ClosingEndsTheHostGestureAndRecordsTheStepOfEachO
             continue;
 
         if (gestures.has_value())
+        {
             EXPECT_EQ (gestures->ends, gestures->begins) << "every host gesture begun is ended";
+        }
         EXPECT_FALSE (controller().isEditInProgress());
         EXPECT_FALSE (controller().isStrokeActive());
         if (drag.step == nullptr)

@@ -70,6 +70,7 @@ PluginProcessorEditor::~PluginProcessorEditor()
 {
     stopTimer();
     removeMouseListener (&globalMouseDownListener);
+    endOpenGestures();
     // The processor outlives this window: nothing of it may call in once the first view is gone.
     unhookFromProcessor();
     releaseParameterBindings();
@@ -103,6 +104,16 @@ void PluginProcessorEditor::applyStoredSize()
 }
 
 //==============================================================================
+void PluginProcessorEditor::endOpenGestures()
+{
+    // A host may close the window in the middle of a drag: what the press began ends as its release
+    // would have ended it. The knobs' and boxes' drags end as their bindings go.
+    if (transferFunctionPanel != nullptr)
+        if (auto* coordinator = transferFunctionPanel->getToolCoordinator())
+            coordinator->finishOpenGestures();
+    endBiasDrag();
+}
+
 void PluginProcessorEditor::unhookFromProcessor()
 {
     processor.getTransferFunction().setVisualizerCallback ({});

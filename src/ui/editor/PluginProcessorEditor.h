@@ -233,6 +233,8 @@ public:
     {
         ApvtsParamDragListener (PluginProcessorEditor& owner, juce::String parameterIdToUse,
                                 juce::String undoLabelToUse);
+        // A drag still open records its step: the control can go before the mouse is released.
+        ~ApvtsParamDragListener() override;
 
         void sliderValueChanged (juce::Slider*) override { }
         // The slider is not used and may be null.
@@ -243,6 +245,7 @@ public:
         juce::String parameterId;
         juce::String undoLabel;
         float startValue = 0.0f; // normalised, at the start of the current drag
+        bool dragOpen = false;   // from a drag's start to its end
     };
 
     // The settings area's pieces; null until the settings area is built.
@@ -315,6 +318,7 @@ private:
     void applyStoredSize();
 
     // Teardown steps, in their order.
+    void endOpenGestures();
     void unhookFromProcessor();
     void releaseParameterBindings();
     void clearWidgetCallbacks();
@@ -360,6 +364,8 @@ private:
     void showSaveError (const juce::String& message);
     void layOutWholeEditorOverlays();
     void releaseMorphKnobBinding();
+    // The bias dot's release: ends the host gesture and records the step of a drag that moved it.
+    void endBiasDrag();
 
     juce::String findHoverTooltipText() const;
     bool isInsideAny (const juce::Component* clicked,
@@ -372,6 +378,9 @@ private:
 
     // The look-and-feel outlives every view that may use it.
     ui_core::ComboBoxPopupLookAndFeel popupLookAndFeel;
+    // Every parameter binding's link; it outlives them, and the timer delivers what host automation
+    // changed on other threads.
+    ui_panels::ParameterLinkSet parameterLinks;
     juce::AudioFormatManager formatManager;
 
     // The community client, its catalogue and the browsers' online sources. Declared before every
@@ -467,7 +476,7 @@ private:
 
     struct DialBinding
     {
-        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<ui_panels::SliderParameterLink> attachment;
         std::unique_ptr<ApvtsParamDragListener> dragListener;
     };
 
@@ -489,7 +498,7 @@ private:
 
     DialBinding biasKnobBinding, hysteresisWidthKnobBinding;
     std::array<DialBinding, ui_panels::character::boxCount> characterBoxBindings;
-    std::unique_ptr<juce::ParameterAttachment> hysteresisWidthListener, hysteresisEnabledListener;
+    std::unique_ptr<ui_panels::ParameterLink> hysteresisWidthListener, hysteresisEnabledListener;
 
     //==============================================================================
     // Modulator slots and the chips of the settings strip: building the chips into the strip,
@@ -517,7 +526,7 @@ private:
     void releaseModulatorBindings();
     void clearChipCallbacks();
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using SliderAttachment = ui_panels::SliderParameterLink;
     // One slot's options panel and every binding of its controls. The panel goes first so that the
     // bindings, which hold its controls, go before it.
     struct SlotBindings
@@ -525,15 +534,15 @@ private:
         std::unique_ptr<ui_panels::ModulatorSlotPanel> panel;
         std::unique_ptr<SliderAttachment> envGain, envAttack, envRelease;
         std::unique_ptr<ui_panels::InlineComboBoxAttachment> envInput;
-        std::unique_ptr<juce::ParameterAttachment> envInputListener;
+        std::unique_ptr<ui_panels::ParameterLink> envInputListener;
         std::unique_ptr<SliderAttachment> envHighPass;
         std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoShape;
         std::unique_ptr<SliderAttachment> lfoRate;
         std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoUnits;
-        std::unique_ptr<juce::ParameterAttachment> lfoUnitsListener;
+        std::unique_ptr<ui_panels::ParameterLink> lfoUnitsListener;
         std::unique_ptr<ui_panels::LfoDivFlavorAttachment> lfoDivFlavor;
         std::unique_ptr<SliderAttachment> lfoPhase;
-        std::unique_ptr<juce::ParameterAttachment> lfoShapeListener, typeListener;
+        std::unique_ptr<ui_panels::ParameterLink> lfoShapeListener, typeListener;
         // Envelope gain, rise, fall and high-pass, LFO rate and phase.
         std::array<std::unique_ptr<ApvtsParamDragListener>, 6> dragListeners;
     };
@@ -550,6 +559,7 @@ private:
     float morphDragStartValue = 0.0f;
     float biasDragStartValue = 0.0f;
     bool biasWasReset = false;
+    bool biasDragOpen = false;
     std::unique_ptr<kxd::HysteresisLoopVisualizer> hysteresisDisplay;
     bool hysteresisLoopShown = false;
     double hysteresisLastWidth = 0.0;
@@ -560,7 +570,7 @@ private:
     std::unique_ptr<Gui::FileChooserLauncher> curvePresetChooser;
     std::unique_ptr<ui_core::ErrorOverlayPanel> errorOverlay;
     ui_core::Rotary3DKnob* morphKnob = nullptr; // the lane mixer's
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> morphKnobAttachment;
+    std::unique_ptr<ui_panels::SliderParameterLink> morphKnobAttachment;
     std::unique_ptr<ApvtsParamDragListener> morphKnobDragListener;
 
     // Settings area: the logo, the chip strip, the options row, and the mixer read-out with its
@@ -592,7 +602,7 @@ private:
     std::unique_ptr<ui_core::TextButton> autoNormalizeButton; // likewise
     std::unique_ptr<ui_panels::MixerControlsPanel> mixerControlsPanel;
     std::array<ui_core::Rotary3DKnob*, 3> mixerKnobs {}; // input gain, output gain, mix; in the panel
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> mixerKnobAttachments;
+    std::array<std::unique_ptr<ui_panels::SliderParameterLink>, 3> mixerKnobAttachments;
     std::array<std::unique_ptr<ApvtsParamDragListener>, 3> mixerKnobDragListeners;
 
     // Edit focus, curve-display overlays and modulated displays: the tone response the post tone
@@ -670,7 +680,7 @@ private:
 
     struct DepthRingBinding
     {
-        std::unique_ptr<juce::SliderParameterAttachment> attachment;
+        std::unique_ptr<ui_panels::SliderParameterLink> attachment;
         std::unique_ptr<ApvtsParamDragListener> dragListener;
         ui_core::Rotary3DKnob* dial = nullptr; // the dial whose ring the listener is on
     };
