@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -289,6 +290,65 @@ TEST (ChoiceItemIds, MapToNormalisedValuesClampedAndAOneChoiceParameterToZero)
         EXPECT_EQ (ui_panels::normalisedValueOfItemId (parameter, c.itemId), c.expected)
             << c.choices << " choices, item " << c.itemId;
     }
+}
+
+// The framework's range of a one-choice parameter has no length, so its own conversion to 0..1
+// divides by zero: what reaches the host must still be the first choice, 0.
+TEST (ChoiceItemIds, APickOnAOneChoiceParameterSendsTheHostZeroWhateverTheId)
+{
+    struct OneChoiceProcessor : juce::AudioProcessor
+    {
+        OneChoiceProcessor()
+        {
+            addParameter (only = new juce::AudioParameterChoice ({ "only", 1 }, "Only", { "Only" }, 0));
+        }
+        const juce::String getName() const override { return "one choice"; }
+        void prepareToPlay (double, int) override { }
+        void releaseResources() override { }
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { }
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override { }
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override { }
+        void getStateInformation (juce::MemoryBlock&) override { }
+        void setStateInformation (const void*, int) override { }
+        juce::AudioParameterChoice* only = nullptr;
+    };
+    // What a host hears: every value set and every gesture.
+    struct HostRecord : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float value) override
+        {
+            values.push_back (value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
+        std::vector<float> values;
+        int begun = 0, ended = 0;
+    };
+
+    OneChoiceProcessor processor;
+    HostRecord host;
+    processor.addListener (&host);
+    juce::ParameterAttachment attachment (
+        *processor.only, [] (float) {}, nullptr);
+    for (const auto itemId : { 1, 2, 0, -3, 40 })
+    {
+        SCOPED_TRACE (itemId);
+        host.values.clear();
+        ui_panels::setChoiceParameterFromItemId (attachment, *processor.only, itemId);
+        EXPECT_EQ (host.values, std::vector<float> { 0.0f });
+        EXPECT_EQ (host.begun, host.ended) << "a gesture was left open";
+        EXPECT_EQ (processor.only->getIndex(), 0);
+    }
+    processor.removeListener (&host);
 }
 
 //==============================================================================

@@ -37,7 +37,8 @@ PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     , signalRange (p.getSignalRange())
     , controller (&p.getController())
 {
-    formatManager.registerBasicFormats();
+    impulseResponseCurveReader.onCurveRead = [this] (const KXD::IR::CurveDb& curve)
+    { showImpulseResponseCurve (curve); };
     // paint fills every pixel, so nothing behind the editor needs painting first.
     setOpaque (true);
 

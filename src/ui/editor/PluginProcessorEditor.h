@@ -21,6 +21,7 @@
 // Preset browsers, file drop and the impulse-response pill box.
 #include "ui/editor/ir/IRPresetPillbox.h"
 #include "ui/editor/ir/ImpulseResponseCurve.h"
+#include "ui/editor/ir/ImpulseResponseCurveReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -372,7 +373,6 @@ private:
 
     // The look-and-feel outlives every view that may use it.
     ui_core::ComboBoxPopupLookAndFeel popupLookAndFeel;
-    juce::AudioFormatManager formatManager;
 
     // The community client, its catalogue and the browsers' online sources. Declared before every
     // browser controller that holds them, so that they go after those controllers.
@@ -770,7 +770,9 @@ public:
     void setImpulseResponseChooser (std::unique_ptr<Gui::FileChooserLauncher> chooser);
     const KXD::IR::CurveDb& getImpulseResponseCurveDb() const noexcept { return impulseResponseCurveDb; }
     // Recomputes the response curve from an impulse-response file over the post tone stage's
-    // display frequencies; flat 0 dB when the file cannot be read or the stage is missing.
+    // display frequencies; flat 0 dB when the file cannot be read or the stage is missing. The file
+    // is read on a thread of its own: the curve arrives later, as a posted call, and the tone
+    // response is drawn again with it.
     void updateImpulseResponseCurve (const juce::File& file);
     void stepFactoryImpulseResponse (int step);
     void refreshImpulseResponseLabel();
@@ -827,8 +829,10 @@ private:
 
     std::unique_ptr<KXD::IR::IRPresetPillbox> irPillbox;
     std::unique_ptr<Gui::FileChooserLauncher> irFileChooser;
+    void showImpulseResponseCurve (const KXD::IR::CurveDb& curve);
+
     KXD::IR::CurveDb impulseResponseCurveDb {};
-    KXD::IR::ImpulseResponseAnalyser impulseResponseAnalyser;
+    KXD::IR::ImpulseResponseCurveReader impulseResponseCurveReader;
 
     // Theme customisation and the logo menu.
 public:

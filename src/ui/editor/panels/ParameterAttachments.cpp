@@ -73,6 +73,18 @@ void setChoiceParameterFromItemId (juce::ParameterAttachment& attachment,
     const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter);
     if (choice == nullptr)
         return;
+    // The range of a single choice has no length: the attachment's normalising of a value in it
+    // divides zero by zero and would hand the host a NaN. Its one choice is normalised 0 (the
+    // framework's own reading of such a parameter is NaN, so that is no reason to skip the set).
+    if (choice->choices.size() < 2)
+    {
+        if (parameter.getValue() == 0.0f)
+            return;
+        attachment.beginGesture();
+        parameter.setValueNotifyingHost (0.0f);
+        attachment.endGesture();
+        return;
+    }
     const auto value = parameter.convertFrom0to1 (normalisedValueOfItemId (*choice, itemId));
     attachment.setValueAsCompleteGesture (parameter.getNormalisableRange().snapToLegalValue (value));
 }
