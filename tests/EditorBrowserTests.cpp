@@ -285,7 +285,7 @@ TEST_F (EditorBrowsers, TheFullPatchBrowserOverAnOpenLaneBrowserTakesOverAtOnce)
     EXPECT_EQ (curvePanel().getToolRowHeight(), toolRow);
 }
 
-TEST_F (EditorBrowsers, CustomFoldersStoredOnceAndAddedAtEveryOpeningListEachFileOnce)
+TEST_F (EditorBrowsers, StoredCustomFoldersJoinTheLibrariesOnceHoweverOftenTheEditorOpens)
 {
     const test_support::TempFolder extra ("kxd-scan-folder");
     const auto patch = extra.folder.getChildFile ("Extra.kxdpreset");
@@ -299,11 +299,21 @@ TEST_F (EditorBrowsers, CustomFoldersStoredOnceAndAddedAtEveryOpeningListEachFil
     ASSERT_TRUE (
         Service::addCustomScanPath (Service::PresetType::TransferFunction, extra.folder.getFullPathName()));
 
-    // Each opening of the editor appends the stored folders to the managers again.
-    editorOnPresetTool();
-    harness.closeEditor();
-    editorOnPresetTool();
-    ASSERT_EQ (processor().getPluginPresetManager().extraScanFolders.size(), 2u);
+    // Every scan walks every listed folder: one listed again at each opening would make rescans
+    // slower with every opening of the session.
+    for (int opening = 0; opening < 5; ++opening)
+    {
+        harness.closeEditor();
+        editorOnPresetTool();
+    }
+    for (auto* manager :
+         { &processor().getPluginPresetManager(), &processor().getTransferFunctionPresetManager() })
+    {
+        juce::StringArray listed;
+        for (const auto& folder : manager->extraScanFolders)
+            listed.add (folder.getFullPathName());
+        EXPECT_EQ (listed.joinIntoString ("\n"), extra.folder.getFullPathName());
+    }
 
     const auto timesListed = [] (const Service::PresetBrowserController& browser, const juce::File& file)
     {

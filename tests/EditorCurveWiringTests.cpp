@@ -5,6 +5,7 @@
 #include "support/DefaultTheme.h"
 #include "support/Display.h"
 #include "support/EditorHarness.h"
+#include "support/HostGestures.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/RepaintCounter.h"
@@ -28,42 +29,10 @@
 namespace
 {
 using test_support::EditorHarness;
+using test_support::HostGestures;
 using GridStrength = transfer_function_editor::TransferFunctionPanel::GridStrength;
 
 constexpr double approach = 0.1536;
-
-// Counts the host gestures and the values a host sees for one parameter.
-class HostGestures : public juce::AudioProcessorListener
-{
-public:
-    HostGestures (PluginAudioProcessor& p, const char* parameterId)
-        : processor (p)
-        , index (p.getParameterTree().getParameter (parameterId)->getParameterIndex())
-    {
-        processor.addListener (this);
-    }
-    ~HostGestures() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override
-    {
-        changes += i == index;
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override
-    {
-        begins += i == index;
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override
-    {
-        ends += i == index;
-    }
-
-    int begins = 0, ends = 0, changes = 0;
-
-private:
-    PluginAudioProcessor& processor;
-    int index;
-};
 
 class EditorCurveWiring : public test_support::DefaultThemeTest
 {

@@ -1,9 +1,11 @@
 #include "services/presets/BrowserItem.h"
 #include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetManager.h"
+#include "support/BoundedCall.h"
 #include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
+#include "support/Fifo.h"
 #include "support/MessagePump.h"
 #include "support/PresetProcessorFixture.h"
 #include "support/TempFolder.h"
@@ -189,6 +191,34 @@ TEST_F (EditorFileDrop, ASparseHugeFileIsSkippedUnread)
     drop ({ huge.getFullPathName() });
     EXPECT_FALSE (patches().getUserFolder().getChildFile ("Huge.kxdpreset").exists());
     EXPECT_FALSE (processor().getUndoManager().canUndo());
+}
+
+// A FIFO (as a device or a file on a hung network mount) named like a preset never answers a
+// reader that waits for it: the drop skips it at once, and the regular file dropped with it loads.
+TEST_F (EditorFileDrop, APresetNamedFifoIsSkippedWithoutWaiting)
+{
+    const auto curveFifo = test_support::makeFifo (outside.folder.getChildFile ("Pipe.tfunc"));
+    const auto patchFifo = test_support::makeFifo (outside.folder.getChildFile ("Pipe.kxdpreset"));
+    ASSERT_NE (curveFifo, juce::File()) << "no FIFO could be made here";
+    ASSERT_NE (patchFifo, juce::File()) << "no FIFO could be made here";
+    const juce::StringArray paths { curveFifo.getFullPathName(), curveA.getFullPathName(),
+                                    patchFifo.getFullPathName() };
+    ASSERT_TRUE (editor().isInterestedInFileDrag (paths));
+
+    // Dropped as the window would, on a thread the test can give up on.
+    auto& target = editor();
+    EXPECT_TRUE (test_support::returnsWithin (
+        std::chrono::seconds (60), [&target, paths] { target.filesDropped (paths, 10, 10); },
+        [curveFifo, patchFifo]
+        {
+            test_support::releaseReaderOf (curveFifo);
+            test_support::releaseReaderOf (patchFifo);
+        }))
+        << "the drop waited for a FIFO";
+    EXPECT_EQ (processor().getUndoManager().getUndoDescriptions(),
+               juce::StringArray { "Load Transfer Function: A" })
+        << "only the regular curve file loads";
+    EXPECT_FALSE (patches().getUserFolder().getChildFile ("Pipe.kxdpreset").exists());
 }
 
 //==============================================================================

@@ -197,10 +197,12 @@ TEST_F (EditorFocus, ImpulseResponseToneBlendsTheFilesCurveByTheMix)
     set ("tonePreIRMix", 1.0f);
     editor->timerCallback();
 
+    // The file is read on the editor's reading thread; its curve redraws the response on arrival.
     const auto& table = editor->getImpulseResponseCurveDb();
     const auto& db = postStage().getMagnitudes();
+    ASSERT_TRUE (test_support::pumpUntil ([&db] { return db.back() < -6.0; }, 30000))
+        << "the file's fall towards Nyquist is missing";
     EXPECT_NEAR (db.front(), 0.0, 0.1);
-    EXPECT_LT (db.back(), -6.0) << "the file's fall towards Nyquist is missing";
     for (size_t i = 0; i < db.size(); ++i)
         ASSERT_NEAR (db[i], table[i], 1.0e-9) << "point " << i;
 
@@ -216,14 +218,15 @@ TEST_F (EditorFocus, ImpulseResponseToneBlendsTheFilesCurveByTheMix)
     EXPECT_EQ (postStage().getResponseCounter(), counter);
     ASSERT_TRUE (processor().loadImpulseResponseFile (click));
     editor->timerCallback();
-    EXPECT_EQ (postStage().getResponseCounter(), counter + 1);
-    EXPECT_NEAR (db.back(), 0.0, 0.01) << "a single click is flat";
+    EXPECT_TRUE (test_support::pumpUntil ([&db] { return std::abs (db.back()) < 0.01; }, 30000))
+        << "a single click is flat";
+    EXPECT_GT (postStage().getResponseCounter(), counter);
 
     // Without a file the response is flat at any mix.
     set ("tonePreIRMix", 1.0f);
     ASSERT_TRUE (processor().loadImpulseResponseFile (twoTap));
     editor->timerCallback();
-    ASSERT_LT (db.back(), -6.0);
+    ASSERT_TRUE (test_support::pumpUntil ([&db] { return db.back() < -6.0; }, 30000));
     ASSERT_TRUE (processor().loadImpulseResponseFile (juce::File()));
     editor->timerCallback();
     for (size_t i = 0; i < db.size(); i += 97)

@@ -1,7 +1,10 @@
 #include "dsp/pipeline/ToneStage.h"
+#include "support/BoundedCall.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
+#include "support/Fifo.h"
 #include "support/MessagePump.h"
+#include "support/ProcessorDriver.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"
 #include "support/WavFiles.h"
@@ -12,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
+#include <thread>
 #include <vector>
 
 // The impulse-response pill box as the editor wires it (choosing, stepping through the factory
@@ -169,6 +175,99 @@ TEST_F (EditorImpulseResponse, TheNameOpensAChooserForWavFilesAndLoadsTheAnswer)
     EXPECT_EQ (shownName(), "Chosen");
 }
 
+// A two-tap average as a stereo file (left holds the first tap, right the second, so only their
+// mean is an average): its curve falls towards Nyquist.
+juce::File writeAverageWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
+    juce::AudioBuffer<float> buffer (2, 8);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 1, 1.0f);
+    EXPECT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, 8));
+    return file;
+}
+
+// A project's state whose impulse response is the file, as a host stores it.
+juce::MemoryBlock stateNaming (const juce::File& file)
+{
+    // An instance that was never prepared only records the path.
+    PluginAudioProcessor source;
+    EXPECT_TRUE (source.loadImpulseResponseFile (file));
+    test_support::setParameter (source, "tonePreType", 10.0f);
+    juce::MemoryBlock chunk;
+    source.getStateInformation (chunk);
+    return chunk;
+}
+
+bool isFlat (const KXD::IR::CurveDb& curve)
+{
+    return std::all_of (curve.begin(), curve.end(), [] (double value) { return value == 0.0; });
+}
+
+// A restored impulse-response path may name a FIFO, a device or a file on a hung network mount,
+// whose opening never returns: with the tone stage on Impulse Response the window still ticks, the
+// curve of such a path is flat, and a regular file loaded next brings its own curve.
+TEST_F (EditorImpulseResponse, APathThatWouldBlockNeverHoldsTheWindowsTick)
+{
+    const auto average = writeAverageWav (userFolder.folder.getChildFile ("Average.wav"));
+    const auto fifo = test_support::makeFifo (userFolder.folder.getChildFile ("Pipe.wav"));
+    ASSERT_NE (fifo, juce::File()) << "no FIFO could be made here";
+    const auto blockingState = stateNaming (fifo);
+    auto& window = editor();
+    const auto curveOfWindow = [&window] { return window.getImpulseResponseCurveDb(); };
+
+    test_support::setParameter (processor(), "tonePreType", 10.0f);
+    load (average);
+    window.timerCallback();
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return !isFlat (curveOfWindow()); }, 30000))
+        << "the regular file's curve never came";
+
+    processor().setStateInformation (blockingState.getData(), (int) blockingState.getSize());
+    ASSERT_EQ (processor().getImpulseResponseFile(), fifo);
+    EXPECT_TRUE (test_support::returnsWithin (
+        std::chrono::seconds (30), [&window] { window.timerCallback(); },
+        [fifo] { test_support::releaseReaderOf (fifo); }))
+        << "the tick waited for the FIFO";
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return isFlat (curveOfWindow()); }, 30000))
+        << "a path that cannot be read keeps the previous file's curve";
+
+    load (average);
+    window.timerCallback();
+    EXPECT_TRUE (test_support::pumpUntil ([&] { return !isFlat (curveOfWindow()); }, 30000))
+        << "the regular file loaded after it brings no curve";
+}
+
+// A host may restore a project on a thread of its own while the window is open: the window's tick
+// and its label read the impulse-response path the restore writes.
+TEST_F (EditorImpulseResponse, RestoresOnAHostThreadWhileTheWindowTicksEndOnTheLastPath)
+{
+    const juce::File files[] = { writeAverageWav (userFolder.folder.getChildFile ("Left.wav")),
+                                 writeAverageWav (userFolder.folder.getChildFile ("Right.wav")) };
+    const juce::MemoryBlock states[] = { stateNaming (files[0]), stateNaming (files[1]) };
+    auto& window = editor();
+
+    std::atomic<bool> restoring { true };
+    std::thread host (
+        [this, &states, &restoring]
+        {
+            for (int i = 0; i < 300; ++i)
+                processor().setStateInformation (states[i % 2].getData(), (int) states[i % 2].getSize());
+            restoring = false;
+        });
+    while (restoring)
+    {
+        window.timerCallback();
+        test_support::pumpMessages (1);
+    }
+    host.join();
+
+    EXPECT_EQ (processor().getImpulseResponseFile(), files[1]);
+    EXPECT_TRUE (test_support::pumpUntil ([this] { return shownName() == "Right"; }, 30000));
+}
+
 using IRPresetPillboxLayout = test_support::DefaultThemeTest;
 
 TEST_F (IRPresetPillboxLayout, ThirtyPixelsHighGiveTwelvePixelArrowsAndATwentySixPixelName)
@@ -293,29 +392,20 @@ TEST (ImpulseResponseCurve, NoSamplesNoRateOrNoFrequenciesGiveAFlatCurve)
 TEST_F (EditorImpulseResponse, TheEditorsCurveFollowsTheFileAndIsFlatForOneItCannotRead)
 {
     // A two-tap average written as a file, so that the file path is what shapes the curve.
-    const auto file = userFolder.folder.getChildFile ("Average.wav");
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
-        juce::AudioBuffer<float> buffer (2, 8);
-        buffer.clear();
-        // Left holds the first tap and right the second, so only their mean is an average.
-        buffer.setSample (0, 0, 1.0f);
-        buffer.setSample (1, 1, 1.0f);
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, 8));
-    }
+    const auto file = writeAverageWav (userFolder.folder.getChildFile ("Average.wav"));
+    const auto& curve = editor().getImpulseResponseCurveDb();
     editor().updateImpulseResponseCurve (file);
-    EXPECT_LT (editor().getImpulseResponseCurveDb().back(), -10.0);
+    EXPECT_TRUE (test_support::pumpUntil ([&curve] { return curve.back() < -10.0; }, 30000));
 
     const auto garbage = userFolder.folder.getChildFile ("Broken.wav");
     ASSERT_TRUE (garbage.replaceWithText ("RIFF but not really"));
     for (const auto& unreadable : { garbage, userFolder.folder.getChildFile ("Missing.wav"), juce::File() })
     {
+        SCOPED_TRACE (unreadable.getFullPathName());
         editor().updateImpulseResponseCurve (file);
+        ASSERT_TRUE (test_support::pumpUntil ([&curve] { return !isFlat (curve); }, 30000));
         editor().updateImpulseResponseCurve (unreadable);
-        for (const auto value : editor().getImpulseResponseCurveDb())
-            ASSERT_EQ (value, 0.0) << unreadable.getFullPathName();
+        EXPECT_TRUE (test_support::pumpUntil ([&curve] { return isFlat (curve); }, 30000));
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "dsp/pipeline/ToneStage.h"
 #include "plugin/PluginAudioProcessor.h"
 #include "support/BoundedCall.h"
+#include "support/Fifo.h"
 #include "support/MessagePump.h"
 #include "support/ScopedHome.h"
 
@@ -8,15 +9,14 @@
 
 #include <cmath>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using dsp_core::audio_pipeline::ToneStage;
 using dsp_core::audio_pipeline::ToneType;
 
 namespace
 {
+using test_support::makeFifo;
+using test_support::releaseReaderOf;
+
 // A room-like response (a decaying tail), so that the convolved sound differs plainly from the dry.
 juce::File writeRoomWav (const juce::File& file)
 {
@@ -29,20 +29,6 @@ juce::File writeRoomWav (const juce::File& file)
         wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
     writer->writeFromAudioSampleBuffer (response, 0, response.getNumSamples());
     return file;
-}
-
-juce::File makeFifo (const juce::File& file)
-{
-    file.getParentDirectory().createDirectory();
-    return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0 ? file : juce::File();
-}
-
-// Lets a reader blocked in opening the FIFO go on: a writer that opens and closes the other end.
-void releaseReaderOf (const juce::File& fifo)
-{
-    const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0)
-        ::close (fd);
 }
 
 juce::MemoryBlock stateWithResponse (const juce::File& file)

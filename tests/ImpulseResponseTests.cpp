@@ -1,6 +1,7 @@
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
 #include "dsp/pipeline/ToneStage.h"
 #include "support/BoundedCall.h"
+#include "support/Fifo.h"
 #include "support/MessagePump.h"
 #include "support/RealtimeGuard.h"
 #include "support/TempFolder.h"
@@ -181,11 +182,7 @@ TEST (ImpulseResponseStrategy, OnlyRegularFilesAreRead)
     const auto linked = temp.file ("linked.wav");
     ASSERT_EQ (::symlink (good.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
 
-    const auto releaseFifo = [fifo]
-    {
-        if (const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
-            ::close (fd);
-    };
+    const auto releaseFifo = [fifo] { test_support::releaseReaderOf (fifo); };
     auto ir = std::make_shared<ImpulseResponseStrategy>();
     ir->prepareToPlay (48000, 512, 2);
     for (const auto& bad : { fifo, device, folder })

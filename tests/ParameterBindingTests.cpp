@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -22,6 +23,9 @@ class ParameterBinding : public test_support::QuietEditorTest
 {
 protected:
     int steps() { return undoNames().size(); }
+
+    // Outlives every binding of a test; the tests deliver the host's changes as the editor's timer does.
+    ui_panels::ParameterLinkSet links;
 };
 
 // Counts what a number box reports of its drags.
@@ -41,7 +45,7 @@ protected:
     {
         ParameterBinding::SetUp();
         knob.setSize (64, 64);
-        attachment = ui_panels::makeSliderAttachment (tree(), "inputGain", knob);
+        attachment = ui_panels::makeSliderAttachment (tree(), "inputGain", knob, links);
         listenerStore = std::make_unique<DragListener> (*editor, "inputGain", "Adjust Input Gain");
         knob.addListener (&listener());
     }
@@ -53,7 +57,7 @@ protected:
     }
 
     ui_core::Rotary3DKnob knob;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<ui_panels::SliderParameterLink> attachment;
     // Made in SetUp, once the editor exists.
     std::unique_ptr<DragListener> listenerStore;
     DragListener& listener() { return *listenerStore; }
@@ -110,14 +114,48 @@ TEST_F (KnobDragUndo, AutomationMovesTheKnobWithoutAStep)
 {
     std::thread host ([this] { test_support::setParameter (processor(), "inputGain", -12.0f); });
     host.join();
-    EXPECT_TRUE (test_support::pumpUntil ([this] { return knob.getValue() == -12.0; }));
+    test_support::pumpMessages (50);
+    EXPECT_EQ (knob.getValue(), 0.0) << "the host's thread posted nothing; the owner's timer delivers";
+    links.deliverPendingChanges();
+    EXPECT_EQ (knob.getValue(), -12.0);
     EXPECT_EQ (steps(), 0);
+}
+
+TEST_F (ParameterBinding, ADeliveryThatRebindsSkipsTheLinksItDestroyed)
+{
+    // Host automation of a type parameter rebinds other controls on delivery: a link destroyed by an
+    // earlier delivery must not be delivered to.
+    std::vector<float> delivered;
+    std::unique_ptr<ui_panels::ParameterLink> output;
+    ui_panels::ParameterLink input (
+        *tree().getParameter ("inputGain"),
+        [&] (float value)
+        {
+            delivered.push_back (value);
+            output.reset();
+        },
+        links);
+    output = std::make_unique<ui_panels::ParameterLink> (
+        *tree().getParameter ("outputGain"), [&] (float value) { delivered.push_back (value); }, links);
+
+    std::thread host (
+        [this]
+        {
+            test_support::setParameter (processor(), "inputGain", 3.0f);
+            test_support::setParameter (processor(), "outputGain", -3.0f);
+        });
+    host.join();
+    links.deliverPendingChanges();
+    ASSERT_EQ (delivered.size(), 1u) << "the output link went before its turn";
+    EXPECT_NEAR (delivered[0], 3.0f, 1e-4f);
+    links.deliverPendingChanges();
+    EXPECT_EQ (delivered.size(), 1u) << "each change is delivered once";
 }
 
 TEST_F (ParameterBinding, AnUnknownParameterBindsNothingAndItsDragsRecordNothing)
 {
     ui_core::Rotary3DKnob knob;
-    EXPECT_EQ (ui_panels::makeSliderAttachment (tree(), "noSuchParameter", knob), nullptr);
+    EXPECT_EQ (ui_panels::makeSliderAttachment (tree(), "noSuchParameter", knob, links), nullptr);
     DragListener listener (*editor, "noSuchParameter", "Nothing");
     listener.sliderDragStarted (nullptr);
     listener.sliderDragEnded (nullptr);
@@ -133,12 +171,12 @@ protected:
         ParameterBinding::SetUp();
         box.setSize (80, 40);
         box.valueFormatter = ui_panels::formatEnvelopeTime;
-        attachment = ui_panels::makeSliderAttachment (tree(), "slot1_env_attack", box);
+        attachment = ui_panels::makeSliderAttachment (tree(), "slot1_env_attack", box, links);
         listener = std::make_unique<DragListener> (*editor, "slot1_env_attack", "Adjust Rise");
     }
 
     ui_core::NumberBox box { "Rise" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<ui_panels::SliderParameterLink> attachment;
     std::unique_ptr<DragListener> listener;
     const juce::Point<float> start { 40.0f, 20.0f };
 };
@@ -199,7 +237,7 @@ TEST_F (ParameterBinding, AttachedNumberBoxesKeepTheirOwnValueTexts)
     {
         ui_core::NumberBox box ("box");
         box.valueFormatter = c.format;
-        auto attachment = ui_panels::makeSliderAttachment (tree(), c.id, box);
+        auto attachment = ui_panels::makeSliderAttachment (tree(), c.id, box, links);
         ASSERT_NE (attachment, nullptr) << c.id;
         test_support::setParameter (processor(), c.id, c.value);
         EXPECT_EQ (box.getValueText(), c.expected) << c.id << " at " << c.value;
@@ -215,7 +253,8 @@ protected:
         ParameterBinding::SetUp();
         for (auto [id, text] : { std::pair { 1, "Off" }, { 2, "Main" }, { 3, "Sidechain" } })
             box.addItem (text, id);
-        attachment = std::make_unique<ui_panels::InlineComboBoxAttachment> (tree(), "slot1_env_input", box);
+        attachment =
+            std::make_unique<ui_panels::InlineComboBoxAttachment> (tree(), "slot1_env_input", box, links);
         attachment->onUserChange = [this] (float before, float after)
         {
             ++userChanges;
@@ -258,7 +297,8 @@ TEST_F (ComboAttachment, AutomationFromAnotherThreadMovesTheBoxWithoutAUserChang
 {
     std::thread host ([this] { test_support::setParameter (processor(), "slot1_env_input", 1.0f); });
     host.join();
-    EXPECT_TRUE (test_support::pumpUntil ([this] { return box.getSelectedId() == 2; }));
+    links.deliverPendingChanges();
+    EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (userChanges, 0);
     EXPECT_EQ (steps(), 0);
 }
@@ -291,12 +331,72 @@ TEST (ChoiceItemIds, MapToNormalisedValuesClampedAndAOneChoiceParameterToZero)
     }
 }
 
+// The framework's range of a one-choice parameter has no length, so its own conversion to 0..1
+// divides by zero: what reaches the host must still be the first choice, 0.
+TEST (ChoiceItemIds, APickOnAOneChoiceParameterSendsTheHostZeroWhateverTheId)
+{
+    struct OneChoiceProcessor : juce::AudioProcessor
+    {
+        OneChoiceProcessor()
+        {
+            addParameter (only = new juce::AudioParameterChoice ({ "only", 1 }, "Only", { "Only" }, 0));
+        }
+        const juce::String getName() const override { return "one choice"; }
+        void prepareToPlay (double, int) override { }
+        void releaseResources() override { }
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { }
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override { }
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override { }
+        void getStateInformation (juce::MemoryBlock&) override { }
+        void setStateInformation (const void*, int) override { }
+        juce::AudioParameterChoice* only = nullptr;
+    };
+    // What a host hears: every value set and every gesture.
+    struct HostRecord : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float value) override
+        {
+            values.push_back (value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
+        std::vector<float> values;
+        int begun = 0, ended = 0;
+    };
+
+    OneChoiceProcessor processor;
+    HostRecord host;
+    processor.addListener (&host);
+    ui_panels::ParameterLinkSet linkSet;
+    ui_panels::ParameterLink attachment (
+        *processor.only, [] (float) {}, linkSet);
+    for (const auto itemId : { 1, 2, 0, -3, 40 })
+    {
+        SCOPED_TRACE (itemId);
+        host.values.clear();
+        ui_panels::setChoiceParameterFromItemId (attachment, *processor.only, itemId);
+        EXPECT_EQ (host.values, std::vector<float> { 0.0f });
+        EXPECT_EQ (host.begun, host.ended) << "a gesture was left open";
+        EXPECT_EQ (processor.only->getIndex(), 0);
+    }
+    processor.removeListener (&host);
+}
+
 //==============================================================================
 TEST_F (ParameterBinding, TheDivisionAndFlavourSelectorBindsBothParameters)
 {
     ui_components::LfoDivFlavorCombo selector ("Div");
     test_support::setParameter (processor(), "slot1_lfo_flavor", 2.0f);
-    ui_panels::LfoDivFlavorAttachment binding (tree(), "slot1_lfo_div", "slot1_lfo_flavor", selector);
+    ui_panels::LfoDivFlavorAttachment binding (tree(), "slot1_lfo_div", "slot1_lfo_flavor", selector, links);
     EXPECT_EQ (selector.getDivision(), 3);
     EXPECT_EQ (selector.getFlavor(), 3) << "the initial update shows both parameters";
 
@@ -329,7 +429,8 @@ TEST_F (ParameterBinding, TheDivisionAndFlavourSelectorBindsBothParameters)
 
     std::thread host ([this] { test_support::setParameter (processor(), "slot1_lfo_div", 6.0f); });
     host.join();
-    EXPECT_TRUE (test_support::pumpUntil ([&] { return selector.getDivision() == 7; }));
+    links.deliverPendingChanges();
+    EXPECT_EQ (selector.getDivision(), 7);
     EXPECT_EQ (divisionChanges.size(), 1u) << "automation is no user change";
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "editing/CurveEditorController.h"
 
 #include "editing/EditingTool.h"
+#include "editing/ToolCoordinatorInterface.h"
 #include "editing/TransferFunctionStateCommand.h"
 
 namespace transfer_function_editor::Controllers
@@ -106,12 +107,18 @@ juce::String CurveEditorController::getRedoDescription() const
 
 void CurveEditorController::undo()
 {
+    // A stroke still held becomes its own step first, so the undo takes back the stroke itself and
+    // the history never holds a step whose "before" came from a state the undo left.
+    if (toolCoordinator != nullptr)
+        toolCoordinator->finishOpenStroke();
     if (undoManager != nullptr && undoManager->undo())
         notifyUndoStateChanged();
 }
 
 void CurveEditorController::redo()
 {
+    if (toolCoordinator != nullptr)
+        toolCoordinator->finishOpenStroke();
     if (undoManager != nullptr && undoManager->redo())
         notifyUndoStateChanged();
 }

@@ -20,6 +20,8 @@ public:
     // The user's switch: leaves the spline tool properly, then activates the tool; does nothing
     // while a switch is in progress.
     virtual void switchToolForUser (int toolIndex) = 0;
+    // Ends a paint stroke still held as its release would, recording its step; nothing when none is.
+    virtual void finishOpenStroke() { }
 
     int activeToolIndex = 0;           // an EditingTool index
     bool toolSwitchInProgress = false; // set while a switch runs

@@ -229,14 +229,15 @@ bool PluginAudioProcessor::loadImpulseResponseFile (const juce::File& file)
     for (auto* stage : { stages.tonePre, stages.tonePost })
         if (stage != nullptr && !stage->setImpulseResponsePath (path))
             return false;
-    irPath = path;
+    irPath.set (path);
     return true;
 }
 
 juce::File PluginAudioProcessor::getImpulseResponseFile() const
 {
     // A restored state may carry any text as its path.
-    return juce::File::isAbsolutePath (irPath) ? juce::File (irPath) : juce::File();
+    const auto path = irPath.get();
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
 void PluginAudioProcessor::applySnapshotImpulseResponse (const juce::String& path)

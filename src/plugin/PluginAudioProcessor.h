@@ -8,6 +8,7 @@
 #include "dsp/pipeline/SignalRange.h"
 #include "editing/SubscriptionToken.h"
 #include "plugin/AutomationSlot.h"
+#include "plugin/GuardedString.h"
 #include "plugin/OverflowMode.h"
 #include "plugin/OversamplingHandoff.h"
 
@@ -589,7 +590,8 @@ private:
     tfe::SubscriptionToken laneCountSubscription;
 
     juce::String pluginPresetPath;
-    juce::String irPath;
+    // Written by restores on the host's thread, read by the window on the message thread.
+    plugin_core::GuardedString irPath;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)

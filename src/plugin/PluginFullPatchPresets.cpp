@@ -35,7 +35,7 @@ void PluginAudioProcessor::savePluginPreset (juce::MemoryBlock& out, const juce:
 
     auto result = plugin_preset::serialize (transferFunction.getLaneMixer(), parameters, settings, artist,
                                             current.description, current.tags, overwritten.createdAt,
-                                            makeImpulseResponseInfo (irPath));
+                                            makeImpulseResponseInfo (irPath.get()));
     if (result.ok)
         out = std::move (result.data);
 }
@@ -49,7 +49,7 @@ void PluginAudioProcessor::restoreImpulseResponseFromPreset (const plugin_preset
 {
     using Action = plugin_preset::ImpulseResponseChange::Action;
     const auto change = plugin_preset::planImpulseResponseRestore (
-        preset, irPath, getImpulseResponseFolder(), plugin_preset::impulseResponseCacheFolder());
+        preset, irPath.get(), getImpulseResponseFolder(), plugin_preset::impulseResponseCacheFolder());
     if (change.action == Action::load)
         loadImpulseResponseFile (change.file);
     else if (change.action == Action::clear)

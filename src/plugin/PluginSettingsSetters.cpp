@@ -143,7 +143,7 @@ juce::File fileOfPath (const juce::String& path)
 void PluginAudioProcessor::setImpulseResponseFileWithUndo (const juce::File& file)
 {
     const auto newPath = file == juce::File() ? juce::String() : file.getFullPathName();
-    const auto oldPath = irPath;
+    const auto oldPath = irPath.get();
     if (newPath == oldPath)
         return;
     // A file the tone stages refuse changes nothing, so there is nothing to undo.

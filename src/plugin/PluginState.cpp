@@ -103,7 +103,7 @@ void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     pluginSettings.setProperty ("editorHeight", editorHeight.load(), nullptr);
     pluginSettings.setProperty ("lastSelectedLane", lastSelectedLane.load(), nullptr);
     pluginSettings.setProperty ("pluginPresetPath", pluginPresetPath, nullptr);
-    pluginSettings.setProperty ("irPath", irPath, nullptr);
+    pluginSettings.setProperty ("irPath", irPath.get(), nullptr);
     pluginSettings.writeToStream (out);
 
     auto laneTree = transferFunction.getLaneMixer().toValueTree();
@@ -216,15 +216,16 @@ void PluginAudioProcessor::applySettingsTree (const juce::ValueTree& tree,
     editorHeight = readInt (tree, "editorHeight", 0);
     lastSelectedLane = readInt (tree, "lastSelectedLane", -1);
     pluginPresetPath = readText (tree, "pluginPresetPath");
-    irPath = readText (tree, "irPath");
+    const auto restoredPath = readText (tree, "irPath");
+    irPath.set (restoredPath);
 
     // The host waits for the restore, and the path may name a FIFO, a device or a file on a hung
     // mount: the stages read it on their loading thread. A file that is gone (or not a regular file)
     // keeps the stored path and loads nothing.
-    if (juce::File::isAbsolutePath (irPath))
+    if (juce::File::isAbsolutePath (restoredPath))
         for (auto* stage : { stages.tonePre, stages.tonePost })
             if (stage != nullptr)
-                stage->requestImpulseResponsePath (irPath);
+                stage->requestImpulseResponsePath (restoredPath);
 
     // The locked oversampling preference is for new instances only: a saved project keeps its own.
     applySoundSettings (tree, parameterTree, OversamplingLock::ignore);

@@ -1,5 +1,6 @@
 #include "services/presets/PresetFileBytes.h"
 
+#include "dsp/pipeline/RegularFileInputStream.h"
 #include "services/presets/PresetManager.h"
 
 #include <fcntl.h>
@@ -10,14 +11,16 @@ namespace Service
 bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes)
 {
     bytes.reset();
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    // A dropped or listed name may lead to a FIFO or a device, whose opening or reading can wait for
+    // ever: regular files only, opened without waiting.
+    auto in = dsp_core::audio_pipeline::RegularFileInputStream::open (file);
+    if (in == nullptr)
         return false;
-    const auto size = file.getSize();
+    const auto size = in->getTotalLength();
     if (size > maxBytes)
         return false;
 
-    juce::FileInputStream in (file);
-    if (!in.openedOk() || in.readIntoMemoryBlock (bytes, (ssize_t) size) != (size_t) size)
+    if (in->readIntoMemoryBlock (bytes, (ssize_t) size) != (size_t) size)
     {
         bytes.reset();
         return false;

@@ -11,7 +11,8 @@ namespace Service
 inline constexpr juce::int64 maxBrowsedPresetBytes = maxPresetDownloadBytes;
 
 // Reads a whole preset file. False, with the block empty, for an empty path, a missing file, a
-// folder, a file larger than `maxBytes` or a short read.
+// folder, anything else that is no regular file (a FIFO, a device), a file larger than `maxBytes`
+// or a short read.
 bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes);
 // The same up to `PresetManager::maxPresetFileBytes`, for loading and rewriting.
 bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes);

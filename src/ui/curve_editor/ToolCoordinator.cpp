@@ -63,6 +63,8 @@ ToolCoordinator::ToolCoordinator (Controllers::CurveEditorController* editingCon
 
 ToolCoordinator::~ToolCoordinator()
 {
+    // Whoever owns the callbacks may be going too: only the stroke, which is the controller's, ends here.
+    finishOpenStroke();
     deactivateTool (getTool (getActiveTool()));
     restoreAllGuards();
     harmonicTool.reset();

@@ -88,6 +88,10 @@ public:
     void setActiveTool (int tool) override;
     void switchToolForUser (int tool) override;
     void refreshActiveTool() override;
+    void finishOpenStroke() override;
+    // Ends what a press on the display began and whose release has not come: a paint stroke (its
+    // step recorded) and a morph drag (onMorphDragEnded). Run before the view goes.
+    void finishOpenGestures();
     void setActiveTool (EditingTool tool) { setActiveTool ((int) tool); }
     void switchToolForUser (EditingTool tool) { switchToolForUser ((int) tool); }
     EditingTool getActiveTool() const { return (EditingTool) activeToolIndex; }

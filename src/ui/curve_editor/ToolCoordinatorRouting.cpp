@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace transfer_function_editor
 {
@@ -66,6 +67,19 @@ void ToolCoordinator::routePaint (const juce::MouseEvent& event, const juce::Str
     }
 
     updateHoverCrosshair (x, eventName);
+}
+
+void ToolCoordinator::finishOpenStroke()
+{
+    if (paintStrokeOpen)
+        endStroke();
+}
+
+void ToolCoordinator::finishOpenGestures()
+{
+    finishOpenStroke();
+    if (std::exchange (morphDragActive, false) && onMorphDragEnded)
+        onMorphDragEnded();
 }
 
 void ToolCoordinator::endStroke()

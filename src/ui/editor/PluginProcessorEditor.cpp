@@ -37,7 +37,8 @@ PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& p)
     , signalRange (p.getSignalRange())
     , controller (&p.getController())
 {
-    formatManager.registerBasicFormats();
+    impulseResponseCurveReader.onCurveRead = [this] (const KXD::IR::CurveDb& curve)
+    { showImpulseResponseCurve (curve); };
     // paint fills every pixel, so nothing behind the editor needs painting first.
     setOpaque (true);
 
@@ -70,6 +71,7 @@ PluginProcessorEditor::~PluginProcessorEditor()
 {
     stopTimer();
     removeMouseListener (&globalMouseDownListener);
+    endOpenGestures();
     // The processor outlives this window: nothing of it may call in once the first view is gone.
     unhookFromProcessor();
     releaseParameterBindings();
@@ -103,6 +105,16 @@ void PluginProcessorEditor::applyStoredSize()
 }
 
 //==============================================================================
+void PluginProcessorEditor::endOpenGestures()
+{
+    // A host may close the window in the middle of a drag: what the press began ends as its release
+    // would have ended it. The knobs' and boxes' drags end as their bindings go.
+    if (transferFunctionPanel != nullptr)
+        if (auto* coordinator = transferFunctionPanel->getToolCoordinator())
+            coordinator->finishOpenGestures();
+    endBiasDrag();
+}
+
 void PluginProcessorEditor::unhookFromProcessor()
 {
     processor.getTransferFunction().setVisualizerCallback ({});

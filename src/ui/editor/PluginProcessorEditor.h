@@ -21,6 +21,7 @@
 // Preset browsers, file drop and the impulse-response pill box.
 #include "ui/editor/ir/IRPresetPillbox.h"
 #include "ui/editor/ir/ImpulseResponseCurve.h"
+#include "ui/editor/ir/ImpulseResponseCurveReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -246,6 +247,8 @@ public:
     {
         ApvtsParamDragListener (PluginProcessorEditor& owner, juce::String parameterIdToUse,
                                 juce::String undoLabelToUse);
+        // A drag still open records its step: the control can go before the mouse is released.
+        ~ApvtsParamDragListener() override;
 
         void sliderValueChanged (juce::Slider*) override { }
         // The slider is not used and may be null.
@@ -256,6 +259,7 @@ public:
         juce::String parameterId;
         juce::String undoLabel;
         float startValue = 0.0f; // normalised, at the start of the current drag
+        bool dragOpen = false;   // from a drag's start to its end
     };
 
     // The settings area's pieces; null until the settings area is built.
@@ -328,6 +332,7 @@ private:
     void applyStoredSize();
 
     // Teardown steps, in their order.
+    void endOpenGestures();
     void unhookFromProcessor();
     void releaseParameterBindings();
     void clearWidgetCallbacks();
@@ -375,6 +380,8 @@ private:
     void showSaveError (const juce::String& message);
     void layOutWholeEditorOverlays();
     void releaseMorphKnobBinding();
+    // The bias dot's release: ends the host gesture and records the step of a drag that moved it.
+    void endBiasDrag();
 
     juce::String findHoverTooltipText() const;
     bool isInsideAny (const juce::Component* clicked,
@@ -387,7 +394,9 @@ private:
 
     // The look-and-feel outlives every view that may use it.
     ui_core::ComboBoxPopupLookAndFeel popupLookAndFeel;
-    juce::AudioFormatManager formatManager;
+    // Every parameter binding's link; it outlives them, and the timer delivers what host automation
+    // changed on other threads.
+    ui_panels::ParameterLinkSet parameterLinks;
 
     // The community client, its catalogue and the browsers' online sources. Declared before every
     // browser controller that holds them, so that they go after those controllers.
@@ -482,7 +491,7 @@ private:
 
     struct DialBinding
     {
-        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        std::unique_ptr<ui_panels::SliderParameterLink> attachment;
         std::unique_ptr<ApvtsParamDragListener> dragListener;
     };
 
@@ -504,7 +513,7 @@ private:
 
     DialBinding biasKnobBinding, hysteresisWidthKnobBinding;
     std::array<DialBinding, ui_panels::character::boxCount> characterBoxBindings;
-    std::unique_ptr<juce::ParameterAttachment> hysteresisWidthListener, hysteresisEnabledListener;
+    std::unique_ptr<ui_panels::ParameterLink> hysteresisWidthListener, hysteresisEnabledListener;
 
     //==============================================================================
     // Modulator slots and the chips of the settings strip: building the chips into the strip,
@@ -532,7 +541,7 @@ private:
     void releaseModulatorBindings();
     void clearChipCallbacks();
 
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using SliderAttachment = ui_panels::SliderParameterLink;
     // One slot's options panel and every binding of its controls. The panel goes first so that the
     // bindings, which hold its controls, go before it.
     struct SlotBindings
@@ -540,15 +549,15 @@ private:
         std::unique_ptr<ui_panels::ModulatorSlotPanel> panel;
         std::unique_ptr<SliderAttachment> envGain, envAttack, envRelease;
         std::unique_ptr<ui_panels::InlineComboBoxAttachment> envInput;
-        std::unique_ptr<juce::ParameterAttachment> envInputListener;
+        std::unique_ptr<ui_panels::ParameterLink> envInputListener;
         std::unique_ptr<SliderAttachment> envHighPass;
         std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoShape;
         std::unique_ptr<SliderAttachment> lfoRate;
         std::unique_ptr<ui_panels::InlineComboBoxAttachment> lfoUnits;
-        std::unique_ptr<juce::ParameterAttachment> lfoUnitsListener;
+        std::unique_ptr<ui_panels::ParameterLink> lfoUnitsListener;
         std::unique_ptr<ui_panels::LfoDivFlavorAttachment> lfoDivFlavor;
         std::unique_ptr<SliderAttachment> lfoPhase;
-        std::unique_ptr<juce::ParameterAttachment> lfoShapeListener, typeListener;
+        std::unique_ptr<ui_panels::ParameterLink> lfoShapeListener, typeListener;
         // Envelope gain, rise, fall and high-pass, LFO rate and phase.
         std::array<std::unique_ptr<ApvtsParamDragListener>, 6> dragListeners;
     };
@@ -565,6 +574,7 @@ private:
     float morphDragStartValue = 0.0f;
     float biasDragStartValue = 0.0f;
     bool biasWasReset = false;
+    bool biasDragOpen = false;
     std::unique_ptr<kxd::HysteresisLoopVisualizer> hysteresisDisplay;
     bool hysteresisLoopShown = false;
     double hysteresisLastWidth = 0.0;
@@ -576,7 +586,7 @@ private:
     std::unique_ptr<ui_core::ErrorOverlayPanel> errorOverlay;
     std::unique_ptr<DeleteConfirmDialogOverlay> curvePresetReplaceQuestion;
     ui_core::Rotary3DKnob* morphKnob = nullptr; // the lane mixer's
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> morphKnobAttachment;
+    std::unique_ptr<ui_panels::SliderParameterLink> morphKnobAttachment;
     std::unique_ptr<ApvtsParamDragListener> morphKnobDragListener;
 
     // Settings area: the logo, the chip strip, the options row, and the mixer read-out with its
@@ -608,7 +618,7 @@ private:
     std::unique_ptr<ui_core::TextButton> autoNormalizeButton; // likewise
     std::unique_ptr<ui_panels::MixerControlsPanel> mixerControlsPanel;
     std::array<ui_core::Rotary3DKnob*, 3> mixerKnobs {}; // input gain, output gain, mix; in the panel
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> mixerKnobAttachments;
+    std::array<std::unique_ptr<ui_panels::SliderParameterLink>, 3> mixerKnobAttachments;
     std::array<std::unique_ptr<ApvtsParamDragListener>, 3> mixerKnobDragListeners;
 
     // Edit focus, curve-display overlays and modulated displays: the tone response the post tone
@@ -686,7 +696,7 @@ private:
 
     struct DepthRingBinding
     {
-        std::unique_ptr<juce::SliderParameterAttachment> attachment;
+        std::unique_ptr<ui_panels::SliderParameterLink> attachment;
         std::unique_ptr<ApvtsParamDragListener> dragListener;
         ui_core::Rotary3DKnob* dial = nullptr; // the dial whose ring the listener is on
     };
@@ -786,7 +796,9 @@ public:
     void setImpulseResponseChooser (std::unique_ptr<Gui::FileChooserLauncher> chooser);
     const KXD::IR::CurveDb& getImpulseResponseCurveDb() const noexcept { return impulseResponseCurveDb; }
     // Recomputes the response curve from an impulse-response file over the post tone stage's
-    // display frequencies; flat 0 dB when the file cannot be read or the stage is missing.
+    // display frequencies; flat 0 dB when the file cannot be read or the stage is missing. The file
+    // is read on a thread of its own: the curve arrives later, as a posted call, and the tone
+    // response is drawn again with it.
     void updateImpulseResponseCurve (const juce::File& file);
     void stepFactoryImpulseResponse (int step);
     void refreshImpulseResponseLabel();
@@ -843,8 +855,10 @@ private:
 
     std::unique_ptr<KXD::IR::IRPresetPillbox> irPillbox;
     std::unique_ptr<Gui::FileChooserLauncher> irFileChooser;
+    void showImpulseResponseCurve (const KXD::IR::CurveDb& curve);
+
     KXD::IR::CurveDb impulseResponseCurveDb {};
-    KXD::IR::ImpulseResponseAnalyser impulseResponseAnalyser;
+    KXD::IR::ImpulseResponseCurveReader impulseResponseCurveReader;
 
     // Theme customisation and the logo menu.
 public:

@@ -9,14 +9,24 @@ PluginProcessorEditor::ApvtsParamDragListener::ApvtsParamDragListener (PluginPro
 {
 }
 
+PluginProcessorEditor::ApvtsParamDragListener::~ApvtsParamDragListener()
+{
+    if (dragOpen)
+        sliderDragEnded (nullptr);
+}
+
 void PluginProcessorEditor::ApvtsParamDragListener::sliderDragStarted (juce::Slider*)
 {
     if (auto* parameter = editor.processor.getParameterTree().getParameter (parameterId))
+    {
         startValue = parameter->getValue();
+        dragOpen = true;
+    }
 }
 
 void PluginProcessorEditor::ApvtsParamDragListener::sliderDragEnded (juce::Slider*)
 {
+    dragOpen = false;
     // The attachment moved the parameter (with the host informed) during the drag: the step only
     // records the two ends, and none when they are equal.
     if (auto* parameter = editor.processor.getParameterTree().getParameter (parameterId))

@@ -15,6 +15,8 @@
 #include "ui/presets/PresetBrowserPanel.h"
 #include "ui/presets/PresetPanel.h"
 
+#include <algorithm>
+
 namespace
 {
 using kxd::editor::activePresetTool;
@@ -49,11 +51,18 @@ void PluginProcessorEditor::buildPresetLibraryIndex()
     localBrowserSource = std::make_unique<Service::LocalBrowserSource> (
         &patches, &curves, Service::readPresetBrowserMetadata, "Full Patch", "Transfer Function");
 
-    // Appended as stored, without a duplicate test: the managers' scans list each file once.
-    for (const auto& path : Service::loadCustomScanPaths (Service::PresetType::FullPatch))
-        patches.extraScanFolders.push_back (juce::File (path));
-    for (const auto& path : Service::loadCustomScanPaths (Service::PresetType::TransferFunction))
-        curves.extraScanFolders.push_back (juce::File (path));
+    // The managers outlive the editor, and every scan walks every listed folder: a folder an
+    // earlier opening (or the user, through the browser) already listed is not listed again.
+    const auto addStoredFolders = [] (Service::PresetManager& manager, Service::PresetType kind)
+    {
+        auto& listed = manager.extraScanFolders;
+        for (const auto& path : Service::loadCustomScanPaths (kind))
+            if (const juce::File folder (path);
+                std::find (listed.begin(), listed.end(), folder) == listed.end())
+                listed.push_back (folder);
+    };
+    addStoredFolders (patches, Service::PresetType::FullPatch);
+    addStoredFolders (curves, Service::PresetType::TransferFunction);
 
     buildZarvelCommunityClient();
     wireTopLevelBrowserController();

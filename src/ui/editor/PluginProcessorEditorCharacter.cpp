@@ -42,7 +42,8 @@ void PluginProcessorEditor::createCharacterControlsPanel()
     auto bindKnob =
         [this] (DialBinding& binding, ui_core::Rotary3DKnob& knob, const char* id, const char* undoName)
     {
-        binding.attachment = ui_panels::makeSliderAttachment (processor.getParameterTree(), id, knob);
+        binding.attachment =
+            ui_panels::makeSliderAttachment (processor.getParameterTree(), id, knob, parameterLinks);
         binding.dragListener = std::make_unique<ApvtsParamDragListener> (*this, id, undoName);
         knob.addListener (binding.dragListener.get());
         knob.setDepthRingStyle (ui_core::styles::modDepthRing());
@@ -75,7 +76,7 @@ void PluginProcessorEditor::createCharacterOptionsPanel()
         auto& binding = characterBoxBindings[i];
         auto& box = characterOptionsPanel->getBox ((character::Box) i);
         const auto& entry = characterBoxBindingTable[i];
-        binding.attachment = ui_panels::makeSliderAttachment (tree, entry.parameterId, box);
+        binding.attachment = ui_panels::makeSliderAttachment (tree, entry.parameterId, box, parameterLinks);
         binding.dragListener =
             std::make_unique<ApvtsParamDragListener> (*this, entry.parameterId, entry.undoName);
         ui_panels::bindNumberBoxDrag (box, *binding.dragListener);
@@ -95,16 +96,17 @@ void PluginProcessorEditor::createCharacterOptionsPanel()
 
     // Host automation and undo move these too; the first update comes from the controls' own state.
     if (auto* width = tree.getParameter ("hysteresisWidth"))
-        hysteresisWidthListener = std::make_unique<juce::ParameterAttachment> (
-            *width, [this] (float) { syncHysteresisLoopCurve(); });
+        hysteresisWidthListener = std::make_unique<ui_panels::ParameterLink> (
+            *width, [this] (float) { syncHysteresisLoopCurve(); }, parameterLinks);
     if (auto* enabled = tree.getParameter ("hysteresisEnabled"))
-        hysteresisEnabledListener =
-            std::make_unique<juce::ParameterAttachment> (*enabled,
-                                                         [this] (float)
-                                                         {
-                                                             syncHysteresisControls();
-                                                             syncHysteresisLoopCurve();
-                                                         });
+        hysteresisEnabledListener = std::make_unique<ui_panels::ParameterLink> (
+            *enabled,
+            [this] (float)
+            {
+                syncHysteresisControls();
+                syncHysteresisLoopCurve();
+            },
+            parameterLinks);
 }
 
 void PluginProcessorEditor::showBiasDragging (bool isDragging)

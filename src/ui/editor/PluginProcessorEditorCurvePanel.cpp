@@ -11,6 +11,8 @@
 #include "ui/editor/panels/ParameterAttachments.h"
 #include "ui/kit/Rotary3DKnob.h"
 
+#include <utility>
+
 namespace
 {
 // The grid strength lives in the processor's preferences file under the product's name.
@@ -206,6 +208,7 @@ void PluginProcessorEditor::wireBiasDot()
             return;
         biasDragStartValue = bias->getValue();
         biasWasReset = false;
+        biasDragOpen = true;
         bias->beginChangeGesture();
     };
     display->onBiasChanged = [this] (double value)
@@ -225,18 +228,20 @@ void PluginProcessorEditor::wireBiasDot()
             biasWasReset = true;
         }
     };
-    display->onBiasDragEnded = [this]
-    {
-        auto* bias = parameterOf (processor, "bias");
-        if (bias == nullptr)
-            return;
-        bias->endChangeGesture();
-        const auto value = bias->getValue();
-        if (!juce::approximatelyEqual (value, biasDragStartValue))
-            processor.pushApvtsParamUndo ("bias", biasDragStartValue, value,
-                                          biasWasReset ? "Reset Bias" : "Adjust Bias");
-        biasWasReset = false;
-    };
+    display->onBiasDragEnded = [this] { endBiasDrag(); };
+}
+
+void PluginProcessorEditor::endBiasDrag()
+{
+    auto* bias = parameterOf (processor, "bias");
+    if (bias == nullptr || !std::exchange (biasDragOpen, false))
+        return;
+    bias->endChangeGesture();
+    const auto value = bias->getValue();
+    if (!juce::approximatelyEqual (value, biasDragStartValue))
+        processor.pushApvtsParamUndo ("bias", biasDragStartValue, value,
+                                      biasWasReset ? "Reset Bias" : "Adjust Bias");
+    biasWasReset = false;
 }
 
 void PluginProcessorEditor::wireTransferFunctionMixerPanel()
@@ -251,7 +256,8 @@ void PluginProcessorEditor::wireTransferFunctionMixerPanel()
     // One drag of the Morph knob is one step.
     releaseMorphKnobBinding();
     morphKnob = &mixerPanel->getMorphKnob();
-    morphKnobAttachment = ui_panels::makeSliderAttachment (processor.getParameterTree(), "morph", *morphKnob);
+    morphKnobAttachment =
+        ui_panels::makeSliderAttachment (processor.getParameterTree(), "morph", *morphKnob, parameterLinks);
     morphKnobDragListener = std::make_unique<ApvtsParamDragListener> (*this, "morph", "Adjust Morph");
     morphKnob->addListener (morphKnobDragListener.get());
     // A lane label click in Scan mode jumps to that lane: a host gesture, not an undo step.

@@ -71,7 +71,7 @@ void PluginProcessorEditor::bindModDepthRings (int slot)
         auto& ring = *binding.dial->getDepthRing();
         if (auto* parameter = processor.getParameterTree().getParameter (id))
             binding.attachment =
-                std::make_unique<juce::SliderParameterAttachment> (*parameter, ring, nullptr);
+                std::make_unique<ui_panels::SliderParameterLink> (*parameter, ring, parameterLinks);
         binding.dragListener = std::make_unique<ApvtsParamDragListener> (*this, id, stepName);
         ring.addListener (binding.dragListener.get());
         // The ring reports its gestures through these rather than to its listeners.

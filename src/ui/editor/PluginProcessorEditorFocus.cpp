@@ -108,7 +108,8 @@ void PluginProcessorEditor::updateToneResponseCurve()
     in.sampleRate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 48000.0;
     if (in.type == 10)
     {
-        // Reading and transforming the file is the slow part: only a new file does it.
+        // Reading and transforming the file is the slow part: only a new file does it, on the
+        // reader's thread; the curve comes back through showImpulseResponseCurve.
         const auto file = p.getImpulseResponseFile();
         in.impulseResponsePath = file.getFullPathName();
         if (in.impulseResponsePath != toneResponseImpulsePath)

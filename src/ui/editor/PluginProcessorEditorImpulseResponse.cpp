@@ -81,5 +81,13 @@ void PluginProcessorEditor::updateImpulseResponseCurve (const juce::File& file)
         impulseResponseCurveDb.fill (0.0);
         return;
     }
-    impulseResponseCurveDb = impulseResponseAnalyser.compute (formatManager, file, stage->getFrequencyGrid());
+    impulseResponseCurveReader.request (file, stage->getFrequencyGrid());
+}
+
+void PluginProcessorEditor::showImpulseResponseCurve (const KXD::IR::CurveDb& curve)
+{
+    impulseResponseCurveDb = curve;
+    // The table changed under the same path: the tone response is computed again at once.
+    lastToneResponseInputs.reset();
+    updateToneResponseCurve();
 }

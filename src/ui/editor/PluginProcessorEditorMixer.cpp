@@ -71,8 +71,8 @@ void PluginProcessorEditor::bindMixerKnobs()
                    &mixerControlsPanel->getMixKnob() };
     auto& tree = processor.getParameterTree();
     for (size_t i = 0; i < mixerKnobs.size(); ++i)
-        mixerKnobAttachments[i] =
-            ui_panels::makeSliderAttachment (tree, mixerKnobBindings[i].parameterId, *mixerKnobs[i]);
+        mixerKnobAttachments[i] = ui_panels::makeSliderAttachment (tree, mixerKnobBindings[i].parameterId,
+                                                                   *mixerKnobs[i], parameterLinks);
     for (size_t i = 0; i < mixerKnobs.size(); ++i)
     {
         mixerKnobDragListeners[i] = std::make_unique<ApvtsParamDragListener> (

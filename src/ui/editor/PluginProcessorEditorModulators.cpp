@@ -37,7 +37,8 @@ void PluginProcessorEditor::createModulatorAmountPanels (const ui_panels::Contro
         const auto number = juce::String ((int) slot + 1);
         const auto parameterId = "modAmount_slot" + number;
         auto& knob = panel->getAmountKnob();
-        modulatorAmountAttachments[slot] = ui_panels::makeSliderAttachment (tree, parameterId, knob);
+        modulatorAmountAttachments[slot] =
+            ui_panels::makeSliderAttachment (tree, parameterId, knob, parameterLinks);
         modulatorAmountDragListeners[slot] = std::make_unique<ApvtsParamDragListener> (
             *this, parameterId, "Adjust Slot " + number + " Modulation Amount");
         knob.addListener (modulatorAmountDragListeners[slot].get());
@@ -73,20 +74,26 @@ void PluginProcessorEditor::bindSlotControls (int slot)
     auto& env = bindings.panel->getModSourcePanel();
     auto& lfo = bindings.panel->getLfoSourcePanel();
 
-    bindings.envGain = ui_panels::makeSliderAttachment (tree, slotId (slot, "env_gain"), env.gainBox);
-    bindings.envAttack = ui_panels::makeSliderAttachment (tree, slotId (slot, "env_attack"), env.riseBox);
-    bindings.envRelease = ui_panels::makeSliderAttachment (tree, slotId (slot, "env_release"), env.fallBox);
+    bindings.envGain =
+        ui_panels::makeSliderAttachment (tree, slotId (slot, "env_gain"), env.gainBox, parameterLinks);
+    bindings.envAttack =
+        ui_panels::makeSliderAttachment (tree, slotId (slot, "env_attack"), env.riseBox, parameterLinks);
+    bindings.envRelease =
+        ui_panels::makeSliderAttachment (tree, slotId (slot, "env_release"), env.fallBox, parameterLinks);
     bindings.envInput = std::make_unique<ui_panels::InlineComboBoxAttachment> (
-        tree, slotId (slot, "env_input"), env.inputCombo);
-    bindings.envHighPass = ui_panels::makeSliderAttachment (tree, slotId (slot, "env_hpfHz"), env.hpfBox);
+        tree, slotId (slot, "env_input"), env.inputCombo, parameterLinks);
+    bindings.envHighPass =
+        ui_panels::makeSliderAttachment (tree, slotId (slot, "env_hpfHz"), env.hpfBox, parameterLinks);
     bindings.lfoShape = std::make_unique<ui_panels::InlineComboBoxAttachment> (
-        tree, slotId (slot, "lfo_shape"), lfo.shapeCombo);
-    bindings.lfoRate = ui_panels::makeSliderAttachment (tree, slotId (slot, "lfo_rate"), lfo.rateBox);
+        tree, slotId (slot, "lfo_shape"), lfo.shapeCombo, parameterLinks);
+    bindings.lfoRate =
+        ui_panels::makeSliderAttachment (tree, slotId (slot, "lfo_rate"), lfo.rateBox, parameterLinks);
     bindings.lfoUnits = std::make_unique<ui_panels::InlineComboBoxAttachment> (
-        tree, slotId (slot, "lfo_units"), lfo.unitsCombo);
+        tree, slotId (slot, "lfo_units"), lfo.unitsCombo, parameterLinks);
     bindings.lfoDivFlavor = std::make_unique<ui_panels::LfoDivFlavorAttachment> (
-        tree, slotId (slot, "lfo_div"), slotId (slot, "lfo_flavor"), lfo.divisionCombo);
-    bindings.lfoPhase = ui_panels::makeSliderAttachment (tree, slotId (slot, "lfo_phase"), lfo.phaseBox);
+        tree, slotId (slot, "lfo_div"), slotId (slot, "lfo_flavor"), lfo.divisionCombo, parameterLinks);
+    bindings.lfoPhase =
+        ui_panels::makeSliderAttachment (tree, slotId (slot, "lfo_phase"), lfo.phaseBox, parameterLinks);
 
     const auto labelPrefix = "Adjust Slot " + juce::String (slot + 1) + " ";
     const std::array<std::tuple<const char*, const char*, ui_core::NumberBox*>, 6> dragged { {
@@ -118,12 +125,13 @@ void PluginProcessorEditor::bindSlotControls (int slot)
 
     // Listening attachments: what the controls' enabled states and the chip follow. Each is made only
     // for a parameter that exists and shows the current value at once.
-    const auto listen = [&tree] (const juce::String& parameterId, std::function<void (float)> onValue)
+    const auto listen = [this, &tree] (const juce::String& parameterId, std::function<void (float)> onValue)
     {
-        std::unique_ptr<juce::ParameterAttachment> attachment;
+        std::unique_ptr<ui_panels::ParameterLink> attachment;
         if (auto* parameter = tree.getParameter (parameterId))
         {
-            attachment = std::make_unique<juce::ParameterAttachment> (*parameter, std::move (onValue));
+            attachment =
+                std::make_unique<ui_panels::ParameterLink> (*parameter, std::move (onValue), parameterLinks);
             attachment->sendInitialUpdate();
         }
         return attachment;

@@ -5,6 +5,8 @@
 // the message thread, in a fixed order: later duties read what earlier ones updated.
 void PluginProcessorEditor::timerCallback()
 {
+    // First, so that the duties below see the controls as the parameters stand.
+    parameterLinks.deliverPendingChanges();
     updateToneResponseCurve();
     updateSignalRangeDisplay();
     updateMiniGame();

@@ -39,10 +39,11 @@ bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Compone
     auto* undoManager = controller != nullptr ? controller->getUndoManager() : nullptr;
     auto* lanes = controller != nullptr ? &controller->getLaneModel() : nullptr;
 
-    if (isCtrlLetter (key, 'Z') && !shift && controller != nullptr && controller->canUndo())
+    // A paint stroke still held is a step to undo too: the controller ends it first.
+    if (isCtrlLetter (key, 'Z') && !shift && controller != nullptr
+        && (controller->canUndo() || controller->isStrokeActive()))
     {
-        if (undoManager != nullptr && undoManager->undo())
-            controller->notifyUndoStateChanged();
+        controller->undo();
         return true;
     }
     if (((isCtrlLetter (key, 'Z') && shift) || isCtrlLetter (key, 'Y')) && undoManager != nullptr

@@ -94,7 +94,7 @@ void PluginProcessorEditor::bindToneOptionsPanel (ToneSide side)
     const auto typeId = toneParameterId (side, "Type");
     toneTypeAttachment.reset();
     toneTypeAttachment = std::make_unique<ui_panels::InlineComboBoxAttachment> (
-        tree, typeId, toneOptionsPanel->getTypeCombo());
+        tree, typeId, toneOptionsPanel->getTypeCombo(), parameterLinks);
     const juce::String typeUndoName =
         side == ToneSide::pre ? "Change Pre Tone Type" : "Change Post Tone Type";
     toneTypeAttachment->onUserChange = [this, typeId, typeUndoName] (float oldValue, float newValue)
@@ -108,7 +108,7 @@ void PluginProcessorEditor::bindToneOptionsPanel (ToneSide side)
         binding.attachment.reset();
         binding.dragListener.reset();
         const auto id = toneParameterId (side, toneBoxBindingTable[i].suffix);
-        binding.attachment = ui_panels::makeSliderAttachment (tree, id, box);
+        binding.attachment = ui_panels::makeSliderAttachment (tree, id, box, parameterLinks);
         binding.dragListener =
             std::make_unique<ApvtsParamDragListener> (*this, id, toneBoxBindingTable[i].undoName);
         ui_panels::bindNumberBoxDrag (box, *binding.dragListener);
@@ -139,7 +139,8 @@ void PluginProcessorEditor::bindToneControls (ToneSide side, int toneType)
     auto bind = [this, &dials] (size_t dial, const juce::String& id, const juce::String& undoName)
     {
         auto& binding = toneDialBindings[dial];
-        binding.attachment = ui_panels::makeSliderAttachment (processor.getParameterTree(), id, *dials[dial]);
+        binding.attachment =
+            ui_panels::makeSliderAttachment (processor.getParameterTree(), id, *dials[dial], parameterLinks);
         binding.dragListener = std::make_unique<ApvtsParamDragListener> (*this, id, undoName);
         dials[dial]->addListener (binding.dragListener.get());
     };

@@ -40,16 +40,14 @@ void PluginProcessorEditor::wireCallbacks()
     if (undoButton != nullptr)
         undoButton->onClick = [this]
         {
-            auto* undoManager = controller != nullptr ? controller->getUndoManager() : nullptr;
-            if (undoManager != nullptr && undoManager->undo())
-                controller->notifyUndoStateChanged();
+            if (controller != nullptr)
+                controller->undo();
         };
     if (redoButton != nullptr)
         redoButton->onClick = [this]
         {
-            auto* undoManager = controller != nullptr ? controller->getUndoManager() : nullptr;
-            if (undoManager != nullptr && undoManager->redo())
-                controller->notifyUndoStateChanged();
+            if (controller != nullptr)
+                controller->redo();
         };
     refreshUndoRedoButtons();
     wireDialEditCardCallbacks();

@@ -1,5 +1,7 @@
 #include "ui/editor/ir/ImpulseResponseCurve.h"
 
+#include "dsp/pipeline/RegularFileInputStream.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -142,9 +144,11 @@ CurveDb ImpulseResponseAnalyser::compute (const float* samples, int numSamples, 
 CurveDb ImpulseResponseAnalyser::compute (juce::AudioFormatManager& formats, const juce::File& file,
                                           const CurveDb& frequencies)
 {
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    // A FIFO or a device behind the name would hold the reader: regular files only, never waiting.
+    auto stream = dsp_core::audio_pipeline::RegularFileInputStream::open (file);
+    if (stream == nullptr)
         return {};
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
     if (reader == nullptr || reader->lengthInSamples <= 0 || !(reader->sampleRate > 0.0))
         return {};
 

@@ -19,7 +19,7 @@ using CurveDb = std::array<double, curvePoints>;
 //
 // The analyser keeps its FFT plans and work buffers between calls: building a 65536-point plan and
 // first touching half a megabyte of fresh pages cost more than the transform itself, and the editor
-// runs this on the message thread at every impulse-response change. One instance per thread.
+// runs this at every impulse-response change. One thread at a time.
 class ImpulseResponseAnalyser
 {
 public:
@@ -29,7 +29,8 @@ public:
     CurveDb compute (const float* samples, int numSamples, double sampleRate, const CurveDb& frequencies);
 
     // Reads at most the first 65536 samples of an impulse-response file as one mono signal (the mean
-    // of the first two channels); a flat 0 dB curve when the file cannot be read.
+    // of the first two channels); a flat 0 dB curve when the file cannot be read or is no regular
+    // file.
     CurveDb compute (juce::AudioFormatManager& formats, const juce::File& file, const CurveDb& frequencies);
 
 private:

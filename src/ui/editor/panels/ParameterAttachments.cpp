@@ -13,7 +13,7 @@ bool changed (float before, float after)
 }
 
 // Picks a choice through `attachment` and reports the normalised values around it when they differ.
-void pickChoice (juce::ParameterAttachment* attachment, juce::RangedAudioParameter* parameter, int itemId,
+void pickChoice (ParameterLink* attachment, juce::RangedAudioParameter* parameter, int itemId,
                  const std::function<void (float, float)>& onUserChange)
 {
     if (attachment == nullptr || dynamic_cast<juce::AudioParameterChoice*> (parameter) == nullptr)
@@ -25,22 +25,23 @@ void pickChoice (juce::ParameterAttachment* attachment, juce::RangedAudioParamet
         onUserChange (before, after);
 }
 
-std::unique_ptr<juce::ParameterAttachment> attach (juce::RangedAudioParameter* parameter,
-                                                   std::function<void (float)> onValue)
+std::unique_ptr<ParameterLink> attach (juce::RangedAudioParameter* parameter,
+                                       std::function<void (float)> onValue, ParameterLinkSet& links)
 {
     if (parameter == nullptr)
         return nullptr;
-    return std::make_unique<juce::ParameterAttachment> (*parameter, std::move (onValue), nullptr);
+    return std::make_unique<ParameterLink> (*parameter, std::move (onValue), links);
 }
 } // namespace
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
-makeSliderAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                      juce::Slider& slider)
+std::unique_ptr<SliderParameterLink> makeSliderAttachment (juce::AudioProcessorValueTreeState& tree,
+                                                           const juce::String& parameterId,
+                                                           juce::Slider& slider, ParameterLinkSet& links)
 {
-    if (tree.getParameter (parameterId) == nullptr)
+    auto* parameter = tree.getParameter (parameterId);
+    if (parameter == nullptr)
         return nullptr;
-    return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
+    return std::make_unique<SliderParameterLink> (*parameter, slider, links);
 }
 
 void bindNumberBoxDrag (ui_core::NumberBox& box, juce::Slider::Listener& dragListener)
@@ -67,12 +68,24 @@ int itemIdOfValue (const juce::AudioParameterChoice& parameter, float value)
     return juce::roundToInt ((float) (count - 1) * normalised) + 1;
 }
 
-void setChoiceParameterFromItemId (juce::ParameterAttachment& attachment,
-                                   juce::RangedAudioParameter& parameter, int itemId)
+void setChoiceParameterFromItemId (ParameterLink& attachment, juce::RangedAudioParameter& parameter,
+                                   int itemId)
 {
     const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter);
     if (choice == nullptr)
         return;
+    // The range of a single choice has no length: the attachment's normalising of a value in it
+    // divides zero by zero and would hand the host a NaN. Its one choice is normalised 0 (the
+    // framework's own reading of such a parameter is NaN, so that is no reason to skip the set).
+    if (choice->choices.size() < 2)
+    {
+        if (parameter.getValue() == 0.0f)
+            return;
+        attachment.beginGesture();
+        parameter.setValueNotifyingHost (0.0f);
+        attachment.endGesture();
+        return;
+    }
     const auto value = parameter.convertFrom0to1 (normalisedValueOfItemId (*choice, itemId));
     attachment.setValueAsCompleteGesture (parameter.getNormalisableRange().snapToLegalValue (value));
 }
@@ -80,12 +93,13 @@ void setChoiceParameterFromItemId (juce::ParameterAttachment& attachment,
 //==============================================================================
 InlineComboBoxAttachment::InlineComboBoxAttachment (juce::AudioProcessorValueTreeState& tree,
                                                     const juce::String& parameterId,
-                                                    ui_core::InlineComboBox& box)
+                                                    ui_core::InlineComboBox& box, ParameterLinkSet& links)
     : comboBox (box)
     , parameter (tree.getParameter (parameterId))
 {
     // A box given an unknown id stays unbound: it neither shows nor sets anything.
-    attachment = attach (parameter, [this] (float value) { showValue (value); });
+    attachment = attach (
+        parameter, [this] (float value) { showValue (value); }, links);
     if (attachment == nullptr)
         return;
     comboBox.onItemSelected = [this] (int itemId) { itemPicked (itemId); };
@@ -118,7 +132,8 @@ void InlineComboBoxAttachment::itemPicked (int itemId)
 LfoDivFlavorAttachment::LfoDivFlavorAttachment (juce::AudioProcessorValueTreeState& tree,
                                                 const juce::String& divisionParameterId,
                                                 const juce::String& flavorParameterId,
-                                                ui_components::LfoDivFlavorCombo& combo)
+                                                ui_components::LfoDivFlavorCombo& combo,
+                                                ParameterLinkSet& links)
     : selector (combo)
     , divisionParameter (tree.getParameter (divisionParameterId))
     , flavorParameter (tree.getParameter (flavorParameterId))
@@ -134,10 +149,10 @@ LfoDivFlavorAttachment::LfoDivFlavorAttachment (juce::AudioProcessorValueTreeSta
             (selector.*setter) (itemIdOfValue (*choice, value));
         };
     };
-    divisionAttachment = attach (divisionParameter,
-                                 showIn (divisionParameter, &ui_components::LfoDivFlavorCombo::setDivision));
-    flavorAttachment =
-        attach (flavorParameter, showIn (flavorParameter, &ui_components::LfoDivFlavorCombo::setFlavor));
+    divisionAttachment = attach (
+        divisionParameter, showIn (divisionParameter, &ui_components::LfoDivFlavorCombo::setDivision), links);
+    flavorAttachment = attach (flavorParameter,
+                               showIn (flavorParameter, &ui_components::LfoDivFlavorCombo::setFlavor), links);
 
     selector.onDivisionChanged = [this] (int itemId)
     {

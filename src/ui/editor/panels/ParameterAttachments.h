@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editor/panels/ParameterLink.h"
+#include "ui/editor/panels/SliderParameterLink.h"
 #include "ui/kit/InlineComboBox.h"
 #include "ui/kit/LfoDivFlavorCombo.h"
 #include "ui/kit/NumberBox.h"
@@ -11,15 +13,16 @@
 
 // Bindings of the settings area's controls to host parameters. The parameter tree has no undo
 // manager, so none of them records anything itself: the owner turns a user's gesture into one
-// named undo step through the callbacks here. Message thread only; juce::ParameterAttachment
-// brings changes made on other threads (host automation) over before any callback runs.
+// named undo step through the callbacks here. Message thread only: a change made on another
+// thread (host automation) reaches a control when the owner's timer delivers the set's pending
+// changes, and nothing here runs on that thread but a flag's store.
 namespace ui_panels
 {
 // Binds a knob or number box both ways. Null when the tree has no such parameter, so the slider
 // stays free.
-std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
-makeSliderAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                      juce::Slider& slider);
+std::unique_ptr<SliderParameterLink> makeSliderAttachment (juce::AudioProcessorValueTreeState& tree,
+                                                           const juce::String& parameterId,
+                                                           juce::Slider& slider, ParameterLinkSet& links);
 
 // A number box reports its own drags (it never tells slider listeners): route its start and end to
 // the listener that makes the undo step, replacing whatever the box had.
@@ -27,8 +30,8 @@ void bindNumberBoxDrag (ui_core::NumberBox& box, juce::Slider::Listener& dragLis
 
 // Sets a choice parameter from a 1-based item id as one complete gesture; a parameter with fewer
 // than two choices takes its first. Anything but a choice parameter is left alone.
-void setChoiceParameterFromItemId (juce::ParameterAttachment& attachment,
-                                   juce::RangedAudioParameter& parameter, int itemId);
+void setChoiceParameterFromItemId (ParameterLink& attachment, juce::RangedAudioParameter& parameter,
+                                   int itemId);
 
 // The normalised value a choice parameter's item id maps to, clamped to 0..1.
 float normalisedValueOfItemId (const juce::AudioParameterChoice& parameter, int itemId);
@@ -42,7 +45,7 @@ class InlineComboBoxAttachment
 {
 public:
     InlineComboBoxAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId,
-                              ui_core::InlineComboBox& comboBox);
+                              ui_core::InlineComboBox& comboBox, ParameterLinkSet& links);
     ~InlineComboBoxAttachment();
 
     std::function<void (float oldValue, float newValue)> onUserChange;
@@ -53,7 +56,7 @@ private:
 
     ui_core::InlineComboBox& comboBox;
     juce::RangedAudioParameter* parameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<ParameterLink> attachment;
     bool updatingFromParameter = false;
 
     JUCE_DECLARE_NON_COPYABLE (InlineComboBoxAttachment)
@@ -64,8 +67,8 @@ class LfoDivFlavorAttachment
 {
 public:
     LfoDivFlavorAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& divisionParameterId,
-                            const juce::String& flavorParameterId,
-                            ui_components::LfoDivFlavorCombo& selector);
+                            const juce::String& flavorParameterId, ui_components::LfoDivFlavorCombo& selector,
+                            ParameterLinkSet& links);
     ~LfoDivFlavorAttachment();
 
     std::function<void (float oldValue, float newValue)> onDivisionUserChange;
@@ -75,8 +78,8 @@ private:
     ui_components::LfoDivFlavorCombo& selector;
     juce::RangedAudioParameter* divisionParameter = nullptr;
     juce::RangedAudioParameter* flavorParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> divisionAttachment;
-    std::unique_ptr<juce::ParameterAttachment> flavorAttachment;
+    std::unique_ptr<ParameterLink> divisionAttachment;
+    std::unique_ptr<ParameterLink> flavorAttachment;
     bool updatingFromParameter = false;
 
     JUCE_DECLARE_NON_COPYABLE (LfoDivFlavorAttachment)
