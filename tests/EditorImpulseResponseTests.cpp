@@ -240,8 +240,8 @@ TEST_F (EditorImpulseResponse, APathThatWouldBlockNeverHoldsTheWindowsTick)
         << "the regular file loaded after it brings no curve";
 }
 
-// A host may restore a project on a thread of its own while the window is open: the window's tick
-// and its label read the impulse-response path the restore writes.
+// A host may restore a project on a thread of its own while the window is open: the window's tick,
+// its label and its preset bar read the impulse-response and preset paths the restore writes.
 TEST_F (EditorImpulseResponse, RestoresOnAHostThreadWhileTheWindowTicksEndOnTheLastPath)
 {
     const juce::File files[] = { writeAverageWav (userFolder.folder.getChildFile ("Left.wav")),

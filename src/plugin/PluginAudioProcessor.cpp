@@ -101,7 +101,7 @@ void PluginAudioProcessor::setupUndoCoordinatorAfterController()
     undoCoordinator->attachProcessor (*this);
     undoCoordinator->onSnapshotApplied = [this] (const juce::String& presetPath)
     {
-        pluginPresetPath = presetPath;
+        pluginPresetPath.set (presetPath);
         applyMorphToLaneMixer();
         if (onMixerModeChanged)
             onMixerModeChanged (static_cast<int> (transferFunction.getLaneMixer().mixerMode.load()));
@@ -115,9 +115,9 @@ void PluginAudioProcessor::setupUndoCoordinatorAfterController()
         [this] (juce::MemoryBlock& out, const juce::File& file) { savePluginPreset (out, file); },
         [this] (const void* data, int size, const juce::File& file)
         { loadPluginPresetWithUndo (data, size, file, {}); },
-        [this] { return pluginPresetPath; }, [this] (const juce::String& path) { pluginPresetPath = path; },
-        "kxdpreset", Service::PresetLibraryFolders::fullPatchFactory(),
-        Service::PresetLibraryFolders::fullPatchUser());
+        [this] { return pluginPresetPath.get(); },
+        [this] (const juce::String& path) { pluginPresetPath.set (path); }, "kxdpreset",
+        Service::PresetLibraryFolders::fullPatchFactory(), Service::PresetLibraryFolders::fullPatchUser());
     pluginPresetManager->metadataReader = [] (const void* data, int size)
     {
         const auto metadata = plugin_preset::readMetadata (data, static_cast<size_t> (std::max (size, 0)));

@@ -359,7 +359,7 @@ public:
     Service::PresetManager& getTransferFunctionPresetManager() { return *transferFunctionPresetManager; }
     Service::PresetManager& getPluginPresetManager() { return *pluginPresetManager; }
     Service::ZarvelAuthStore& getAuthStore() { return *authStore; }
-    const juce::String& getPluginPresetPath() const { return pluginPresetPath; }
+    juce::String getPluginPresetPath() const { return pluginPresetPath.get(); }
 
     juce::AudioProcessorValueTreeState& getParameterTree() { return parameters; }
     PluginSettings& getSettings() { return settings; }
@@ -375,7 +375,7 @@ public:
 
     int getEditingMode() const { return editingMode; }
     void setEditingMode (int mode) { editingMode = mode; }
-    void setPluginPresetPath (const juce::String& path) { pluginPresetPath = path; }
+    void setPluginPresetPath (const juce::String& path) { pluginPresetPath.set (path); }
     int getLastSelectedLane() const { return lastSelectedLane; }
     void setLastSelectedLane (int lane) { lastSelectedLane = lane; }
     int getEditorWidth() const { return editorWidth; }
@@ -589,8 +589,8 @@ private:
     tfe::SubscriptionToken modulationDepthSubscription;
     tfe::SubscriptionToken laneCountSubscription;
 
-    juce::String pluginPresetPath;
     // Written by restores on the host's thread, read by the window on the message thread.
+    plugin_core::GuardedString pluginPresetPath;
     plugin_core::GuardedString irPath;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginAudioProcessor)

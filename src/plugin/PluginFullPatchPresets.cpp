@@ -30,7 +30,7 @@ void PluginAudioProcessor::savePluginPreset (juce::MemoryBlock& out, const juce:
 {
     const auto artist = Gui::loadArtistName();
     // The preset in use lends its description and tags; an overwritten file keeps its creation time.
-    const auto current = metadataOfFile (pluginPresetPath);
+    const auto current = metadataOfFile (pluginPresetPath.get());
     const auto overwritten = metadataOfFile (target.getFullPathName());
 
     auto result = plugin_preset::serialize (transferFunction.getLaneMixer(), parameters, settings, artist,
@@ -89,7 +89,7 @@ void PluginAudioProcessor::loadPluginPresetWithUndo (const void* data, int size,
     }
     transferFunction.renderNow();
 
-    pluginPresetPath = file.getFullPathName();
+    pluginPresetPath.set (file.getFullPathName());
     if (controller != nullptr && controller->selectedLaneIndex() != -1)
         controller->setSelectedLane (-1);
 
@@ -105,7 +105,7 @@ plugin_undo::CompositeSnapshot PluginAudioProcessor::captureWholeState (const ju
 {
     auto snapshot = undoCoordinator->captureSnapshot();
     snapshot.actionName = actionName;
-    snapshot.pluginPresetPath = pluginPresetPath;
+    snapshot.pluginPresetPath = pluginPresetPath.get();
     return snapshot;
 }
 

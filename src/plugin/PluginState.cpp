@@ -102,7 +102,7 @@ void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     pluginSettings.setProperty ("editorWidth", editorWidth.load(), nullptr);
     pluginSettings.setProperty ("editorHeight", editorHeight.load(), nullptr);
     pluginSettings.setProperty ("lastSelectedLane", lastSelectedLane.load(), nullptr);
-    pluginSettings.setProperty ("pluginPresetPath", pluginPresetPath, nullptr);
+    pluginSettings.setProperty ("pluginPresetPath", pluginPresetPath.get(), nullptr);
     pluginSettings.setProperty ("irPath", irPath.get(), nullptr);
     pluginSettings.writeToStream (out);
 
@@ -215,7 +215,7 @@ void PluginAudioProcessor::applySettingsTree (const juce::ValueTree& tree,
     editorWidth = readInt (tree, "editorWidth", 0);
     editorHeight = readInt (tree, "editorHeight", 0);
     lastSelectedLane = readInt (tree, "lastSelectedLane", -1);
-    pluginPresetPath = readText (tree, "pluginPresetPath");
+    pluginPresetPath.set (readText (tree, "pluginPresetPath"));
     const auto restoredPath = readText (tree, "irPath");
     irPath.set (restoredPath);
 

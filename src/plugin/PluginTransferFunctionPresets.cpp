@@ -40,7 +40,7 @@ void PluginAudioProcessor::restoreTransferFunctionWithUndo (const void* data, in
     request.filePath = fullPathOf (file);
     // Off the message thread the path is taken when the restore runs: it belongs to that thread.
     if (juce::MessageManager::existsAndIsCurrentThread())
-        request.pluginPresetPathBefore = pluginPresetPath;
+        request.pluginPresetPathBefore = pluginPresetPath.get();
     else
         request.takePathWhenRun = true;
 
@@ -57,7 +57,7 @@ void PluginAudioProcessor::finishTransferFunctionRestore (PendingTransferFunctio
     if (request.processor.get() != this || controller == nullptr)
         return;
     if (request.takePathWhenRun)
-        request.pluginPresetPathBefore = pluginPresetPath;
+        request.pluginPresetPathBefore = pluginPresetPath.get();
 
     auto before = controller->captureSnapshot();
     before.actionName = "Before Preset Load";
@@ -83,7 +83,7 @@ void PluginAudioProcessor::finishTransferFunctionRestore (PendingTransferFunctio
             auto* processor = weak.get();
             if (processor == nullptr)
                 return;
-            processor->pluginPresetPath = path;
+            processor->pluginPresetPath.set (path);
             if (processor->editingMode != presetTool)
                 processor->editingMode = harmonicTool;
             if (processor->onStateRestored)
@@ -191,7 +191,7 @@ void PluginAudioProcessor::loadTransferFunctionWithUndo (const void* data, int s
     resetSettingsToDefaults();
     transferFunction.renderNow();
 
-    pluginPresetPath = path;
+    pluginPresetPath.set (path);
     const auto metadata = Service::readTransferFunctionPresetMetadata (data, size);
     pluginPresetManager->currentArtist = metadata.artist;
     pluginPresetManager->currentDescription = metadata.description;
@@ -268,7 +268,7 @@ void PluginAudioProcessor::loadTransferFunctionFilesWithUndo (const std::vector<
     switchLanesToScan();
     restoreControllerAfterCurveLoad ({}, stepName);
     resetSettingsToDefaults();
-    pluginPresetPath = {};
+    pluginPresetPath.set ({});
     pluginPresetManager->currentArtist = {};
     pluginPresetManager->currentDescription = {};
     editingMode = presetTool;
@@ -305,7 +305,7 @@ void PluginAudioProcessor::setCurrentPresetFile (const juce::File& file)
     if (lanes.numLanes.load() >= 1)
         lanes.lanes[0].presetSourcePath = path.toStdString();
     controller->setCurrentPresetPath (path);
-    pluginPresetPath = path;
+    pluginPresetPath.set (path);
 }
 
 //==================================================================================================
@@ -318,7 +318,7 @@ void PluginAudioProcessor::initializePresetWithUndo()
 
     auto before = captureWholeState ("Before Initialize Preset");
 
-    pluginPresetPath = {};
+    pluginPresetPath.set ({});
     pluginPresetManager->currentArtist = {};
     pluginPresetManager->currentDescription = {};
     // Records its own curve step into the transaction opened above when the curves change.
