@@ -1,12 +1,13 @@
 # The JUCE module headers are most of what each of our source files compiles: a target that holds
 # many such files parses them once, into a precompiled header, instead of once per file.
 #
-# Only with GCC, the compiler of every preset but `fuzz`. ccache caches objects built with the
+# Only with GCC, the compiler of every preset but `fuzz`; -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns
+# it off. ccache caches objects built with the
 # precompiled header when it sees the header's bytes in the preprocessed source (-fpch-preprocess)
 # and tolerates what it cannot check through one (sloppiness, set by the launcher in CMakeLists.txt).
 set(KXD_PRECOMPILED_JUCE_HEADERS <juce_audio_processors/juce_audio_processors.h> <juce_dsp/juce_dsp.h>)
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KXD_FUZZ)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KXD_FUZZ AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
   set(KXD_PRECOMPILE_HEADERS ON)
 else()
   set(KXD_PRECOMPILE_HEADERS OFF)
