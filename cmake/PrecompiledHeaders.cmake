@@ -1,15 +1,15 @@
-# The JUCE module headers are most of what each of our source files compiles: a target that holds
-# many such files parses them once, into a precompiled header, instead of once per file.
+# The JUCE module headers are most of what each of our source files compiles; a target can parse them
+# once, into a precompiled header, instead of once per file. Off by default: with all of the modules
+# our files use in one header (about 340 MB), loading it cost each file about as much compiler time
+# as parsing the headers it includes itself, so builds were not cheaper.
 #
-# Only with GCC, the compiler of every preset but `fuzz`; -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns
-# it off. ccache caches objects built with the
+# Only with GCC, the compiler of every preset but `fuzz`. ccache caches objects built with the
 # precompiled header when it sees the header's bytes in the preprocessed source (-fpch-preprocess)
 # and tolerates what it cannot check through one (sloppiness, set by the launcher in CMakeLists.txt).
+option(KXD_PRECOMPILE_HEADERS "Precompile the JUCE module headers (GCC only)" OFF)
 set(KXD_PRECOMPILED_JUCE_HEADERS <juce_audio_processors/juce_audio_processors.h> <juce_dsp/juce_dsp.h>)
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KXD_FUZZ AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
-  set(KXD_PRECOMPILE_HEADERS ON)
-else()
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR KXD_FUZZ OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
   set(KXD_PRECOMPILE_HEADERS OFF)
 endif()
 
