@@ -17,9 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     KXD_FUZZ_CHECK (page.error.isEmpty() || page.presets.empty());
     KXD_FUZZ_CHECK (page.error.isEmpty() || page.error == "Malformed response");
     KXD_FUZZ_CHECK ((int) page.presets.size() <= (int) size);
+    for (const auto& preset : page.presets)
+    {
+        KXD_FUZZ_CHECK (preset.title.length() <= Service::maxTitleLength);
+        KXD_FUZZ_CHECK (preset.author.length() <= Service::maxAuthorLength);
+        KXD_FUZZ_CHECK (preset.tags.size() <= Service::maxTagsPerPreset);
+        for (const auto& tag : preset.tags)
+            KXD_FUZZ_CHECK (tag.length() <= Service::maxTagLength);
+    }
 
     const auto start = Service::parseDeviceStartReply (reply);
-    KXD_FUZZ_CHECK (start.intervalSeconds >= 2);
+    KXD_FUZZ_CHECK (start.intervalSeconds >= Service::DeviceAuthStartResult::minIntervalSeconds
+                    && start.intervalSeconds <= Service::DeviceAuthStartResult::maxIntervalSeconds);
     // Either a page the address rule allows, or the refusal with no code handed on.
     KXD_FUZZ_CHECK (start.error.isEmpty() || start.error == Service::invalidVerificationAddressError);
     KXD_FUZZ_CHECK (start.error.isNotEmpty()

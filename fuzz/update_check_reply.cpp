@@ -17,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     KXD_FUZZ_CHECK (reply.downloadUrl.isEmpty()
                     || kxd::update_check::isOfferableDownload (reply.downloadUrl));
     KXD_FUZZ_CHECK (!reply.downloadUrl.containsAnyOf ("\"'`$"));
+    // However long the reply, what the dialog is given is bounded.
+    KXD_FUZZ_CHECK (reply.latestVersion.length() <= kxd::update_check::maxVersionLength);
+    KXD_FUZZ_CHECK (reply.changes.size() <= kxd::update_check::maxChangeLines);
+    KXD_FUZZ_CHECK (reply.unlistedChanges >= 0);
+    for (const auto& change : reply.changes)
+        KXD_FUZZ_CHECK (change.length() <= kxd::update_check::maxChangeLength);
 
     // Whatever the version says, comparing it is an order: never newer both ways.
     const juce::String running ("1.2.4");

@@ -8,6 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A test that crashes leaves a core dump for gdb. The kernel's core_pattern says where: with the
+# usual "core", in the crashing process's working folder, which is build/<preset>/tests/ for every
+# CTest entry (a later crash there overwrites it unless core_uses_pid is set); with a
+# "|/lib/systemd/systemd-coredump" pattern, `coredumpctl` lists them. Under the sanitizers, their
+# report in the test's output holds the stack.
+ulimit -c unlimited 2> /dev/null || ulimit -c "$(ulimit -Hc)"
+
 fast=0
 [ "${1:-}" = "--fast" ] && fast=1
 

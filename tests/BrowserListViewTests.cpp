@@ -384,6 +384,27 @@ TEST_F (BrowserList, PaintingAStripGivesTheSamePixelsAsPaintingEverything)
     }
 }
 
+// A row measures and lays out only what it can show of a name and an author: rows whose names and
+// authors run to 100,000 characters look exactly as those whose run to 300.
+TEST_F (BrowserList, OverlongNamesAndAuthorsLookAsTheirStart)
+{
+    const auto render = [this] (int length, float scale)
+    {
+        for (auto& item : controller.results)
+        {
+            item.name = "Name " + juce::String::repeatedString ("n", length);
+            item.author = "By " + juce::String::repeatedString ("a", length);
+        }
+        h.list.refresh();
+        return renderAt (h.window, scale, "browser-list-overlong-" + juce::String (length));
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        EXPECT_TRUE (test_support::sameImages (render (100000, scale), render (300, scale)));
+    }
+}
+
 // A theme change reaches the icons and the scroll bar when the owner restyles the list.
 TEST_F (BrowserList, RestylingTakesTheNewThemesTints)
 {

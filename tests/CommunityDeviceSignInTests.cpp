@@ -101,17 +101,39 @@ TEST_F (CommunityDeviceSignIn, TheStartBodyHoldsTheInstallationIdOnlyWhenThereIs
     EXPECT_EQ (juce::JSON::parse (requests[1]["body"].toString())["installationId"].toString(), "install-1");
 }
 
-TEST_F (CommunityDeviceSignIn, ThePollingIntervalIsAtLeastTwoSeconds)
+// The dialog polls at the interval read here, in milliseconds in an int: whatever number the
+// service sends, the interval stays between 2 and 60 seconds.
+TEST_F (CommunityDeviceSignIn, ThePollingIntervalIsKeptBetweenTwoAndSixtySeconds)
 {
+    const auto withInterval = [] (const char* interval)
+    {
+        return juce::String (
+                   R"({"deviceCode": "d", "verificationUrl": "https://x.test/v", "intervalSeconds": )")
+               + interval + "}";
+    };
     const struct
     {
-        const char* body;
+        juce::String body;
         int expectedInterval;
         const char* error;
     } rows[] = {
-        { R"({"deviceCode": "d", "verificationUrl": "https://x.test/v", "intervalSeconds": 1})", 2, "" },
+        { withInterval ("1"), 2, "" },
         { R"({"deviceCode": "d", "verificationUrl": "https://x.test/v"})", 2, "" },
-        { R"({"deviceCode": "d", "verificationUrl": "https://x.test/v", "intervalSeconds": 10})", 10, "" },
+        { withInterval ("10"), 10, "" },
+        { withInterval ("0"), 2, "" },
+        { withInterval ("-3"), 2, "" },
+        { withInterval ("-2147483649"), 2, "" },
+        { withInterval ("-1e300"), 2, "" },
+        { withInterval ("2.9"), 2, "" },
+        { withInterval ("60"), 60, "" },
+        { withInterval ("61"), 60, "" },
+        // Times 1000 past the largest int.
+        { withInterval ("2147484"), 60, "" },
+        { withInterval ("2147483647"), 60, "" },
+        // Past 32 bits: no wrap-around to a short interval.
+        { withInterval ("4294967297"), 60, "" },
+        { withInterval ("1e300"), 60, "" },
+        { withInterval (R"("not a number")"), 2, "" },
         // No page to send the user to: the start cannot go on.
         { R"("not an object")", 5, "Invalid verification address" },
     };

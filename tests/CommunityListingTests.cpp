@@ -355,6 +355,74 @@ TEST (CommunityPresetEntry, MissingOrOddValuesFallBackToTheirDefaults)
     }
 }
 
+// A hostile catalogue's long names and tag lists are bounded as they are read, so that no list
+// paint or filter rebuild goes over them.
+TEST (CommunityPresetEntry, TitlesAuthorsAndTagsAreBoundedAsTheyAreRead)
+{
+    const auto repeated = [] (const char* text, int times)
+    { return juce::String::repeatedString (text, times); };
+    const auto numberedTags = [] (const juce::String& prefix, int count)
+    {
+        juce::Array<juce::var> tags;
+        for (int i = 0; i < count; ++i)
+            tags.add (prefix + juce::String (i));
+        return tags;
+    };
+    const struct
+    {
+        const char* what;
+        juce::String title, author;
+        juce::Array<juce::var> tags;
+        juce::String keptTitle, keptAuthor;
+        juce::StringArray keptTags;
+    } rows[] = {
+        { "short values stay", "Warm", "Ann", { "Bass", "Lo-Fi" }, "Warm", "Ann", { "Bass", "Lo-Fi" } },
+        { "at the limits",
+          repeated ("t", 128),
+          repeated ("a", 64),
+          { repeated ("g", 48) },
+          repeated ("t", 128),
+          repeated ("a", 64),
+          { repeated ("g", 48) } },
+        { "long names are cut",
+          "Head" + repeated ("t", 100000),
+          "Ann" + repeated ("a", 100000),
+          {},
+          "Head" + repeated ("t", 124),
+          "Ann" + repeated ("a", 61),
+          {} },
+        { "a long tag is dropped, not cut",
+          "",
+          "",
+          { repeated ("g", 49), "Bass", repeated ("x", 100000) },
+          "",
+          "",
+          { "Bass" } },
+        { "the first tags are kept", "", "", numberedTags ("t", 50000), "", "",
+          []
+          {
+              juce::StringArray first;
+              for (int i = 0; i < 32; ++i)
+                  first.add ("t" + juce::String (i));
+              return first;
+          }() },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto entry = std::make_unique<juce::DynamicObject>();
+        entry->setProperty ("slug", "s");
+        entry->setProperty ("title", row.title);
+        entry->setProperty ("author", row.author);
+        entry->setProperty ("tags", row.tags);
+        const auto preset = Service::parseCommunityPreset (juce::var (entry.release()));
+        // Compared without printing texts of 100,000 characters.
+        EXPECT_TRUE (preset.title == row.keptTitle) << preset.title.length() << " characters";
+        EXPECT_TRUE (preset.author == row.keptAuthor) << preset.author.length() << " characters";
+        EXPECT_TRUE (preset.tags == row.keptTags) << preset.tags.size() << " tags";
+    }
+}
+
 TEST (CommunityReplyJson, DeeplyNestedRepliesAreRefusedWithoutParsing)
 {
     const auto nested =

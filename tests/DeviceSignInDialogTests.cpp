@@ -207,6 +207,7 @@ TEST_F (DeviceSignInDialog, ANewUserSignsInThroughTheVerificationPage)
     ASSERT_TRUE (approveInBrowser (opened[0]));
     tickAndWait();
     EXPECT_EQ (dialog().getStatus(), "Approved.");
+    EXPECT_TRUE (dialog().isSignInSaved());
     EXPECT_EQ (finishes, std::vector<bool> { true });
     EXPECT_EQ (events, juce::StringArray ("token stored")) << "kept before the client is signed in";
     EXPECT_TRUE (client->isSessionActive());
@@ -224,6 +225,31 @@ TEST_F (DeviceSignInDialog, ANewUserSignsInThroughTheVerificationPage)
     test_support::MouseDriver (*overlay).click ({ 5.0f, 5.0f });
     EXPECT_EQ (dialog().getStatus(), "Approved.");
     EXPECT_EQ (finishes, std::vector<bool> { true });
+}
+
+// A full or read-only disk, or a file where the secrets folder goes: the approval still signs this
+// session in, but the dialog does not call that done, since the next session will be signed out.
+TEST_F (DeviceSignInDialog, AnApprovalThatCannotBeStoredSaysTheSignInLastsThisSessionOnly)
+{
+    const auto secrets = Service::secretsFolder();
+    ASSERT_TRUE (secrets.deleteRecursively());
+    ASSERT_TRUE (secrets.replaceWithText ("not a folder"));
+
+    startAndWait();
+    ASSERT_TRUE (approveInBrowser (verifyLink()));
+    tickAndWait();
+
+    EXPECT_EQ (dialog().getStatus(), "Signed in for this session only: your sign-in could not be saved");
+    EXPECT_FALSE (dialog().isSignInSaved());
+    EXPECT_EQ (finishes, std::vector<bool> { true });
+    EXPECT_EQ (events, juce::StringArray ("token stored")) << "it was tried";
+    EXPECT_TRUE (client->isSessionActive());
+    EXPECT_TRUE (store->hasRefreshToken()) << "kept for this session";
+    EXPECT_FALSE (Service::ZarvelAuthStore (Service::createSecretStore()).hasRefreshToken())
+        << "the next session finds none";
+    for (const float scale : { 1.0f, 2.0f })
+        test_support::saveImage (test_support::renderComponent (*overlay, scale),
+                                 "device-auth-dialog-not-saved-" + juce::String ((int) scale) + "x");
 }
 
 TEST_F (DeviceSignInDialog, TheButtonRowSharesTheContentWidthAndTheOverlayCentresTheDialog)
@@ -294,7 +320,7 @@ TEST_F (DeviceSignInDialog, RendersWaitingWithACode)
     EXPECT_FALSE (test_support::sameImages (withCode, placeholder));
 }
 
-TEST_F (DeviceSignInDialog, ThePollIntervalIsTheServicesAndAtLeastTwoSeconds)
+TEST_F (DeviceSignInDialog, ThePollIntervalIsTheServicesWithinTwoToSixtySeconds)
 {
     const struct
     {
@@ -308,6 +334,8 @@ TEST_F (DeviceSignInDialog, ThePollIntervalIsTheServicesAndAtLeastTwoSeconds)
         { "none in the reply", nullptr, "", 2000 },
         { "0", nullptr, R"(, "intervalSeconds": 0)", 2000 },
         { "-3", nullptr, R"(, "intervalSeconds": -3)", 2000 },
+        // Its period in milliseconds would not fit an int.
+        { "2147484", nullptr, R"(, "intervalSeconds": 2147484)", 60000 },
     };
     for (const auto& row : rows)
     {

@@ -131,10 +131,19 @@ TEST_F (DialCard, FieldsAcceptOnlyNumberCharactersUpToSixteen)
 TEST_F (DialCard, ADepthIsANumberByTheRuleLimitedToPlusMinusOneAndOtherTextReverts)
 {
     const test_support::CardFieldEntry cases[] = {
-        { "-2", "slot 0 -1", "-1.000" }, { "0", "slot 0 0", "0.000" }, { " 0.25 ", "slot 0 0.25", "0.250" },
-        { "1e9", "slot 0 1", "1.000" },  { "+", "slot 0 0", "0.000" }, // starts like a number: it is one, 0
-        { "dB", nullptr, "0.500" }, // letters only: the stored depth comes back
-        { "e5", nullptr, "0.500" },      { "0.5", nullptr, "0.500" }, // the stored depth: nothing to report
+        { "-2", "slot 0 -1", "-1.000" },
+        { "0", "slot 0 0", "0.000" },
+        { " 0.25 ", "slot 0 0.25", "0.250" },
+        { "1e9", "slot 0 1", "1.000" },
+        { "+", "slot 0 0", "0.000" }, // starts like a number: it is one, 0
+        { "dB", nullptr, "0.500" },   // letters only: the stored depth comes back
+        { "e5", nullptr, "0.500" },
+        { "0.5", nullptr, "0.500" }, // the stored depth: nothing to report
+        // Exponents past an int's digits saturate rather than wrap around.
+        { "1e4294967295", "slot 0 1", "1.000" },
+        { "-1e9999999999", "slot 0 -1", "-1.000" },
+        { "-1e400", "slot 0 -1", "-1.000" },
+        { "1e-4294967295", nullptr, "0.500" },
     };
     for (const auto& c : cases)
     {

@@ -3,6 +3,7 @@
 #include "services/presets/CustomScanPaths.h"
 #include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetManager.h"
+#include "support/ComponentImages.h"
 #include "support/CurveStroke.h"
 #include "support/DefaultTheme.h"
 #include "support/Display.h"
@@ -128,6 +129,39 @@ TEST_F (EditorBrowsers, TheOpenBrowserReachesDownToTheCurvePanelsHandle)
     // above the settings area.
     EXPECT_EQ (view->getBottom(), handleTop);
     EXPECT_LE (view->getBottom(), editor().getHeight() - editor().getOptionsRow()->getCurrentHeight() - 58);
+}
+
+// Names and authors of any length in the open browser, with the tag filter open over it: the
+// browser looks as it does with them cut to 300 characters.
+TEST_F (EditorBrowsers, OverlongNamesInTheOpenBrowserLookAsTheirStart)
+{
+    auto& browser = fullPatchBrowser();
+    browser.reloadLocalLibrary();
+    ASSERT_TRUE (settle());
+    auto* view = editor().getTopLevelBrowserPanel();
+    ASSERT_NE (view, nullptr);
+    ASSERT_FALSE (browser.results.empty());
+    view->getFilterButton().toggleDropdown();
+    ASSERT_TRUE (view->getFilterButton().isDropdownOpen());
+
+    const auto render = [&] (int length, float scale)
+    {
+        for (auto& item : browser.results)
+        {
+            item.name = "Name " + juce::String::repeatedString ("n", length);
+            item.author = "By " + juce::String::repeatedString ("a", length);
+        }
+        view->getListView().refresh();
+        test_support::saveImage (test_support::renderComponent (editor(), scale),
+                                 "editor-browser-overlong-" + juce::String (length) + "-"
+                                     + juce::String (scale, 0) + "x");
+        return test_support::renderComponent (*view, scale);
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        EXPECT_TRUE (test_support::sameImages (render (100000, scale), render (300, scale)));
+    }
 }
 
 TEST_F (EditorBrowsers, ThePresetBarsSearchArrowsStopAtTheEndsAndLoadEachRow)

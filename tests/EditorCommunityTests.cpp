@@ -4,10 +4,12 @@
 #include "services/community/ZarvelCommunityClient.h"
 #include "services/presets/PresetManager.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
+#include "support/ComponentImages.h"
 #include "support/EditorHarness.h"
 #include "support/FakeCommunityFixture.h"
 #include "support/PresetBrowserFixture.h"
 #include "support/UploadPayloadPreset.h"
+#include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/presets/PresetBrowserPanel.h"
 
 #include <gtest/gtest.h>
@@ -341,8 +343,32 @@ TEST_F (EditorCommunity, SignInKeepsAnArtistNameAlreadySet)
     Gui::saveArtistName ("Ada Lovelace");
     editor->launchDeviceAuthThen ({});
     approveOpenSignIn();
+    EXPECT_EQ (editor->getErrorOverlay(), nullptr) << "a stored sign-in needs no message";
     EXPECT_EQ (storedHandleAfterProfile(), "newuser");
     EXPECT_EQ (Gui::loadArtistName(), "Ada Lovelace");
+}
+
+// The sign-in dialog goes as soon as the service approves; a sign-in that could not be stored is
+// still told, in the editor's message box, and the account shows signed in for this session.
+TEST_F (EditorCommunity, ASignInThatCannotBeStoredIsToldAfterTheDialogCloses)
+{
+    // The processor's secrets folder, in the harness's home: a file stands where it goes.
+    const auto secrets = authStore().getSettings().getFile().getSiblingFile ("secrets");
+    ASSERT_TRUE (secrets.deleteRecursively());
+    ASSERT_TRUE (secrets.replaceWithText ("not a folder"));
+
+    editor->launchDeviceAuthThen ({});
+    approveOpenSignIn();
+    auto* error = editor->getErrorOverlay();
+    ASSERT_NE (error, nullptr);
+    EXPECT_TRUE (error->isVisible());
+    EXPECT_EQ (error->getParentComponent(), editor);
+    EXPECT_EQ (error->getMessage(), "Signed in for this session only: your sign-in could not be saved");
+    EXPECT_TRUE (authStore().hasRefreshToken());
+    EXPECT_TRUE (client().isSessionActive());
+    for (const float scale : { 1.0f, 2.0f })
+        test_support::saveImage (test_support::renderComponent (*editor, scale),
+                                 "EditorCommunity_signInNotSaved_" + juce::String (scale, 0) + "x");
 }
 
 TEST_F (EditorCommunity, AccountDialogOpensOnceAndFollowsSignInAndOut)

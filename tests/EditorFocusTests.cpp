@@ -409,6 +409,11 @@ TEST_F (EditorFocus, DialCardCommitsTypedValuesAsNamedSteps)
           "Adjust Slot 2 Bias Mod Depth" },
         { "post bell second dial", [tonePanel] { return &tonePanel->getResonanceKnob(); }, 0, "6",
           "tonePostGain", 6.0f, "Adjust Tone Gain" },
+        // An exponent past an int's digits saturates: the range's end, not a wrapped 0.1.
+        { "huge exponent", mixDial, 0, "1e4294967295", "dry_wet_mix", 100.0f, "Adjust Dry/Wet Mix" },
+        { "huge negative exponent", biasDial, 0, "-1e9999999999", "bias", -1.0f, "Adjust Bias" },
+        { "huge depth exponent", biasDial, 2, "-1e4294967295", "modDepth_slot2_bias", -1.0f,
+          "Adjust Slot 2 Bias Mod Depth" },
     };
     for (const auto& row : rows)
     {

@@ -16,10 +16,12 @@
 #include "ui/curve_editor/PresetTool.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/kit/ErrorOverlayPanel.h"
+#include "ui/presets/DeleteConfirmDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 // The curve preset tool as the editor wires it: stepping through the user's curve presets into the
@@ -180,6 +182,7 @@ TEST_F (EditorPresetTool, SavingUnderANameWritesThatPresetAndShowsItWithTheArtis
     EXPECT_EQ (request.filePatterns, "*.tfunc");
     EXPECT_EQ (request.initialLocation, userFolder);
     EXPECT_NE (request.flags & juce::FileBrowserComponent::saveMode, 0);
+    EXPECT_NE (request.flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
 
     chooser.answer (userFolder.getChildFile ("MyCurve"));
     const auto saved = userFolder.getChildFile ("MyCurve.tfunc");
@@ -203,6 +206,102 @@ TEST_F (EditorPresetTool, SavingUnderANameWritesThatPresetAndShowsItWithTheArtis
     click (tool()->getSaveButton());
     chooser.answer ({});
     EXPECT_EQ (lanePath (2), saved.getFullPathName());
+}
+
+// A typed name gets the extension added, never put in place of the part after its last dot; when
+// the name so made is another existing preset, the user is asked before it is replaced (the chooser
+// itself asks about a name typed with the extension).
+TEST_F (EditorPresetTool, AnExtensionAddedToATypedNameNeverReplacesAnotherPresetUnasked)
+{
+    enum class Reply
+    {
+        notAsked,
+        replace,
+        cancel
+    };
+    const struct
+    {
+        const char* name;
+        const char* chosen;
+        std::vector<const char*> existing; // besides Alpha, Bravo and Charlie
+        Reply reply;
+        const char* written; // nullptr: nothing saved
+    } cases[] = {
+        { "a dot in the name", "Drive 1.5", { "Drive 1.tfunc" }, Reply::notAsked, "Drive 1.5.tfunc" },
+        { "a version in the name", "Lead v1.2", { "Lead v1.tfunc" }, Reply::notAsked, "Lead v1.2.tfunc" },
+        { "another preset, replaced when asked", "Alpha", {}, Reply::replace, "Alpha.tfunc" },
+        { "another preset, kept on Cancel", "Alpha", {}, Reply::cancel, nullptr },
+        { "chosen with the extension: the chooser asked", "Bravo.tfunc", {}, Reply::notAsked, "Bravo.tfunc" },
+        { "the extension in capitals", "Loud.TFUNC", {}, Reply::notAsked, "Loud.TFUNC" },
+    };
+    openOnPresetTool (1);
+    ASSERT_NE (tool(), nullptr);
+    auto& editor = *harness.getEditor();
+    bool pictured = false;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const auto* name : c.existing)
+            ASSERT_TRUE (userFolder.getChildFile (name).replaceWithText ("old bytes"));
+        std::map<juce::String, juce::MemoryBlock> before;
+        for (const auto& file : userFolder.findChildFiles (juce::File::findFiles, false))
+            file.loadFileAsData (before[file.getFileName()]);
+        const auto pathBefore = lanePath (1);
+
+        click (tool()->getSaveButton());
+        chooser.answer (userFolder.getChildFile (c.chosen));
+
+        juce::Component::SafePointer<DeleteConfirmDialogOverlay> question (
+            editor.getCurvePresetReplaceQuestion());
+        if (c.reply == Reply::notAsked)
+        {
+            EXPECT_EQ (question, nullptr);
+        }
+        else
+        {
+            ASSERT_NE (question, nullptr);
+            EXPECT_EQ (question->getParentComponent(), &editor);
+            EXPECT_EQ (question->getBounds(), editor.getLocalBounds());
+            auto& dialog = question->dialog;
+            EXPECT_EQ (dialog.getMessage(), "\"Alpha.tfunc\" already exists. Do you want to replace it?");
+            EXPECT_EQ (dialog.getDeleteButton().getText(), "Replace");
+            EXPECT_EQ (lanePath (1), pathBefore) << "nothing saved before the answer";
+            if (!pictured)
+            {
+                pictured = true;
+                for (const float scale : { 1.0f, 2.0f })
+                    test_support::saveImage (test_support::renderComponent (editor, scale),
+                                             "EditorPresetTool_replaceQuestion_" + juce::String (scale, 0)
+                                                 + "x");
+            }
+            auto& button = c.reply == Reply::replace ? (juce::Component&) dialog.getDeleteButton()
+                                                     : (juce::Component&) dialog.getCancelButton();
+            test_support::MouseDriver (editor).click (
+                editor.getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat());
+            EXPECT_EQ (editor.getCurvePresetReplaceQuestion(), nullptr);
+        }
+
+        for (const auto& [name, bytes] : before)
+        {
+            if (c.written != nullptr && name == c.written)
+                continue;
+            juce::MemoryBlock after;
+            userFolder.getChildFile (name).loadFileAsData (after);
+            EXPECT_TRUE (after == bytes) << name << " was changed";
+        }
+        if (c.written == nullptr)
+        {
+            EXPECT_EQ (lanePath (1), pathBefore);
+            continue;
+        }
+        const auto written = userFolder.getChildFile (c.written);
+        EXPECT_EQ (lanePath (1), written.getFullPathName());
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (written.loadFileAsData (bytes));
+        EXPECT_EQ (
+            Service::readTransferFunctionPresetMetadata (bytes.getData(), (int) bytes.getSize()).artist,
+            "Test Artist");
+    }
 }
 
 TEST_F (EditorPresetTool, NoLaneOrAnEmptyLaneOpensNoChooser)

@@ -5,6 +5,7 @@
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
+#include "support/ScopedHome.h"
 #include "ui/curve_editor/GlowSpillOverlay.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/ZarvelSkiGameOverlay.h"
@@ -17,6 +18,9 @@
 #include "ui/presets/ManageAccountOverlay.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
 
 namespace
 {
@@ -319,4 +323,71 @@ TEST_F (EditorShell, APressElsewhereWithNothingOpenSetsNoDismissal)
     EXPECT_FALSE (editor.isDismissEditFocusPending());
     EXPECT_FALSE (editor.isDismissLogoMenuPending());
 }
+
+//==============================================================================
+// The host's content scale. A good one scales the window (clamped to the range the window follows);
+// 0, NaN, infinities and negatives are ignored, so the window keeps the last good scale and its
+// transform stays invertible: every paint of its peer maps the clip back through it.
+struct HostScaleCase
+{
+    const char* name;
+    float sent;
+    float expected; // after a first scale of 1.5
+};
+
+class EditorHostScale : public test_support::DefaultThemeTest,
+                        public ::testing::WithParamInterface<HostScaleCase>
+{
+};
+
+TEST_P (EditorHostScale, FollowsGoodScalesAndKeepsTheLastGoodOne)
+{
+    KXD_SKIP_WITHOUT_DISPLAY();
+    test_support::ScopedHome home;
+    PluginAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    // As the VST3 wrapper hosts it: the editor in a window of the host's that contains it.
+    juce::Component hostWindow;
+    hostWindow.addAndMakeVisible (*editor);
+    test_support::ScopedDesktopWindow window (hostWindow);
+    const auto applyHostScale = [&] (float scale)
+    {
+        editor->setScaleFactor (scale);
+        hostWindow.setSize (editor->getBoundsInParent().getWidth(), editor->getBoundsInParent().getHeight());
+    };
+    applyHostScale (1.5f);
+    applyHostScale (GetParam().sent);
+
+    const auto expected = GetParam().expected;
+    EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (expected));
+    EXPECT_NEAR (hostWindow.getWidth(), editor->getWidth() * expected, 1.0);
+    EXPECT_NEAR (hostWindow.getHeight(), editor->getHeight() * expected, 1.0);
+
+    // A paint through the window's peer, as the window system asks for one.
+    auto* peer = hostWindow.getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, hostWindow.getWidth()),
+                       juce::jmax (1, hostWindow.getHeight()), true);
+    {
+        juce::LowLevelGraphicsSoftwareRenderer context (image);
+        peer->handlePaint (context);
+    }
+    // The editor is opaque and fills the window: its far corner is painted.
+    EXPECT_EQ (image.getPixelAt (image.getWidth() - 2, image.getHeight() - 2).getAlpha(), 0xff);
+    hostWindow.removeChildComponent (editor.get());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EditorShell, EditorHostScale,
+    ::testing::Values (HostScaleCase { "one", 1.0f, 1.0f }, HostScaleCase { "one_and_a_half", 1.5f, 1.5f },
+                       HostScaleCase { "two", 2.0f, 2.0f }, HostScaleCase { "three_and_a_half", 3.5f, 3.5f },
+                       HostScaleCase { "zero", 0.0f, 1.5f },
+                       HostScaleCase { "nan", std::numeric_limits<float>::quiet_NaN(), 1.5f },
+                       HostScaleCase { "infinity", std::numeric_limits<float>::infinity(), 1.5f },
+                       HostScaleCase { "minus_infinity", -std::numeric_limits<float>::infinity(), 1.5f },
+                       HostScaleCase { "negative", -2.0f, 1.5f }, HostScaleCase { "tiny", 0.1f, 0.25f },
+                       HostScaleCase { "huge", 10.0f, 4.0f }),
+    [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/Display.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
+#include "support/MouseDriver.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ThemeFile.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
@@ -26,6 +27,8 @@
 #include "ui/presets/PresetBarIcons.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace
 {
@@ -295,6 +298,83 @@ TEST_F (EditorTheme, ResetThenCancelKeepsAndResetThenOkStoresTheDefaults)
             EXPECT_EQ (kxd::theme_file::readThemeSettingsFile(), defaults);
         }
         harness->closeEditor();
+    }
+}
+
+// The theme is one per process, so two instances' colour boxes can be open at once, the second
+// opened during the first one's preview. Cancel in either goes back to the kept theme, never to
+// the other box's preview: the stored colours, or those an OK chose meanwhile.
+TEST_F (EditorTheme, TwoEditorsBoxesCancelToTheKeptThemeNotToEachOthersPreview)
+{
+    enum class End
+    {
+        cancelA,
+        cancelB,
+        okA
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<End> ends;
+        bool keepsA; // the theme after: A's preview, else the stored one
+    } cases[] = {
+        { "Cancel in A, then in B", { End::cancelA, End::cancelB }, false },
+        { "Cancel in B, then in A", { End::cancelB, End::cancelA }, false },
+        { "OK in A, then Cancel in B", { End::okA, End::cancelB }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        test_support::EditorHarness secondHarness (false);
+        // Both instances read the same user's file.
+        ThemeFile::write ({ { "primaryHue", "0.5" }, { "glowEnabled", "0" } });
+        const auto fileBefore = ThemeFile::read();
+        const std::array<PluginProcessorEditor*, 2> editors { &harness->createEditorIfNeeded(),
+                                                              &secondHarness.createEditorIfNeeded() };
+        const auto storedTheme = kxd::theme_file::currentThemeValues();
+        const auto storedHeader = kxd::editor_styles::topStrip().backgroundColour;
+
+        std::array<ui_core::ThemeOverlayPanel*, 2> boxes {};
+        editors[0]->showThemeOverlay();
+        boxes[0] = editors[0]->getThemeOverlay();
+        ASSERT_NE (boxes[0], nullptr);
+        boxes[0]->getPrimaryHueSlider().setValue (0.9, juce::sendNotificationSync);
+        const auto previewOfA = kxd::theme_file::currentThemeValues();
+        ASSERT_NE (previewOfA, storedTheme) << "A previews nothing";
+        const auto headerOfA = kxd::editor_styles::topStrip().backgroundColour;
+
+        editors[1]->showThemeOverlay();
+        boxes[1] = editors[1]->getThemeOverlay();
+        ASSERT_NE (boxes[1], nullptr);
+        boxes[1]->getSecondaryHueSlider().setValue (0.3, juce::sendNotificationSync);
+        ASSERT_NE (kxd::theme_file::currentThemeValues(), previewOfA) << "B previews nothing";
+
+        for (const auto end : c.ends)
+        {
+            const auto b = end == End::cancelB ? 1 : 0;
+            auto& button = end == End::okA ? (juce::Component&) boxes[b]->getOkButton()
+                                           : (juce::Component&) boxes[b]->getCancelButton();
+            test_support::MouseDriver (*editors[(size_t) b])
+                .click (editors[(size_t) b]
+                            ->getLocalPoint (&button, button.getLocalBounds().getCentre())
+                            .toFloat());
+            EXPECT_TRUE (
+                test_support::pumpUntil ([&] { return editors[(size_t) b]->getThemeOverlay() == nullptr; }));
+        }
+
+        expectTheme (c.keepsA ? previewOfA : storedTheme, "after both boxes closed");
+        for (auto* editor : editors)
+            EXPECT_EQ (editor->getTopStrip()->getStyle().backgroundColour,
+                       c.keepsA ? headerOfA : storedHeader)
+                << "each editor shows the theme in force";
+        if (c.keepsA)
+            EXPECT_EQ (kxd::theme_file::readThemeSettingsFile(), previewOfA);
+        else
+            EXPECT_EQ (ThemeFile::read(), fileBefore);
+
+        secondHarness.closeEditor();
+        harness->closeEditor();
+        restoreDefaultTheme();
     }
 }
 

@@ -1,3 +1,5 @@
+#include "services/community/HttpTransport.h"
+#include "support/ComponentImages.h"
 #include "support/EditorHarness.h"
 #include "support/FakeCommunityFixture.h"
 #include "support/FakeXdgOpen.h"
@@ -108,6 +110,8 @@ TEST_F (EditorUpdateCheck, ShowsEachReplyAsItsOutcome)
         { R"(["1.3.0"])", "Update Check", unparsable, 0, false },
         { "<html><body>502 Bad Gateway</body></html>", "Update Check", unparsable, 0, false },
         { R"({"version": ""})", "Update Check", unparsable, 0, false },
+        { R"({"version": ")" + juce::String::repeatedString ("1.", 150000) + "\"}", "Update Check",
+          unparsable, 0, false },
         // Addresses a shell or the browser would run: never offered.
         { R"({"version": "1.3.0", "downloadWindows": "https://x/$(touch )" + smuggled.getFullPathName()
               + ")\"}",
@@ -120,7 +124,7 @@ TEST_F (EditorUpdateCheck, ShowsEachReplyAsItsOutcome)
     test_support::FakeXdgOpen opener;
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.body);
+        SCOPED_TRACE (row.body.substring (0, 200));
         scriptVersionReply (row.body);
         checkAndWait();
         auto* shown = dialog();
@@ -137,6 +141,36 @@ TEST_F (EditorUpdateCheck, ShowsEachReplyAsItsOutcome)
     EXPECT_FALSE (smuggled.exists());
     EXPECT_FALSE (opener.hasRun()) << opener.arguments().joinIntoString ("|");
     EXPECT_EQ (versionRequests(), (int) std::size (rows));
+}
+
+// A reply at the transfer's cap listing 50,000 changes: the dialog stays inside the editor, shows
+// the first lines that fit and counts the others on one line.
+TEST_F (EditorUpdateCheck, AReplyAtTheSizeCapKeepsTheDialogInsideTheEditor)
+{
+    juce::Array<juce::var> changes;
+    for (int i = 0; i < 50000; ++i)
+        changes.add ("Change " + juce::String (i + 1).paddedLeft ('0', 5) + ": steadier oversampling");
+    auto body = std::make_unique<juce::DynamicObject>();
+    body->setProperty ("version", "1.3.0");
+    body->setProperty ("changes", changes);
+    const auto reply = juce::JSON::toString (juce::var (body.release()), true);
+    ASSERT_GT (reply.getNumBytesAsUTF8(), 1500000u);
+    ASSERT_LE (reply.getNumBytesAsUTF8(), (size_t) Service::HttpResponse::maxBodyBytes);
+    scriptVersionReply (reply);
+    checkAndWait();
+
+    auto* shown = dialog();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getTitle(), "Update Available");
+    EXPECT_EQ (shown->getChanges().size(), 50);
+    EXPECT_GT (shown->getShownChangeCount(), 0);
+    EXPECT_EQ (shown->getShownChangeCount() + shown->getMoreChangeCount(), 50000);
+    const auto inEditor = editor->getLocalArea (shown, shown->getLocalBounds());
+    EXPECT_TRUE (editor->getLocalBounds().reduced (24).contains (inEditor))
+        << inEditor.toString() << " in " << editor->getLocalBounds().toString();
+    for (const auto scale : { 1.0f, 2.0f })
+        test_support::saveImage (test_support::renderComponent (*editor, scale),
+                                 "editor-update-dialog-at-cap-" + juce::String (scale, 0) + "x");
 }
 
 // The opener gets the address as its one argument, as it came: a query string (whose '&' a shell

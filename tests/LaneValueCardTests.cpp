@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using transfer_function_editor::LaneValueEditCard;
 
 namespace
@@ -52,6 +54,7 @@ struct LaneCard : test_support::DefaultThemeTest
 
 TEST (LaneCardNumber, ZeroCountsOnlyWhenTheTextLooksLikeANumber)
 {
+    constexpr auto inf = std::numeric_limits<double>::infinity();
     struct Case
     {
         const char* text;
@@ -59,10 +62,26 @@ TEST (LaneCardNumber, ZeroCountsOnlyWhenTheTextLooksLikeANumber)
         double value;
     };
     const Case cases[] = {
-        { "2", true, 2.0 },  { " -0.25 ", true, -0.25 }, { "1e-1", true, 0.1 }, { "0", true, 0.0 },
-        { "-", true, 0.0 },  { ".0", true, 0.0 },        { "0e5", true, 0.0 },  { "+", true, 0.0 },
-        { "-0", true, 0.0 }, { "e", false, 0.0 },        { "E5", false, 0.0 },  { "   ", false, 0.0 },
+        { "2", true, 2.0 },
+        { " -0.25 ", true, -0.25 },
+        { "1e-1", true, 0.1 },
+        { "0", true, 0.0 },
+        { "-", true, 0.0 },
+        { ".0", true, 0.0 },
+        { "0e5", true, 0.0 },
+        { "+", true, 0.0 },
+        { "-0", true, 0.0 },
+        { "e", false, 0.0 },
+        { "E5", false, 0.0 },
+        { "   ", false, 0.0 },
         { "", false, 0.0 },
+        // Exponents past an int's digits saturate: infinite, or a 0 that counts only as zeros do.
+        { "1e4294967295", true, inf },
+        { "-1e9999999999", true, -inf },
+        { "1e309", true, inf },
+        { "0e-4294967295", true, 0.0 },
+        { "1e-4294967295", false, 0.0 },
+        { "1e-99999", false, 0.0 },
     };
     for (const auto& c : cases)
     {
@@ -142,6 +161,13 @@ TEST_F (LaneCard, TypedValuesAreLimitedReportedOnlyWhenChangedAndInvalidTextShow
         { "depth", { "-0.250", nullptr, "-0.250" } },
         { "depth", { "   ", nullptr, "-0.250" } },
         { "depth", { "0.12345", "depth 3 0.12345", "0.123" } },
+        // Huge exponents reach the ends of the ranges (or a refused 0) rather than wrapping around.
+        { "base", { "1e4294967295", "base 3 1", "1.000" } },
+        { "base", { "-1e400", "base 3 0", "0.000" } },
+        { "depth", { "-1e4294967295", "depth 3 -1", "-1.000" } },
+        { "depth", { "1e309", "depth 3 1", "1.000" } },
+        { "depth", { "1e-4294967295", nullptr, "-0.250" } },
+        { "depth", { "1e-99999", nullptr, "-0.250" } },
     };
     for (const auto& c : cases)
     {

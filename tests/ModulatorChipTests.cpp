@@ -1,9 +1,11 @@
 #include "editing/CurveEditorController.h"
+#include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PopupMenuEntries.h"
+#include "ui/editor/HorizontalStrip.h"
 #include "ui/editor/chips/ChipStyles.h"
 #include "ui/editor/chips/SettingsChips.h"
 
@@ -186,6 +188,94 @@ TEST_F (SlotChipEditorTest, ToneChipsShowTheirTypesOnTheNextTick)
     ASSERT_NE (character, nullptr);
     EXPECT_TRUE (character->isActive());
     EXPECT_EQ (character->getValueText(), "Hard");
+}
+
+// Each chip of the strip shows its section's edit focus with the highlight: a slot chip for its
+// slot's focus, the pre tone chip for the tone focus (its options start on pre), the character chip
+// for the character focus; no other chip changes. Pictures of the whole editor at 1x and 2x are saved
+// for each focus.
+TEST_F (SlotChipEditorTest, EachChipIsSelectedExactlyWhileItsSectionHasTheFocus)
+{
+    set ("slot1_env_input", 1.0f);
+    set ("slot2_type", 1.0f);
+    set ("slot2_lfo_shape", 1.0f);
+    editor->timerCallback();
+    auto* strip = editor->getSettingsStrip();
+    auto* slot1 = editor->getSlotChip (0);
+    auto* slot2 = editor->getSlotChip (1);
+    auto* pre = editor->getToneChip (ToneSide::pre);
+    auto* post = editor->getToneChip (ToneSide::post);
+    auto* character = editor->getCharacterChip();
+    ASSERT_TRUE (strip != nullptr && slot1 != nullptr && slot2 != nullptr && pre != nullptr && post != nullptr
+                 && character != nullptr);
+    const std::vector<juce::Component*> chips { slot1, slot2, pre, post, character };
+    const auto unfocused = test_support::renderComponent (*strip);
+
+    struct Step
+    {
+        std::uint8_t focus;
+        juce::Component* selectedChip;
+    };
+    const std::vector<Step> steps {
+        { 0, slot1 },
+        { 1, slot2 },
+        { PluginProcessorEditor::characterEditFocus, character },
+        { PluginProcessorEditor::toneEditFocus, pre },
+        { 0, slot1 },
+        { PluginProcessorEditor::noEditFocus, nullptr },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE ((int) step.focus);
+        editor->setEditFocus (step.focus);
+        EXPECT_EQ (slot1->highlighted, step.focus == 0);
+        EXPECT_EQ (slot2->highlighted, step.focus == 1);
+        EXPECT_EQ (character->selected, step.focus == PluginProcessorEditor::characterEditFocus);
+        EXPECT_EQ (pre->selected, step.focus == PluginProcessorEditor::toneEditFocus);
+        EXPECT_FALSE (post->selected);
+
+        // Drawn so: only the selected chip looks different from the strip without a focus.
+        const auto image = test_support::renderComponent (*strip);
+        for (auto* chip : chips)
+        {
+            bool differs = false;
+            for (int y = chip->getY(); y < chip->getBottom() && !differs; ++y)
+                for (int x = chip->getX(); x < chip->getRight() && !differs; ++x)
+                    differs = !test_support::coloursNear (test_support::pixelAt (image, x, y),
+                                                          test_support::pixelAt (unfocused, x, y));
+            EXPECT_EQ (differs, chip == step.selectedChip) << chip->getName();
+        }
+        for (const float scale : { 1.0f, 2.0f })
+            test_support::saveImage (test_support::renderComponent (*editor, scale),
+                                     "Chips_focus" + juce::String ((int) step.focus) + "_"
+                                         + juce::String (scale, 0) + "x");
+    }
+}
+
+// The two slot chips and the two tone chips share one width, the pre tone chip's as it was built,
+// and the strip places them side by side at that width.
+TEST_F (SlotChipEditorTest, SlotAndToneChipsShareThePreToneChipsWidth)
+{
+    const auto width = kxd::editor_chips::makePreToneChip()->getWidth();
+    ASSERT_NE (width, kxd::editor_chips::makeEnvChip()->getWidth()) << "nothing to show";
+    const std::vector<juce::Component*> row { editor->getSlotChip (0), editor->getSlotChip (1),
+                                              editor->getToneChip (ToneSide::pre),
+                                              editor->getToneChip (ToneSide::post) };
+    for (auto* chip : row)
+    {
+        ASSERT_NE (chip, nullptr);
+        EXPECT_EQ (chip->getWidth(), width) << chip->getName();
+        EXPECT_EQ (chip->getHeight(), 40) << chip->getName();
+    }
+    // Joined neighbours touch; nothing overlaps.
+    EXPECT_EQ (row[1]->getX(), row[0]->getRight());
+    EXPECT_EQ (row[3]->getX(), row[2]->getRight());
+    EXPECT_EQ (editor->getCharacterChip()->getX(), row[3]->getRight());
+
+    // A resize of the window keeps the width.
+    editor->setSize (editor->getWidth() + 120, editor->getHeight());
+    for (auto* chip : row)
+        EXPECT_EQ (chip->getWidth(), width) << chip->getName();
 }
 
 struct SlotMenuCase

@@ -398,3 +398,63 @@ TEST_F (PluginThroughHost, AStateSavedThroughTheHostRestoresOnAFreshInstance)
         EXPECT_NEAR (parameters[index]->getValue(), values[(size_t) index], 1e-5f)
             << index << " " << parameters[index]->getName (100);
 }
+
+// A host may close a project the moment its state went in, while the restored lanes still wait for
+// the plug-in's own message thread, and open the next at once; the last instance of the bundle
+// takes the plug-in's message thread down with it, and the next one starts it again. No round may
+// take the process down, and the instance after them all restores every value.
+TEST_F (PluginThroughHost, InstancesUnloadedWhileTheirRestoreIsPendingLeaveTheNextOneWhole)
+{
+    juce::MemoryBlock saved;
+    std::vector<float> values;
+    juce::PluginDescription description;
+    {
+        auto host = load();
+        ASSERT_NE (host, nullptr);
+        description = host->getDescription();
+        const auto& parameters = host->getPlugin().getParameters();
+        parameters[3]->setValue (0.65f);  // morph
+        parameters[86]->setValue (0.42f); // an automation slot bound to a lane
+        saved = host->getState();
+        for (auto* parameter : parameters)
+            values.push_back (parameter->getValue());
+    }
+
+    const auto loadAgain = [&]
+    {
+        juce::String error;
+        auto host = HeadlessPluginHost::load (description, error);
+        EXPECT_NE (host, nullptr) << error;
+        return host;
+    };
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        auto host = loadAgain();
+        ASSERT_NE (host, nullptr);
+        host->setState (saved);
+        // Every other instance also goes while prepared, after a block.
+        if (round % 2 == 1)
+        {
+            host->prepare (48000.0, 512, false);
+            juce::AudioBuffer<float> block (2, 512);
+            block.clear();
+            host->process (block);
+        }
+    }
+
+    auto host = loadAgain();
+    ASSERT_NE (host, nullptr);
+    host->setState (saved);
+    const auto& parameters = host->getPlugin().getParameters();
+    ASSERT_EQ (parameters.size(), (int) values.size());
+    EXPECT_TRUE (test_support::pumpUntil (
+        [&]
+        {
+            for (int index = 0; index < parameters.size(); ++index)
+                if (std::abs (parameters[index]->getValue() - values[(size_t) index]) > 1e-5f)
+                    return false;
+            return true;
+        },
+        30000));
+}

@@ -421,6 +421,60 @@ TEST_F (PluginState, AnInstanceDestroyedWithARestorePendingIsLeftAlone)
 
 namespace
 {
+// What a host hears from the processor, split at the moment it starts to take the instance apart.
+struct HostNotifications : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++heard(); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        ++heard();
+        if (details.parameterInfoChanged && !unloading)
+            ++namesChangedBeforeUnloading;
+    }
+    int& heard() { return unloading ? afterUnloading : beforeUnloading; }
+
+    bool unloading = false;
+    int beforeUnloading = 0, afterUnloading = 0, namesChangedBeforeUnloading = 0;
+};
+} // namespace
+
+// A host unloading an instance first waits until the plug-in's message thread has delivered what was
+// queued before (the framework's wrapper locks the message manager), then takes the wrapper apart
+// while that thread runs on. A restore posted from the host's thread must tell the host all it has
+// to within its own message: anything it posts in turn arrives after that wait, into a wrapper being
+// taken apart on the host's thread.
+TEST_F (PluginState, ARestoreFromAnotherThreadTellsTheHostWithinItsOwnMessage)
+{
+    PluginAudioProcessor source;
+    changeEverything (source);
+    const auto saved = stateOf (source);
+
+    HostNotifications host;
+    processor.addListener (&host);
+    std::thread hostThread ([&] { restore (processor, saved); });
+    hostThread.join();
+    // The host's wait, queued behind the restore; from then on the host is unloading.
+    bool waited = false;
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            host.unloading = true;
+            waited = true;
+        });
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return waited; }, 30000));
+    // Whatever the restore posted is delivered before this.
+    bool drained = false;
+    juce::MessageManager::callAsync ([&] { drained = true; });
+    ASSERT_TRUE (test_support::pumpUntil ([&] { return drained; }, 30000));
+    processor.removeListener (&host);
+
+    EXPECT_GT (host.namesChangedBeforeUnloading, 0)
+        << "the slots were bound anew: the host re-reads their names";
+    EXPECT_EQ (host.afterUnloading, 0);
+}
+
+namespace
+{
 std::vector<float> slotValuesOf (PluginAudioProcessor& processor)
 {
     std::vector<float> values;

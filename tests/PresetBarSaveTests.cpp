@@ -5,6 +5,7 @@
 #include "support/PresetBarHarness.h"
 #include "support/ReadOnlyFolder.h"
 #include "ui/kit/Styles.h"
+#include "ui/presets/DeleteConfirmDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +261,114 @@ TEST_F (PresetBarSave, AFailedSaveShowsAnErrorInsteadOfReportingSuccess)
     ASSERT_TRUE (test_support::pumpUntil ([&] { return error == nullptr; }));
     EXPECT_EQ (h.bar.getErrorOverlay(), nullptr);
     EXPECT_EQ (h.window.getNumChildComponents(), 1);
+}
+
+// The chooser asks about the name as typed; the bar adds the extension. A name so made that is
+// another existing preset is asked about before it is replaced, and one typed with the extension
+// is not asked about twice.
+TEST_F (PresetBarSave, AnExtensionAddedToATypedNameNeverReplacesAnotherPresetUnasked)
+{
+    enum class Reply
+    {
+        notAsked,
+        replace,
+        cancel,
+        pressBeside
+    };
+    struct Case
+    {
+        const char* name;
+        const char* chosen;
+        std::vector<const char*> existing;
+        Reply reply;
+        const char* written; // nullptr: nothing saved
+    };
+    const Case cases[] = {
+        { "a new name", "Mine", {}, Reply::notAsked, "Mine.kxdpreset" },
+        { "replaced when asked", "Mine", { "Mine.kxdpreset" }, Reply::replace, "Mine.kxdpreset" },
+        { "kept on Cancel", "Mine", { "Mine.kxdpreset" }, Reply::cancel, nullptr },
+        { "kept on a press beside", "Mine", { "Mine.kxdpreset" }, Reply::pressBeside, nullptr },
+        { "chosen with the extension: the chooser asked",
+          "Mine.kxdpreset",
+          { "Mine.kxdpreset" },
+          Reply::notAsked,
+          "Mine.kxdpreset" },
+        { "the extension in capitals",
+          "Mine.KXDPRESET",
+          { "Mine.KXDPRESET" },
+          Reply::notAsked,
+          "Mine.KXDPRESET" },
+        { "a dot in the name", "Live.v2", { "Live.kxdpreset" }, Reply::notAsked, "Live.v2.kxdpreset" },
+        { "a dot in the name, that preset exists",
+          "Live.v2",
+          { "Live.v2.kxdpreset" },
+          Reply::cancel,
+          nullptr },
+        // A file of the typed name without the extension is not the preset the save replaces.
+        { "a file of the bare name", "Mine", { "Mine" }, Reply::notAsked, "Mine.kxdpreset" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PresetBarHarness h;
+        Gui::saveArtistName ("Ann");
+        const auto folder = h.manager().getUserFolder();
+        for (const auto* name : c.existing)
+            ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("old bytes"));
+
+        h.click (h.bar.getSaveButton());
+        h.chooser->answer (folder.getChildFile (c.chosen));
+
+        juce::Component::SafePointer<DeleteConfirmDialogOverlay> question (h.bar.getReplaceQuestion());
+        if (c.reply == Reply::notAsked)
+        {
+            EXPECT_EQ (question, nullptr);
+        }
+        else
+        {
+            ASSERT_NE (question, nullptr);
+            EXPECT_EQ (question->getParentComponent(), &h.window);
+            EXPECT_EQ (question->getBounds(), h.window.getLocalBounds());
+            auto& dialog = question->dialog;
+            EXPECT_EQ (dialog.title, "Replace Preset");
+            EXPECT_TRUE (dialog.getMessage().contains (juce::String ("\"") + c.chosen + ".kxdpreset\""))
+                << dialog.getMessage();
+            EXPECT_EQ (dialog.getDeleteButton().getText(), "Replace");
+            EXPECT_TRUE (h.saved.empty()) << "nothing written before the answer";
+            EXPECT_EQ (folder.getChildFile (juce::String (c.chosen) + ".kxdpreset").loadFileAsString(),
+                       "old bytes");
+            if (c.reply == Reply::replace)
+                test_support::saveImage (test_support::renderComponent (h.window),
+                                         "preset-bar-replace-question-1x");
+            if (c.reply == Reply::replace)
+                h.click (dialog.getDeleteButton());
+            else if (c.reply == Reply::cancel)
+                h.click (dialog.getCancelButton());
+            else
+                test_support::MouseDriver (h.window).click ({ 20.0f, 380.0f });
+            EXPECT_EQ (h.bar.getReplaceQuestion(), nullptr);
+            EXPECT_EQ (h.window.getIndexOfChildComponent (question.getComponent()), -1)
+                << "off screen at once";
+        }
+
+        for (const auto* name : c.existing)
+        {
+            if (c.written == nullptr || juce::String (name) != c.written)
+            {
+                EXPECT_EQ (folder.getChildFile (name).loadFileAsString(), "old bytes") << name;
+            }
+        }
+        if (c.written == nullptr)
+        {
+            EXPECT_TRUE (h.saved.empty());
+            EXPECT_EQ (h.bar.presetMenu.getNameButton().getText(), "Init");
+            continue;
+        }
+        const auto written = folder.getChildFile (c.written);
+        EXPECT_EQ (h.saved, std::vector<juce::File> { written });
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (written.loadFileAsData (bytes));
+        EXPECT_EQ (plugin_preset::readMetadata (bytes.getData(), bytes.getSize()).artist, "Ann");
+        EXPECT_EQ (h.manager().getCurrentPresetFile(), written);
+    }
 }

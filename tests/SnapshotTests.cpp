@@ -29,10 +29,12 @@ std::vector<double> rampCurve (double slope)
     return curve;
 }
 
+// The low anchor rests at the home of its recorded gesture.
 std::vector<dsp_core::SplineAnchorPoint> twoAnchors()
 {
     dsp_core::SplineAnchorPoint low, high;
-    low.x = low.y = -0.5;
+    low.x = low.y = low.homeX = low.homeY = -0.5;
+    low.morphGesture = { { 0.0, 0.0 }, { 0.1, 0.2 } };
     high.x = high.y = 0.5;
     return { low, high };
 }
@@ -127,13 +129,22 @@ TEST_F (SnapshotTest, EqualityComparesWhatTheUserSeesWithinTolerance)
               m.lanes[1].anchors[0].tangent = 3.0;
           },
           true },
+        // Gestures and homes count, though they move nothing at the current morph position: removing
+        // a gesture at its home is still a step to undo.
         { "morph gesture recorded",
-          [] (LaneMixer& m, CurveEditorController&)
-          {
-              m.lanes[1].anchors[1].morphGesture = { { 0.1, 0.1 } };
-              m.lanes[1].anchors[1].homeX = 0.5;
+          [] (LaneMixer& m, CurveEditorController&) {
+              m.lanes[1].anchors[1].morphGesture = { { 0.0, 0.0 }, { 0.1, 0.1 } };
           },
+          false },
+        { "home position moved",
+          [] (LaneMixer& m, CurveEditorController&) { m.lanes[1].anchors[1].homeY = 0.5; }, false },
+        { "gesture point moved by 5e-10",
+          [] (LaneMixer& m, CurveEditorController&)
+          { m.lanes[1].anchors[0].morphGesture[1].second += 5e-10; },
           true },
+        { "gesture point moved by 2e-9",
+          [] (LaneMixer& m, CurveEditorController&) { m.lanes[1].anchors[0].morphGesture[1].second += 2e-9; },
+          false },
         { "lane renamed", [] (LaneMixer& m, CurveEditorController&) { m.lanes[2].customName = "Bass"; },
           false },
         { "anchor moved by 5e-10",

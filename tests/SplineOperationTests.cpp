@@ -295,6 +295,39 @@ TEST_F (SplineOperationTest, ClearingOneGestureChecksItsIndices)
     EXPECT_EQ (controller.getUndoDescription(), "Remove Morph Gesture");
 }
 
+// At morph 0 a gesture's anchor already sits at its home, so removing the gesture moves nothing and
+// changes no sample: the step still has to be recorded, or the gesture is gone for good.
+TEST_F (SplineOperationTest, RemovingAGestureAtItsHomeIsOneStepThatUndoBringsBack)
+{
+    auto& lane = mixer.lanes[2];
+    lane.contentType = LaneMixer::ContentType::Spline;
+    lane.anchors = { anchorAt (-1.0, -1.0), gestureAnchor (0.3, 0.1, 0.2, 0.2), anchorAt (1.0, 1.0) };
+    controller.applyMorphPosition (0.0);
+    const auto withGesture = lane.anchors;
+    const auto tableWithGesture = table (2);
+    ASSERT_EQ (withGesture[1].x, 0.3);
+
+    controller.clearMorphGesture (2, 1);
+    EXPECT_TRUE (lane.anchors[1].morphGesture.empty());
+    EXPECT_EQ (lane.anchors[1].x, 0.3);
+    ASSERT_EQ (steps(), 1);
+    EXPECT_EQ (controller.getUndoDescription(), "Remove Morph Gesture");
+
+    controller.undo();
+    EXPECT_EQ (lane.anchors, withGesture);
+    EXPECT_EQ (table (2), tableWithGesture);
+    // The gesture is live again: the morph moves its anchor.
+    controller.applyMorphPosition (1.0);
+    EXPECT_NEAR (lane.anchors[1].x, 0.5, 1e-12);
+    controller.applyMorphPosition (0.0);
+
+    controller.redo();
+    EXPECT_TRUE (lane.anchors[1].morphGesture.empty());
+    EXPECT_EQ (lane.anchors[1].homeX, 0.0);
+    controller.applyMorphPosition (1.0);
+    EXPECT_EQ (lane.anchors[1].x, 0.3) << "no gesture left to follow";
+}
+
 TEST_F (SplineOperationTest, SymmetryDetectionFollowsTheSelectedCurve)
 {
     struct Case

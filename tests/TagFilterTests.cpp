@@ -3,6 +3,7 @@
 #include "support/Display.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
+#include "support/RepaintCounter.h"
 #include "support/TaggedPresetLibrary.h"
 #include "ui/kit/ColorTokens.h"
 #include "ui/kit/DesignTokens.h"
@@ -347,6 +348,67 @@ TEST_F (TagFilter, DropdownHangsUnderTheButtonRightAlignedAndSizedByItsRows)
         EXPECT_EQ (toolbar.dropdown().getContent().getHeight(), 26 * c.rows);
         EXPECT_EQ (toolbar.dropdown().getContent().getWidth(), 136 - viewport.getScrollBarThickness());
     }
+}
+
+// A catalogue's worth of tags: a paint draws only the rows the viewport shows, wherever it is
+// scrolled (each tag row drawn asks the source whether it is ticked), and moving the pointer
+// repaints only the rows whose tint changes.
+TEST_F (TagFilter, ALongListPaintsAndRepaintsOnlyTheRowsInView)
+{
+    juce::StringArray ticked;
+    auto source = countedSource (50000, ticked);
+    juce::StringArray asked;
+    source.isChecked = [&asked, isChecked = source.isChecked] (const juce::String& tag)
+    {
+        asked.add (tag);
+        return isChecked (tag);
+    };
+    ToolbarWithFilter toolbar (std::move (source));
+    toolbar.button.toggleDropdown();
+    auto& dropdown = toolbar.dropdown();
+    auto& viewport = dropdown.getViewport();
+    auto& content = dropdown.getContent();
+    ASSERT_EQ (content.getRows().size(), 50000u);
+
+    for (const int scrolledTo : { 0, 26 * 1000 + 13, 26 * 50000 })
+    {
+        viewport.setViewPosition (0, scrolledTo);
+        const auto top = viewport.getViewPositionY();
+        juce::StringArray inView;
+        for (int row = top / 26; row <= (top + viewport.getViewHeight() - 1) / 26; ++row)
+            inView.add ("Tag " + juce::String (row));
+        asked.clear();
+        test_support::saveImage (test_support::renderComponent (dropdown),
+                                 "tag-dropdown-scrolled-" + juce::String (top));
+        EXPECT_TRUE (asked == inView) << "scrolled to " << top << ": " << asked.size() << " rows drawn from "
+                                      << asked[0] << ", " << inView.size() << " in view from " << inView[0];
+    }
+
+    viewport.setViewPosition (0, 0);
+    const int w = content.getWidth();
+    const auto row = [w] (int i) { return juce::Rectangle<int> (0, 26 * i, w, 26).toString(); };
+    using Areas = std::vector<juce::String>;
+    test_support::MouseDriver mouse (content);
+    test_support::RepaintCounter repaints (content);
+    mouse.move ({ 40.0f, 26.0f * 2 + 5.0f });
+    const auto repainted = [&repaints]
+    {
+        Areas areas;
+        for (const auto& area : repaints.areas())
+            areas.push_back (area.toString());
+        return areas;
+    };
+    EXPECT_EQ (repainted(), Areas { row (2) }) << "entering a row";
+    repaints.reset();
+    mouse.move ({ 60.0f, 26.0f * 2 + 20.0f });
+    EXPECT_EQ (repaints.count(), 0) << "moving within the row";
+    mouse.move ({ 60.0f, 26.0f * 3 + 1.0f });
+    EXPECT_EQ (repainted(), (Areas { row (2), row (3) })) << "to the next row";
+    EXPECT_EQ (repaints.count(), 2);
+    repaints.reset();
+    mouse.exit();
+    EXPECT_EQ (repainted(), Areas { row (3) }) << "leaving";
+    EXPECT_EQ (repaints.count(), 1);
 }
 
 TEST_F (TagFilter, ButtonShowsTheActiveCountInTheAccentColours)

@@ -1,6 +1,7 @@
 #include "support/ComponentImages.h"
 #include "support/MessagePump.h"
 #include "ui/editor/update_check/UpdateCheckDialog.h"
+#include "ui/editor/update_check/UpdateReply.h"
 #include "ui/editor/update_check/VersionCompare.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/kit/WrappedText.h"
@@ -12,6 +13,7 @@
 #include <limits>
 
 using kxd::update_check::isNewerVersion;
+using kxd::update_check::readUpdateReply;
 using kxd::update_check::readVersionPart;
 using kxd::update_check::UpdateCheckDialog;
 
@@ -137,4 +139,109 @@ TEST (UpdateCheckDialogLayout, ButtonsCallTheirCallbacks)
     ASSERT_TRUE (test_support::pumpUntil ([&] { return closes == 1 && downloads.size() == 1; }));
     EXPECT_EQ (closes, 1);
     EXPECT_EQ (downloads, juce::StringArray ("https://example.com/k.zip"));
+}
+
+namespace
+{
+// A reply naming version 1.3.0 with `count` change lines, each `text`.
+juce::String replyWithChanges (int count, const juce::String& text)
+{
+    juce::Array<juce::var> changes;
+    for (int i = 0; i < count; ++i)
+        changes.add (text);
+    auto reply = std::make_unique<juce::DynamicObject>();
+    reply->setProperty ("version", "1.3.0");
+    reply->setProperty ("changes", changes);
+    return juce::JSON::toString (juce::var (reply.release()), true);
+}
+} // namespace
+
+// The reply comes from the network, up to 2 MiB of it: a version longer than any version is no
+// version, and the change lines are counted past the first fifty and cut past 500 characters.
+TEST (UpdateReplyReading, RefusesAnOverlongVersionAndBoundsTheChangeLines)
+{
+    const auto version = [] (int length) { return juce::String::repeatedString ("1.", length / 2); };
+    const auto ellipsis = juce::String::charToString (0x2026);
+    const struct
+    {
+        const char* what;
+        juce::String reply;
+        juce::String latest;
+        int changes;
+        int unlisted;
+        juce::String firstChange;
+    } rows[] = {
+        { "a version at the limit", R"({"version": ")" + version (64) + "\"}", version (64), 0, 0, {} },
+        { "a version past it", R"({"version": ")" + version (66) + "\"}", {}, 0, 0, {} },
+        { "a version of 300,000 characters", R"({"version": ")" + version (300000) + "\"}", {}, 0, 0, {} },
+        { "fifty lines", replyWithChanges (50, "Fix"), "1.3.0", 50, 0, "Fix" },
+        { "50,000 lines", replyWithChanges (50000, "Fix"), "1.3.0", 50, 49950, "Fix" },
+        { "a line at the limit", replyWithChanges (1, juce::String::repeatedString ("x", 500)), "1.3.0", 1, 0,
+          juce::String::repeatedString ("x", 500) },
+        { "a line past it", replyWithChanges (2, juce::String::repeatedString ("x", 100000)), "1.3.0", 2, 0,
+          juce::String::repeatedString ("x", 499) + ellipsis },
+        // Nested past what the reader's recursion survives: refused, not read.
+        { "brackets",
+          R"({"version": "1.3.0", "changes": )" + juce::String::repeatedString ("[", 1000000) + "}",
+          {},
+          0,
+          0,
+          {} },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto read = readUpdateReply (row.reply);
+        EXPECT_TRUE (read.latestVersion == row.latest) << read.latestVersion.length() << " characters";
+        EXPECT_EQ (read.changes.size(), row.changes);
+        EXPECT_EQ (read.unlistedChanges, row.unlisted);
+        EXPECT_TRUE (read.changes[0] == row.firstChange) << read.changes[0].length() << " characters";
+        EXPECT_TRUE (read.changes[read.changes.size() - 1] == row.firstChange) << "every line alike";
+    }
+}
+
+// Lines that do not fit under the dialog's maximum height give way to one line counting them with
+// the lines the reply listed but were not given; with room for all, every line shows.
+TEST (UpdateCheckDialogLayout, ChangeLinesPastTheMaximumHeightAreCountedOnOneLine)
+{
+    UpdateCheckDialog dialog;
+    dialog.setTitle ("Update Available");
+    dialog.setMessage ("A new version is available: v1.3.0\nYou have: v1.2.4");
+    juce::StringArray changes;
+    for (int i = 0; i < 50; ++i)
+        changes.add ("Change " + juce::String (i + 1) + ": " + juce::String::repeatedString ("wraps ", 20));
+    dialog.setChanges (changes, 49950);
+    const auto unbounded = dialog.getHeight();
+    EXPECT_EQ (dialog.getShownChangeCount(), 50);
+    EXPECT_EQ (dialog.getMoreChangeCount(), 49950);
+
+    for (const int maximum : { 500, 300, 100 })
+    {
+        SCOPED_TRACE (maximum);
+        dialog.setMaximumHeight (maximum);
+        const auto shown = dialog.getShownChangeCount();
+        EXPECT_EQ (dialog.getMoreChangeCount(), 50 + 49950 - shown);
+        if (maximum >= 300)
+        {
+            EXPECT_LE (dialog.getHeight(), maximum);
+            EXPECT_GT (shown, 0);
+        }
+        else
+            EXPECT_EQ (shown, 0) << "no room for a line: only the count shows";
+        EXPECT_EQ (dialog.getWidth(), 380);
+        EXPECT_EQ (dialog.getCloseButton().getBottom(), dialog.getHeight() - 24);
+        if (maximum == 500)
+        {
+            test_support::saveImage (test_support::renderComponent (dialog, 1.0f), "update-dialog-more-1x");
+            test_support::saveImage (test_support::renderComponent (dialog, 2.0f), "update-dialog-more-2x");
+        }
+    }
+
+    dialog.setMaximumHeight (unbounded);
+    EXPECT_EQ (dialog.getHeight(), unbounded);
+    EXPECT_EQ (dialog.getShownChangeCount(), 50);
+
+    // Every line given fits: no count line.
+    dialog.setChanges ({ "Faster oversampling" });
+    EXPECT_EQ (dialog.getMoreChangeCount(), 0);
 }

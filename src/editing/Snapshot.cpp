@@ -19,13 +19,27 @@ bool sameBrush (const Services::BrushParameters& a, const Services::BrushParamet
            && near (a.noiseDetail, b.noiseDetail) && near (a.persistence, b.persistence);
 }
 
-bool sameAnchorPositions (const std::vector<dsp_core::SplineAnchorPoint>& a,
-                          const std::vector<dsp_core::SplineAnchorPoint>& b)
+bool sameGesture (const std::vector<std::pair<double, double>>& a,
+                  const std::vector<std::pair<double, double>>& b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (!near (a[i].x, b[i].x) || !near (a[i].y, b[i].y))
+        if (!near (a[i].first, b[i].first) || !near (a[i].second, b[i].second))
+            return false;
+    return true;
+}
+
+// Positions, homes and recorded gestures: a gesture removed at its home moves nothing, yet it is a
+// change that undo has to be able to bring back. Tangents are left out; the fit recomputes them.
+bool sameAnchors (const std::vector<dsp_core::SplineAnchorPoint>& a,
+                  const std::vector<dsp_core::SplineAnchorPoint>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!near (a[i].x, b[i].x) || !near (a[i].y, b[i].y) || !near (a[i].homeX, b[i].homeX)
+            || !near (a[i].homeY, b[i].homeY) || !sameGesture (a[i].morphGesture, b[i].morphGesture))
             return false;
     return true;
 }
@@ -49,8 +63,7 @@ bool LaneSnapshot::operator== (const LaneSnapshot& other) const
            && oddSymmetry == other.oddSymmetry && laneId == other.laneId
            && near (blendDepth, other.blendDepth) && near (harmonicStrength, other.harmonicStrength)
            && near (modulationDepthSlot1, other.modulationDepthSlot1)
-           && near (modulationDepthSlot2, other.modulationDepthSlot2)
-           && sameAnchorPositions (anchors, other.anchors);
+           && near (modulationDepthSlot2, other.modulationDepthSlot2) && sameAnchors (anchors, other.anchors);
 }
 
 bool Snapshot::operator== (const Snapshot& other) const

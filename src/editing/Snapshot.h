@@ -29,7 +29,7 @@ struct LaneSnapshot
     double modulationDepthSlot1 = 0.0; // slot 0
     double modulationDepthSlot2 = 0.0; // slot 1
 
-    // Doubles and anchor positions within 1e-9; anchor tangents and gestures are not compared.
+    // Doubles, anchor positions, homes and gesture points within 1e-9; anchor tangents are not compared.
     bool operator== (const LaneSnapshot& other) const;
 };
 

@@ -268,8 +268,15 @@ public:
     static void writeAutomationMappings (juce::ValueTree& mappings, const AutomationSlotArray& slots);
     // Binds every slot as the "AutomationMappings" tree says, by lane id (an entry naming no slot or
     // no lane in use is dropped), then gives every lane left without a slot of a kind the lowest free
-    // one. The host re-reads the names afterwards.
-    void restoreAutomationMappings (const juce::ValueTree& mappings);
+    // one. The host re-reads the names afterwards: told at once by a posted restore, since a host
+    // unloading the instance waits for the messages queued so far and then takes its side apart while
+    // the plug-in's message thread runs on; posted when the host's own call is still running.
+    enum class SlotNamesNotice
+    {
+        now,
+        posted
+    };
+    void restoreAutomationMappings (const juce::ValueTree& mappings, SlotNamesNotice notice);
     // Off the message thread: reads the lanes of the restored tree into a model of its own and
     // makes every slot hold the value it will have once restoreAutomationMappings has bound it there.
     void holdRestoredSlotValues (const juce::ValueTree& laneTree, bool isLaneMixerTree,

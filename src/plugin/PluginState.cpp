@@ -282,7 +282,8 @@ void PluginAudioProcessor::applyRestoredState (const juce::ValueTree& laneTree, 
         controller->setSelectedLane (lastSelectedLane.load());
     }
 
-    restoreAutomationMappings (mappings);
+    restoreAutomationMappings (mappings, heldValues == HeldSlotValues::release ? SlotNamesNotice::now
+                                                                               : SlotNamesNotice::posted);
     for (int k = 0; k < AutomationSlot::numKinds; ++k)
         for (auto* slot : slotsOfKind (static_cast<AutomationSlot::Kind> (k)))
         {
@@ -327,7 +328,7 @@ void PluginAudioProcessor::unbindAutomationSlots (AutomationSlotArray& slots)
             slot->unbind();
 }
 
-void PluginAudioProcessor::restoreAutomationMappings (const juce::ValueTree& mappings)
+void PluginAudioProcessor::restoreAutomationMappings (const juce::ValueTree& mappings, SlotNamesNotice notice)
 {
     const auto plan = plugin_core::planRestoredSlotBindings (laneIdsOf (transferFunction.getLaneMixer()),
                                                              readStoredSlotBindings (mappings));
@@ -346,7 +347,13 @@ void PluginAudioProcessor::restoreAutomationMappings (const juce::ValueTree& map
     if (!mappings.hasType ("AutomationMappings"))
         return;
 
-    // The host re-reads the slot names; posted, and dropped when the processor is gone by then.
+    // The host re-reads the slot names.
+    if (notice == SlotNamesNotice::now)
+    {
+        updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+        return;
+    }
+    // Posted, and dropped when the processor is gone by then.
     juce::WeakReference<PluginAudioProcessor> self (this);
     juce::MessageManager::callAsync (
         [self]

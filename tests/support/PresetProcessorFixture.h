@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+#include <xxhash.h>
+
 namespace test_support
 {
 // A curve of the preset size: tanh(drive x), normalised to peak 1.
@@ -41,7 +43,8 @@ inline juce::MemoryBlock curvePresetBytes (const std::vector<double>& curve, int
 }
 
 // What a curve snapshot restores of the lanes (the id counter is not part of it): count, mixer
-// mode, and per lane its kind, harmonic, name, weight and samples.
+// mode, and per lane its kind, harmonic, name, weight and samples. The samples enter as the size and
+// XXH3 hash of their bytes, so any changed sample shows, wherever it is and whatever the sum does.
 inline juce::String laneContent (const dsp_core::LaneMixer& lanes)
 {
     juce::String text;
@@ -49,12 +52,11 @@ inline juce::String laneContent (const dsp_core::LaneMixer& lanes)
     for (int i = 0; i < lanes.numLanes.load(); ++i)
     {
         const auto& lane = lanes.lanes[(size_t) i];
-        double sum = 0.0;
-        for (const double v : lane.table)
-            sum += v * (1.0 + (double) (&v - lane.table.data()) / 16384.0);
+        const auto samples =
+            (juce::uint64) XXH3_64bits (lane.table.data(), lane.table.size() * sizeof (double));
         text << "; " << (int) lane.contentType << "/" << lane.harmonicNumber << " '"
              << juce::String (lane.customName) << "' a=" << lane.amplitude.load()
-             << " t=" << juce::String (sum, 6);
+             << " t=" << (int) lane.table.size() << "#" << juce::String::toHexString ((juce::int64) samples);
     }
     return text;
 }

@@ -124,6 +124,61 @@ TEST (RealtimeGuard, SeesAllocatorsLocksWaitsThatBypassOperatorNew)
     }
 }
 
+//==============================================================================
+#include "support/PresetProcessorFixture.h"
+
+// The lane summary that the preset-load suites compare: two lanes whose samples differ anywhere
+// must read differently, also where a sum or a position weighting could cancel out, and equal
+// samples must read the same in any two mixers.
+TEST (LaneContent, SeesEveryChangedSampleAndNothingElse)
+{
+    const auto base = test_support::driveCurve (3.0);
+    const auto last = base.size() - 1;
+    struct Case
+    {
+        const char* name;
+        std::function<void (std::vector<double>&)> change;
+        bool same;
+    };
+    const std::vector<Case> cases {
+        { "same samples in another mixer", [] (std::vector<double>&) {}, true },
+        { "mirrored stroke (the sum stays)",
+          [last] (std::vector<double>& c)
+          {
+              for (size_t i = 9000; i < 9200; ++i)
+              {
+                  c[i] += 0.25;
+                  c[last - i] -= 0.25;
+              }
+          },
+          false },
+        { "the same change at another place",
+          [] (std::vector<double>& c)
+          {
+              c[2000] += 0.5;
+              c[14000] -= 0.5;
+          },
+          false },
+        { "two samples swapped", [] (std::vector<double>& c) { std::swap (c[100], c[16000]); }, false },
+        { "one sample by 1e-12", [] (std::vector<double>& c) { c[8191] += 1e-12; }, false },
+    };
+
+    dsp_core::LaneMixer reference;
+    reference.setLaneCurve (0, base);
+    const auto expected = test_support::laneContent (reference);
+    EXPECT_EQ (test_support::laneContent (reference), expected) << "read twice";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto curve = base;
+        c.change (curve);
+        dsp_core::LaneMixer other;
+        other.setLaneCurve (0, curve);
+        EXPECT_EQ (test_support::laneContent (other) == expected, c.same)
+            << test_support::laneContent (other);
+    }
+}
+
 TEST (FakeClock, MovesOnlyWhenAdvanced)
 {
     test_support::FakeClock clock (5.0);

@@ -74,6 +74,18 @@ int intOf (const juce::var& object, const char* key)
 {
     return static_cast<int> (object.getProperty (key, {}));
 }
+
+// Read at full width and limited before it becomes an int: any number the service sends (huge,
+// negative, fractional, or not a number) gives an interval the sign-in dialog's timer can hold.
+int pollIntervalOf (const juce::var& object)
+{
+    const auto seconds = static_cast<double> (object.getProperty ("intervalSeconds", {}));
+    if (!(seconds > DeviceAuthStartResult::minIntervalSeconds)) // NaN included
+        return DeviceAuthStartResult::minIntervalSeconds;
+    if (seconds >= DeviceAuthStartResult::maxIntervalSeconds)
+        return DeviceAuthStartResult::maxIntervalSeconds;
+    return static_cast<int> (seconds);
+}
 } // namespace
 
 juce::var parseJsonSafely (const juce::String& text)
@@ -118,12 +130,17 @@ CommunityPreset parseCommunityPreset (const juce::var& value)
         return preset;
 
     preset.slug = textOf (value, "slug");
-    preset.title = textOf (value, "title");
+    preset.title = textOf (value, "title").substring (0, maxTitleLength);
     preset.description = textOf (value, "description");
     if (const auto* tags = value.getProperty ("tags", {}).getArray())
         for (const auto& tag : *tags)
-            preset.tags.add (tag.toString());
-    preset.author = textOf (value, "author");
+        {
+            if (preset.tags.size() == maxTagsPerPreset)
+                break;
+            if (auto text = tag.toString(); text.length() <= maxTagLength)
+                preset.tags.add (std::move (text));
+        }
+    preset.author = textOf (value, "author").substring (0, maxAuthorLength);
     preset.type = textOf (value, "type");
     // Read at full width: a 32-bit read would turn sizes above 2 GiB negative.
     preset.fileSize = static_cast<juce::int64> (value.getProperty ("fileSize", {}));
@@ -199,7 +216,7 @@ DeviceAuthStartResult parseDeviceStartReply (const HttpResponse& response)
         result.userCode = textOf (json, "userCode");
         result.verificationUrl = textOf (json, "verificationUrl");
         result.expiresIn = intOf (json, "expiresIn");
-        result.intervalSeconds = std::max (2, intOf (json, "intervalSeconds"));
+        result.intervalSeconds = pollIntervalOf (json);
     }
     if (checkServiceAddress (result.verificationUrl).isNotEmpty())
     {

@@ -25,8 +25,15 @@ CommunityErrorKind errorKindForStatus (int status);
 // "HTTP " and the status.
 juce::String replyErrorText (const HttpResponse& response);
 
-// One catalogue entry; a value that is not an object gives the default entry.
+// One catalogue entry; a value that is not an object gives the default entry. What the browser
+// shows of an entry is bounded here, since every list paint and filter rebuild goes over it: a
+// longer title or author is cut to its first characters, a longer tag is dropped (cut, it would be
+// another tag) and tags past the count are dropped.
 CommunityPreset parseCommunityPreset (const juce::var& value);
+constexpr int maxTitleLength = 128;
+constexpr int maxAuthorLength = 64;
+constexpr int maxTagLength = 48;
+constexpr int maxTagsPerPreset = 32;
 
 // One catalogue page as read: its entries that have a slug, and how many entries the reply held.
 struct CataloguePage

@@ -151,7 +151,7 @@ void PluginProcessorEditor::closeOverlaysAndThreads()
     // Closing the window in the middle of a colour preview is a Cancel: the theme is shared by
     // every editor of the process, and the previewed colours were never stored.
     if (themeOverlay != nullptr)
-        kxd::theme_file::applyThemeValues (themeAtOverlayOpening);
+        kxd::theme_file::applyThemeValues (kxd::theme_file::keptThemeValues());
     themeOverlay.reset();
 }
 

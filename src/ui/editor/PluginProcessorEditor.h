@@ -87,6 +87,7 @@ namespace ui_core
 {
 class ErrorOverlayPanel;
 }
+#include "ui/presets/DeleteConfirmDialog.h"
 
 // Community account and upload flows, and the update check.
 #include "services/community/ProfileResult.h"
@@ -153,6 +154,9 @@ public:
     static constexpr int maxHeight = 2000;
     static constexpr int unsetSize = 550; // a stored size of 0 or less
     static constexpr int refreshIntervalMs = 16;
+    // The range of host content scales the window follows; a scale outside it is clamped to it.
+    static constexpr float minHostScale = 0.25f;
+    static constexpr float maxHostScale = 4.0f;
 
     explicit PluginProcessorEditor (PluginAudioProcessor& processor);
     ~PluginProcessorEditor() override;
@@ -160,6 +164,10 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    // The host's content scale. One that is not a positive finite number is ignored and the last
+    // good scale kept: 0 or NaN would make the window's transform singular, so nothing of it could
+    // be painted or hit.
+    void setScaleFactor (float newScale) override;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     using juce::Component::keyPressed;
@@ -225,6 +233,11 @@ public:
         return juce::Range<double>::between (signalRangeShownMin, signalRangeShownMax);
     }
     ui_core::ErrorOverlayPanel* getErrorOverlay() const noexcept { return errorOverlay.get(); }
+    // The question before a curve preset save replaces another existing preset; null when none.
+    DeleteConfirmDialogOverlay* getCurvePresetReplaceQuestion() const noexcept
+    {
+        return curvePresetReplaceQuestion.get();
+    }
 
     // Parameter bindings (drag undo): one drag of a knob or number box becomes one undo step named
     // by its control, recorded only when the parameter's value changed. Registered with a knob's
@@ -354,6 +367,8 @@ private:
     void handleToolChanged (transfer_function_editor::EditingTool tool);
     void stepLanePreset (int step);
     void showSaveCurvePresetChooser();
+    // Adds the extension a typed name lacks and asks before that replaces another preset.
+    void saveChosenCurvePreset (int laneId, const juce::File& chosen);
     // False, changing nothing, when the lane is gone or the file could not be written.
     bool saveLanePresetToFile (int laneId, const juce::File& file);
     void showCurvePresetSaveError();
@@ -559,6 +574,7 @@ private:
     std::unique_ptr<Service::PresetBrowserController> laneBrowserController;
     std::unique_ptr<Gui::FileChooserLauncher> curvePresetChooser;
     std::unique_ptr<ui_core::ErrorOverlayPanel> errorOverlay;
+    std::unique_ptr<DeleteConfirmDialogOverlay> curvePresetReplaceQuestion;
     ui_core::Rotary3DKnob* morphKnob = nullptr; // the lane mixer's
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> morphKnobAttachment;
     std::unique_ptr<ApvtsParamDragListener> morphKnobDragListener;
@@ -852,7 +868,6 @@ private:
     void closeThemeOverlay();
 
     std::unique_ptr<kxd::EditorThemeOverlay> themeOverlay;
-    kxd::theme_file::ThemeValues themeAtOverlayOpening; // what Cancel goes back to
     std::unique_ptr<Gui::ExternalOpener> manualOpener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessorEditor)

@@ -161,6 +161,12 @@ void PluginProcessorEditor::syncHysteresisControls()
 
 void PluginProcessorEditor::refreshCharacterHighlight()
 {
+    const auto selected = editFocus == characterEditFocus;
+    if (characterChip != nullptr && characterChip->selected != selected)
+    {
+        characterChip->selected = selected;
+        characterChip->repaint();
+    }
     if (characterOptionsPanel != nullptr)
         characterOptionsPanel->setHighlighted (editFocus == characterEditFocus);
 }

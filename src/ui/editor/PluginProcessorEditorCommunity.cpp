@@ -128,9 +128,14 @@ void PluginProcessorEditor::launchDeviceAuthThen (std::function<void()> then)
             {
                 if (self == nullptr)
                     return;
+                const auto saved = self->deviceAuthOverlay == nullptr
+                                   || self->deviceAuthOverlay->getDialog().isSignInSaved();
                 Gui::removeAndDeleteLater (std::move (self->deviceAuthOverlay));
                 if (!approved)
                     return;
+                // The dialog goes now; the user still learns that the next session is signed out.
+                if (!saved)
+                    self->showSaveError (Gui::DeviceAuthDialog::signedInForThisSessionOnly);
                 if (self->communityClient != nullptr && self->authStore != nullptr)
                     self->fetchProfileAndUpdateUI();
                 if (then)

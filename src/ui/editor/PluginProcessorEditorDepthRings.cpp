@@ -2,6 +2,7 @@
 
 #include "ui/curve_editor/LaneMixerPanel.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
+#include "ui/editor/chips/SettingsChips.h"
 #include "ui/kit/ModDepthRing.h"
 
 namespace
@@ -100,11 +101,8 @@ void PluginProcessorEditor::refreshModDepthRings()
     const auto editing = (slot == 0 || slot == 1) && isSlotChipOn (slot);
 
     for (int i = 0; i < 2; ++i)
-        if (auto* chip = slotChips[(size_t) i]; chip != nullptr && chip->active != (editing && slot == i))
-        {
-            chip->active = editing && slot == i;
-            chip->repaint();
-        }
+        if (auto* chip = slotChips[(size_t) i])
+            kxd::editor_chips::showSelected (*chip, editing && slot == i);
     for (int i = 0; i < 2; ++i)
         if (auto* panel = getModulatorSlotPanel (i))
             panel->setHighlighted (editing && focusedSlot == i);

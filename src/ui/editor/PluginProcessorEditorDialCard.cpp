@@ -1,6 +1,7 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
 #include "ui/editor/tone/ToneControlsPanel.h"
+#include "ui/kit/TypedNumber.h"
 
 namespace
 {
@@ -139,7 +140,8 @@ void PluginProcessorEditor::openDialEditCard (ui_core::Rotary3DKnob& dial, const
         if (!startsWithNumber (trimmed))
             return std::nullopt;
         const auto& range = valueParameter->getNormalisableRange();
-        const auto proportion = juce::jlimit (0.0f, 1.0f, valueParameter->getValueForText (trimmed));
+        const auto proportion = juce::jlimit (
+            0.0f, 1.0f, valueParameter->getValueForText (ui_components::withBoundedExponent (trimmed)));
         return (double) range.snapToLegalValue (range.convertFrom0to1 (proportion));
     };
 

@@ -4,6 +4,7 @@
 #include "dsp/pipeline/ToneStage.h"
 #include "ui/curve_editor/TransferFunctionPanel.h"
 #include "ui/curve_editor/WaveformVisualizer.h"
+#include "ui/editor/chips/SettingsChips.h"
 #include "ui/kit/ThemeSettings.h"
 
 #include <cmath>
@@ -47,11 +48,8 @@ void PluginProcessorEditor::setEditFocus (std::uint8_t focus)
     if (optionsRow != nullptr)
         optionsRow->setSelectedIndex (focus == noEditFocus ? -1 : (int) focus);
     for (int slot = 0; slot < 2; ++slot)
-        if (auto* chip = slotChips[(size_t) slot]; chip != nullptr && chip->active != (focus == slot))
-        {
-            chip->active = focus == slot;
-            chip->repaint();
-        }
+        if (auto* chip = slotChips[(size_t) slot])
+            kxd::editor_chips::showSelected (*chip, focus == slot);
     refreshToneChipHighlight();
     refreshCharacterHighlight();
     syncHysteresisLoopCurve();

@@ -12,8 +12,10 @@
 #include "ui/kit/MultiLayerLogoButton.h"
 #include "ui/kit/TogglePillbox.h"
 #include "ui/kit/TooltipDisplayPanel.h"
+
 #include "ui/presets/DeviceAuthOverlay.h"
 #include "ui/presets/ManageAccountOverlay.h"
+#include <cmath>
 
 namespace
 {
@@ -25,7 +27,27 @@ void placeIfPresent (juce::Component* component, juce::Rectangle<int> bounds)
     if (component != nullptr)
         component->setBounds (bounds);
 }
+
+// Sets each present component's width, keeping its position and height; true when any changed.
+bool giveWidth (std::initializer_list<juce::Component*> components, int width)
+{
+    bool changed = false;
+    for (auto* component : components)
+        if (component != nullptr && component->getWidth() != width)
+        {
+            component->setSize (width, component->getHeight());
+            changed = true;
+        }
+    return changed;
+}
 } // namespace
+
+void PluginProcessorEditor::setScaleFactor (float newScale)
+{
+    if (!std::isfinite (newScale) || newScale <= 0.0f)
+        return;
+    juce::AudioProcessorEditor::setScaleFactor (juce::jlimit (minHostScale, maxHostScale, newScale));
+}
 
 void PluginProcessorEditor::resized()
 {
@@ -59,6 +81,10 @@ void PluginProcessorEditor::resized()
     if (glowSpillOverlay != nullptr)
         glowSpillOverlay->updateBounds();
     layOutMixerControlsPanel();
+    // The slot and tone chips line up as equals at the pre tone chip's built width.
+    if (settingsStrip != nullptr && chipWidth > 0
+        && giveWidth ({ slotChips[0], slotChips[1], preToneChip, postToneChip }, chipWidth))
+        settingsStrip->resized();
     layOutFloatingChipPanels();
     // Over the transfer-function panel, which takes the curve area.
     placeIfPresent (skiGameOverlay.get(), frame.curveArea);
@@ -74,9 +100,10 @@ void PluginProcessorEditor::resized()
 void PluginProcessorEditor::layOutWholeEditorOverlays()
 {
     // Boxes over the whole editor: they keep covering it, centred, when the host resizes it.
-    const std::initializer_list<juce::Component*> overlays { errorOverlay.get(), deviceAuthOverlay.get(),
-                                                             accountOverlay.get(), updateOverlay.get(),
-                                                             themeOverlay.get() };
+    const std::initializer_list<juce::Component*> overlays {
+        errorOverlay.get(),  deviceAuthOverlay.get(), accountOverlay.get(),
+        updateOverlay.get(), themeOverlay.get(),      curvePresetReplaceQuestion.get()
+    };
     for (auto* overlay : overlays)
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());

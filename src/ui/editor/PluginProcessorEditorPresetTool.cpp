@@ -7,6 +7,7 @@
 #include "services/presets/LocalBrowserSource.h"
 #include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetFileBytes.h"
+#include "services/presets/PresetFileName.h"
 #include "services/presets/PresetManager.h"
 #include "services/presets/TransferFunctionPresetFormat.h"
 #include "ui/curve_editor/PresetTool.h"
@@ -15,6 +16,8 @@
 #include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/kit/Styles.h"
 #include "ui/presets/FileChooserLauncher.h"
+#include "ui/presets/OverlayLifetime.h"
+#include "ui/presets/ReplacePresetQuestion.h"
 
 namespace
 {
@@ -129,20 +132,41 @@ void PluginProcessorEditor::showSaveCurvePresetChooser()
     request.title = "Save Curve Preset";
     request.initialLocation = processor.getTransferFunctionPresetManager().getUserFolder();
     request.filePatterns = "*.tfunc";
-    request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
+    request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                    | juce::FileBrowserComponent::warnAboutOverwriting;
     // The answer may come after the window closed or the lane went: the lane is kept by its stable
     // id, not by its index, which a removal shifts to another lane.
     curvePresetChooser->launch (request,
                                 [safeThis = juce::Component::SafePointer<PluginProcessorEditor> (this),
                                  laneId = lanes.lanes[(size_t) lane].laneId] (const juce::File& chosen)
                                 {
-                                    if (safeThis == nullptr || chosen == juce::File())
-                                        return;
-                                    const auto file = chosen.hasFileExtension ("tfunc")
-                                                          ? chosen
-                                                          : chosen.withFileExtension ("tfunc");
-                                    safeThis->saveLanePresetToFile (laneId, file);
+                                    if (safeThis != nullptr && chosen != juce::File())
+                                        safeThis->saveChosenCurvePreset (laneId, chosen);
                                 });
+}
+
+void PluginProcessorEditor::saveChosenCurvePreset (int laneId, const juce::File& chosen)
+{
+    const auto file = Service::withPresetExtension (chosen, "tfunc");
+    if (!Gui::replacesUnaskedPreset (chosen, file))
+    {
+        saveLanePresetToFile (laneId, file);
+        return;
+    }
+
+    // The question belongs to this window, so its answers never outlive it.
+    curvePresetReplaceQuestion.reset();
+    curvePresetReplaceQuestion = Gui::makeReplacePresetQuestion (
+        file,
+        [this, laneId, file]
+        {
+            Gui::removeAndDeleteLater (std::move (curvePresetReplaceQuestion));
+            saveLanePresetToFile (laneId, file);
+        },
+        [this] { Gui::removeAndDeleteLater (std::move (curvePresetReplaceQuestion)); });
+    curvePresetReplaceQuestion->setAlwaysOnTop (true);
+    curvePresetReplaceQuestion->setBounds (getLocalBounds());
+    addAndMakeVisible (*curvePresetReplaceQuestion);
 }
 
 bool PluginProcessorEditor::saveLanePresetToFile (int laneId, const juce::File& file)

@@ -36,12 +36,13 @@ ui_core::ThemeOverlayPanel* PluginProcessorEditor::getThemeOverlay() const noexc
 
 void PluginProcessorEditor::showThemeOverlay()
 {
-    themeAtOverlayOpening = kxd::theme_file::currentThemeValues();
+    // The controls start from the colours on screen; Cancel goes back to the kept theme, which a
+    // box open in another editor may be previewing over.
+    const auto v = kxd::theme_file::currentThemeValues();
     themeOverlay.reset();
     themeOverlay = std::make_unique<kxd::EditorThemeOverlay>();
     auto& overlay = *themeOverlay;
     overlay.setStyle (kxd::editor_styles::themeOverlay());
-    const auto& v = themeAtOverlayOpening;
     overlay.setValues (v.primaryHue, v.secondaryHue, v.primarySaturationScale, v.secondarySaturationScale,
                        v.glowEnabled, v.glowIntensity);
 
@@ -58,7 +59,7 @@ void PluginProcessorEditor::showThemeOverlay()
     {
         const kxd::theme_file::ThemeValues chosen { primaryHue,          secondaryHue, primarySaturation,
                                                     secondarySaturation, glowEnabled,  glowIntensity };
-        kxd::theme_file::applyThemeValues (chosen);
+        kxd::theme_file::keepThemeValues (chosen);
         const auto saved = kxd::theme_file::saveThemeSettingsFile (chosen);
         refreshTheme();
         closeThemeOverlay();
@@ -69,8 +70,8 @@ void PluginProcessorEditor::showThemeOverlay()
     };
     overlay.onCancel = [this]
     {
-        // Every preview is undone, the glow's included.
-        kxd::theme_file::applyThemeValues (themeAtOverlayOpening);
+        // Every preview is undone, the glow's included, and those of other editors' boxes too.
+        kxd::theme_file::applyThemeValues (kxd::theme_file::keptThemeValues());
         refreshTheme();
         closeThemeOverlay();
     };

@@ -91,7 +91,7 @@ void PluginProcessorEditor::handleUpdateCheckResult (const juce::String& reply,
     {
         dialog.setTitle ("Update Available");
         dialog.setMessage ("A new version is available: v" + latest + "\nYou have: v" + runningVersion);
-        dialog.setChanges (read.changes);
+        dialog.setChanges (read.changes, read.unlistedChanges);
     }
     else
     {

@@ -1,6 +1,7 @@
 #include "ui/kit/DialValueEditCard.h"
 
 #include "ui/kit/ColorTokens.h"
+#include "ui/kit/TypedNumber.h"
 #include "ui/kit/ValueCardFrame.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ bool DialValueEditCard::countsAsNumber (const juce::String& trimmed)
     // The framework reads text that is no number as 0; a 0 counts only when the text looks like one.
     if (trimmed.isEmpty())
         return false;
-    return trimmed.getDoubleValue() != 0.0 || trimmed.containsOnly ("0.-+ ")
+    return readTypedNumber (trimmed) != 0.0 || trimmed.containsOnly ("0.-+ ")
            || juce::String ("+-.0").containsChar (trimmed[0]);
 }
 
@@ -153,7 +154,7 @@ void DialValueEditCard::commitField (int field)
         showField (field, threeDecimals (info.depth));
         return;
     }
-    const auto depth = juce::jlimit (-1.0, 1.0, trimmed.getDoubleValue());
+    const auto depth = juce::jlimit (-1.0, 1.0, readTypedNumber (trimmed));
     if (depth != info.depth && onModDepthCommitted)
     {
         info.depth = depth;

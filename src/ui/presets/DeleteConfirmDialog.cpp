@@ -65,6 +65,13 @@ void DeleteConfirmDialog::setMessage (const juce::String& newMessage)
     repaint();
 }
 
+void DeleteConfirmDialog::setConfirmCaption (const juce::String& caption)
+{
+    deleteButton->setText (caption);
+    deleteButton->setTooltip (caption);
+    resized();
+}
+
 void DeleteConfirmDialog::resized()
 {
     auto row = contentArea (getWidth(), getHeight());

@@ -7,8 +7,9 @@
 #include <functional>
 #include <memory>
 
-// The card that asks before a preset is deleted: a title, the owner's message and the buttons
-// Cancel and Delete. It only reports; closing it is the owner's work. 340 x 130 when built.
+// The card that asks before a preset is deleted (or replaced): a title, the owner's message and the
+// buttons Cancel and Delete (or the owner's caption). It only reports; closing it is the owner's
+// work. 340 x 130 when built.
 class DeleteConfirmDialog : public juce::Component
 {
 public:
@@ -23,6 +24,8 @@ public:
 
     void setMessage (const juce::String& newMessage);
     const juce::String& getMessage() const noexcept { return message; }
+    // The caption and tooltip of the button that confirms, "Delete" when built.
+    void setConfirmCaption (const juce::String& caption);
 
     ui_core::TextButton& getDeleteButton() noexcept { return *deleteButton; }
     ui_core::TextButton& getCancelButton() noexcept { return *cancelButton; }

@@ -19,7 +19,6 @@ namespace
 constexpr int contentInset = 24;
 constexpr int rowHeight = 28;
 constexpr int buttonGap = 4;
-constexpr int minimumPollSeconds = 2;
 constexpr float codeFontHeight = 28.0f;
 
 const juce::String title { "Connect this plugin to your account" };
@@ -98,7 +97,10 @@ void DeviceAuthDialog::handleStartResult (const Service::DeviceAuthStartResult& 
     startResult = result;
     shownCode = result.userCode;
     verificationLink = makeVerificationLink (result.verificationUrl, shownCode);
-    pollIntervalSeconds = std::max (result.intervalSeconds, minimumPollSeconds);
+    // Limited here as well as where the reply is read: the period in milliseconds must fit an int.
+    pollIntervalSeconds =
+        std::clamp (result.intervalSeconds, Service::DeviceAuthStartResult::minIntervalSeconds,
+                    Service::DeviceAuthStartResult::maxIntervalSeconds);
     copyButton->setEnabled (true);
     openButton->setEnabled (verificationLink.isNotEmpty());
     setStatus ("Waiting for approval...");
@@ -145,9 +147,11 @@ void DeviceAuthDialog::handlePollResult (const Service::DeviceAuthPollResult& re
             return;
         case Status::Approved:
             // Kept first, so that a sign-in the client has is always one this computer remembers.
-            authStore.setRefreshToken (result.refreshToken);
+            // When it cannot be written the store still holds it for this session, and the user
+            // learns that the next one will be signed out.
+            signInSaved = authStore.setRefreshToken (result.refreshToken);
             client.setSession (result.accessToken, result.refreshToken, result.accessExpiresIn);
-            setStatus ("Approved.");
+            setStatus (signInSaved ? "Approved." : signedInForThisSessionOnly);
             finish (true);
             return;
         case Status::Expired:

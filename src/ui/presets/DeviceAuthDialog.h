@@ -22,7 +22,8 @@ namespace Gui
 // Signs the plug-in in by the device-code method: asks the service for a user code, shows it with
 // buttons to copy it and to open the verification page, and polls until the service reports the
 // request approved, denied or expired. An approval keeps the refresh token in the auth store and
-// then gives the client its session. 420 x 280 when built.
+// then gives the client its session; when the store cannot write it, the dialog says the sign-in
+// lasts for this session only. 420 x 280 when built.
 //
 // Replies reach the dialog through weak references, so those arriving after its deletion are
 // dropped; so are replies arriving after the exchange has finished (a late approval signs nothing
@@ -51,6 +52,12 @@ public:
     // The user code as shown, copied and sent to the browser; empty until the service sent one.
     const juce::String& getShownCode() const noexcept { return shownCode; }
     bool isFinished() const noexcept { return finished; }
+    // False after an approval whose refresh token could not be stored: signed in for this session
+    // only. True before any approval.
+    bool isSignInSaved() const noexcept { return signInSaved; }
+    // The status shown then, for the owner to repeat once the dialog has gone.
+    static constexpr const char* signedInForThisSessionOnly =
+        "Signed in for this session only: your sign-in could not be saved";
     // True from a poll until its reply arrives.
     bool isAwaitingPollReply() const noexcept { return pollOutstanding; }
 
@@ -84,6 +91,7 @@ private:
     juce::String status { "Requesting code..." };
     bool finished = false;
     bool pollOutstanding = false;
+    bool signInSaved = true;
 
     std::unique_ptr<ExternalOpener> opener;
     std::unique_ptr<TextClipboard> clipboard;

@@ -1,8 +1,11 @@
 #include "ui/presets/PresetBrowserFilterDropdown.h"
 
 #include "ui/kit/ColorTokens.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Styles.h"
 #include "ui/kit/TextStyle.h"
+
+#include <algorithm>
 
 namespace Gui
 {
@@ -76,14 +79,19 @@ void PresetBrowserFilterDropdown::Content::paint (juce::Graphics& g)
     const int box = juce::jmin (boxSize, inner);
     const int gap = juce::jmin (boxTextGap, inner - box);
 
-    for (size_t i = 0; i < rows.size(); ++i)
+    // A catalogue may carry thousands of tags: only the rows the clip region meets are drawn.
+    const auto clip = g.getClipBounds();
+    const auto first = (size_t) juce::jmax (0, clip.getY() / rowHeight);
+    const auto end = std::min (rows.size(), (size_t) juce::jmax (0, (clip.getBottom() - 1) / rowHeight + 1));
+    for (auto i = first; i < end; ++i)
     {
         const auto& row = rows[i];
         const int top = rowHeight * (int) i;
         if (row.isHeader)
         {
             g.setColour (palette[headingEntry]);
-            g.drawText (row.text, textInset, top, inner, rowHeight, juce::Justification::centredLeft, true);
+            g.drawText (ui_core::textThatCanShow (row.text, inner), textInset, top, inner, rowHeight,
+                        juce::Justification::centredLeft, true);
             continue;
         }
 
@@ -105,21 +113,39 @@ void PresetBrowserFilterDropdown::Content::paint (juce::Graphics& g)
                                     1.0f);
         }
         g.setColour (palette[textEntry]);
-        g.drawText (row.text, textInset + box + gap, top, inner - box - gap, rowHeight,
-                    juce::Justification::centredLeft, true);
+        g.drawText (ui_core::textThatCanShow (row.text, inner - box - gap), textInset + box + gap, top,
+                    inner - box - gap, rowHeight, juce::Justification::centredLeft, true);
     }
+}
+
+int PresetBrowserFilterDropdown::Content::rowAt (juce::Point<int> point) const
+{
+    if (point.x < 0 || point.x >= getWidth() || point.y < 0 || point.y / rowHeight >= (int) rows.size())
+        return -1;
+    return point.y / rowHeight;
+}
+
+void PresetBrowserFilterDropdown::Content::moveHoverTo (juce::Point<int> point)
+{
+    const auto before = rowAt (hoverPoint);
+    const auto after = rowAt (point);
+    hoverPoint = point;
+    // The tint follows the row, not the pointer: only the rows it leaves and enters change.
+    if (before == after)
+        return;
+    for (const auto row : { before, after })
+        if (row >= 0)
+            repaint (0, row * rowHeight, getWidth(), rowHeight);
 }
 
 void PresetBrowserFilterDropdown::Content::mouseMove (const juce::MouseEvent& e)
 {
-    hoverPoint = e.getPosition();
-    repaint();
+    moveHoverTo (e.getPosition());
 }
 
 void PresetBrowserFilterDropdown::Content::mouseExit (const juce::MouseEvent&)
 {
-    hoverPoint = { -1, -1 };
-    repaint();
+    moveHoverTo ({ -1, -1 });
 }
 
 void PresetBrowserFilterDropdown::Content::mouseDown (const juce::MouseEvent& e)

@@ -39,6 +39,10 @@ public:
         void mouseDown (const juce::MouseEvent& e) override;
 
     private:
+        // The row under a point, -1 for none.
+        int rowAt (juce::Point<int> point) const;
+        void moveHoverTo (juce::Point<int> point);
+
         const TagCheckboxSource* source = nullptr;
         juce::Point<int> hoverPoint { -1, -1 };
         std::vector<Row> rows;

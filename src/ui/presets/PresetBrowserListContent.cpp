@@ -1,6 +1,7 @@
 #include "services/presets/PresetBrowserController.h"
 #include "services/presets/PresetFileMetadata.h"
 #include "ui/kit/ColorTokens.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/TextStyle.h"
 #include "ui/presets/PresetBrowserListView.h"
 
@@ -280,19 +281,24 @@ void PresetBrowserListView::Content::paintRow (juce::Graphics& g, int row, const
             drawIcon (icons.upload, icons.uploadHover, hoveredAction == RowAction::Publish);
     }
 
+    // Names come from files and the community service: only as much as the row can show is
+    // measured and laid out.
     if (!selected && item.author.isNotEmpty())
     {
-        const int authorWidth = (int) std::ceil (captionFont.getStringWidthFloat (item.author));
-        const int width = juce::jmin (text.getWidth() * 3 / 10, authorWidth, text.getWidth());
+        const int mostWidth = text.getWidth() * 3 / 10;
+        const auto author = ui_core::textThatCanShow (item.author, mostWidth);
+        const int authorWidth = (int) std::ceil (captionFont.getStringWidthFloat (author));
+        const int width = juce::jmin (mostWidth, authorWidth, text.getWidth());
         g.setColour (palette[secondaryTextEntry]);
         g.setFont (captionFont);
-        g.drawText (item.author, text.getRight() - width, text.getY(), width, text.getHeight(),
+        g.drawText (author, text.getRight() - width, text.getY(), width, text.getHeight(),
                     juce::Justification::centredRight, true);
         text.setWidth (text.getWidth() - width - juce::jmin (authorGap, text.getWidth() - width));
     }
 
     g.setColour (palette[nameEntry]);
     g.setFont (bodyFont);
-    g.drawText (item.name, text, juce::Justification::centredLeft, true);
+    g.drawText (ui_core::textThatCanShow (item.name, text.getWidth()), text, juce::Justification::centredLeft,
+                true);
 }
 } // namespace Gui

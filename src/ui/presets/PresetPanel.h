@@ -3,6 +3,7 @@
 #include "ui/kit/ErrorOverlayPanel.h"
 #include "ui/kit/IconButton.h"
 #include "ui/presets/ArtistNameDialogOverlay.h"
+#include "ui/presets/DeleteConfirmDialog.h"
 #include "ui/presets/FileChooserLauncher.h"
 #include "ui/presets/PresetMenu.h"
 #include "ui/presets/PresetPanelStyle.h"
@@ -63,6 +64,8 @@ public:
     // The open artist prompt and the open save-error message; null when none is open.
     ArtistNameDialogOverlay* getDialogOverlay() noexcept { return dialogOverlay.get(); }
     ui_core::ErrorOverlayPanel* getErrorOverlay() noexcept { return errorOverlay.get(); }
+    // The question before a save replaces another existing preset; null when none is open.
+    DeleteConfirmDialogOverlay* getReplaceQuestion() noexcept { return replaceQuestion.get(); }
 
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -75,7 +78,10 @@ private:
     // Saving (PresetPanelSaving.cpp).
     void handleSave();
     void showSaveDialog();
-    void saveChosenFile (juce::File chosen);
+    void saveChosenFile (const juce::File& chosen);
+    void askBeforeReplacing (const juce::File& target);
+    void dismissReplaceQuestion();
+    void saveTo (const juce::File& target);
     void showArtistNamePrompt (std::function<void()> continuation);
     void dismissDialog();
     void showSaveError();
@@ -88,6 +94,7 @@ private:
     std::unique_ptr<ui_core::IconButton> nextButton;
     std::unique_ptr<ArtistNameDialogOverlay> dialogOverlay;
     std::unique_ptr<ui_core::ErrorOverlayPanel> errorOverlay;
+    std::unique_ptr<DeleteConfirmDialogOverlay> replaceQuestion;
     std::unique_ptr<FileChooserLauncher> fileChooserLauncher;
     PresetPanelStyle style;
 

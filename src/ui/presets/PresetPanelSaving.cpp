@@ -1,9 +1,11 @@
 #include "ui/presets/PresetPanel.h"
 
 #include "services/ArtistSettings.h"
+#include "services/presets/PresetFileName.h"
 #include "services/presets/PresetManager.h"
 #include "ui/kit/Styles.h"
 #include "ui/presets/OverlayLifetime.h"
+#include "ui/presets/ReplacePresetQuestion.h"
 
 namespace Gui
 {
@@ -52,16 +54,41 @@ void PresetPanel::showSaveDialog()
         });
 }
 
-void PresetPanel::saveChosenFile (juce::File chosen)
+void PresetPanel::saveChosenFile (const juce::File& chosen)
 {
     if (chosen == juce::File())
         return; // cancelled
 
-    const auto& extension = manager.getExtension();
-    if (!chosen.getFileName().endsWithIgnoreCase ("." + extension))
-        chosen = chosen.getSiblingFile (chosen.getFileName() + "." + extension);
+    const auto target = Service::withPresetExtension (chosen, manager.getExtension());
+    if (replacesUnaskedPreset (chosen, target))
+        askBeforeReplacing (target);
+    else
+        saveTo (target);
+}
 
-    if (!manager.savePreset (chosen))
+void PresetPanel::askBeforeReplacing (const juce::File& target)
+{
+    dismissReplaceQuestion();
+    // The question belongs to this bar, so its answers never outlive it.
+    replaceQuestion = makeReplacePresetQuestion (
+        target,
+        [this, target]
+        {
+            dismissReplaceQuestion();
+            saveTo (target);
+        },
+        [this] { dismissReplaceQuestion(); });
+    coverTopLevel (*this, *replaceQuestion);
+}
+
+void PresetPanel::dismissReplaceQuestion()
+{
+    removeAndDeleteLater (std::move (replaceQuestion));
+}
+
+void PresetPanel::saveTo (const juce::File& target)
+{
+    if (!manager.savePreset (target))
     {
         showSaveError();
         return;
@@ -70,7 +97,7 @@ void PresetPanel::saveChosenFile (juce::File chosen)
     manager.currentArtist = loadArtistName();
     refreshAll();
     if (onPresetSaved)
-        onPresetSaved (chosen);
+        onPresetSaved (target);
 }
 
 void PresetPanel::showArtistNamePrompt (std::function<void()> continuation)

@@ -122,4 +122,13 @@ void restyle (ui_core::ToneChip& chip)
     chip.setStyle (editor_styles::toneChip());
     chip.setHoverStyle (editor_styles::toneChipHover());
 }
+
+void showSelected (ui_core::ModSourceChip& chip, bool selected)
+{
+    if (chip.highlighted == selected && chip.active == selected)
+        return;
+    chip.highlighted = selected;
+    chip.active = selected;
+    chip.repaint();
+}
 } // namespace kxd::editor_chips

@@ -31,6 +31,10 @@ std::unique_ptr<ui_core::ToneChip> makePreToneChip();
 std::unique_ptr<ui_core::ToneChip> makePostToneChip();
 std::unique_ptr<ui_core::ToneChip> makeCharacterChip();
 
+// A slot chip selected or not: drawn with the highlight, its bar in the active style. Repaints only
+// on a change.
+void showSelected (ui_core::ModSourceChip& chip, bool selected);
+
 // Gives existing chips the current theme's styles.
 void restyle (ui_core::ModSourceChip& chip);
 void restyle (ui_core::ToneChip& chip);

@@ -21,6 +21,12 @@ float readFloat (const juce::PropertiesFile& file, const juce::String& key, floa
 {
     return (float) file.getDoubleValue (key, (double) fallback);
 }
+
+ThemeValues& kept()
+{
+    static ThemeValues values;
+    return values;
+}
 } // namespace
 
 juce::File themeSettingsFile()
@@ -61,7 +67,7 @@ ThemeValues readThemeSettingsFile()
 
 void loadThemeSettingsFile()
 {
-    applyThemeValues (readThemeSettingsFile());
+    keepThemeValues (readThemeSettingsFile());
 }
 
 bool saveThemeSettingsFile (const ThemeValues& values)
@@ -92,5 +98,17 @@ void applyThemeValues (const ThemeValues& values)
     ui_core::applyThemeSettings (ui_core::themeSettings(), values.primaryHue, values.secondaryHue,
                                  values.primarySaturationScale, values.secondarySaturationScale,
                                  values.glowEnabled, values.glowIntensity);
+}
+
+ThemeValues keptThemeValues()
+{
+    return kept();
+}
+
+void keepThemeValues (const ThemeValues& values)
+{
+    applyThemeValues (values);
+    // As the theme limits them, so that Cancel restores exactly what was in force.
+    kept() = currentThemeValues();
 }
 } // namespace kxd::theme_file

@@ -37,7 +37,7 @@ std::unique_ptr<juce::PropertiesFile> openThemeSettingsFile();
 // value that is not a number reads as 0.
 ThemeValues readThemeSettingsFile();
 
-// Reads the file and makes its values the process-wide theme (which limits them).
+// Reads the file and makes its values the process-wide theme (which limits them) and the kept one.
 void loadThemeSettingsFile();
 
 // Writes the six keys and saves at once when any changed; the older "saturationScale" is left
@@ -47,4 +47,12 @@ bool saveThemeSettingsFile (const ThemeValues& values);
 // The process-wide theme now, and making values the process-wide theme.
 ThemeValues currentThemeValues();
 void applyThemeValues (const ThemeValues& values);
+
+// The theme that a colour box's Cancel goes back to, shared by the boxes of every editor in the
+// process: the stored colours as an editor last read them, or the colours an OK last chose (kept
+// for the session even when they could not be written). A box that opens during another box's
+// preview must not take that preview for the theme to restore. Message thread only.
+ThemeValues keptThemeValues();
+// Makes values the process-wide theme and the kept one (an OK in a colour box).
+void keepThemeValues (const ThemeValues& values);
 } // namespace kxd::theme_file

@@ -47,6 +47,11 @@ juce::TextLayout changeLayout (const juce::String& change)
                                        textWidth, 0.0f);
 }
 
+juce::TextLayout moreLayout (const juce::String& text)
+{
+    return ui_core::layoutWrappedText (text, captionFont(), paletteColour (softTextEntry), textWidth, 0.0f);
+}
+
 int roundedUp (float height)
 {
     return (int) std::ceil (height);
@@ -85,9 +90,23 @@ void UpdateCheckDialog::setMessage (const juce::String& newMessage)
     updateSize();
 }
 
-void UpdateCheckDialog::setChanges (const juce::StringArray& newChanges)
+void UpdateCheckDialog::setChanges (const juce::StringArray& newChanges, int unlisted)
 {
     changes = newChanges;
+    unlistedChanges = std::max (unlisted, 0);
+    changeHeights.clear();
+    for (const auto& change : changes)
+        changeHeights.push_back (roundedUp (changeLayout (change).getHeight()));
+    const auto most = changes.size() + unlistedChanges;
+    moreLineHeight = most > 0 ? roundedUp (moreLayout (moreChangesText (most)).getHeight()) : 0;
+    updateSize();
+}
+
+void UpdateCheckDialog::setMaximumHeight (int newMaximumHeight)
+{
+    if (newMaximumHeight == maximumHeight)
+        return;
+    maximumHeight = newMaximumHeight;
     updateSize();
 }
 
@@ -99,23 +118,45 @@ void UpdateCheckDialog::setDownloadUrl (const juce::String& url)
     updateSize();
 }
 
-int UpdateCheckDialog::contentHeight() const
+juce::String UpdateCheckDialog::moreChangesText (int count)
+{
+    return "and " + juce::String (count) + " more";
+}
+
+int UpdateCheckDialog::heightWithoutChanges() const
 {
     const auto titleHeight = Gui::dialog_parts::glyphHeight (titleFont(), title);
     const auto messageHeight = message.isEmpty() ? 0 : roundedUp (messageLayout (message).getHeight());
-    auto changesHeight = 0;
-    if (!changes.isEmpty())
-    {
-        changesHeight = changesGap;
-        for (const auto& change : changes)
-            changesHeight += roundedUp (changeLayout (change).getHeight()) + changeLineGap;
-    }
-    return inset + titleHeight + titleGap + messageHeight + changesHeight + buttonsGap + buttonHeight + inset;
+    return inset + titleHeight + titleGap + messageHeight + buttonsGap + buttonHeight + inset;
+}
+
+// The list with its first `shown` lines, and the line counting the others when there are any.
+int UpdateCheckDialog::changesHeight (int shown) const
+{
+    if (changes.isEmpty() && unlistedChanges == 0)
+        return 0;
+    auto height = changesGap;
+    for (int i = 0; i < shown; ++i)
+        height += changeHeights[(size_t) i] + changeLineGap;
+    if (shown < changes.size() + unlistedChanges)
+        height += moreLineHeight + changeLineGap;
+    return height;
 }
 
 void UpdateCheckDialog::updateSize()
 {
-    setSize (dialogWidth, contentHeight());
+    const auto base = heightWithoutChanges();
+    shownChanges = changes.size();
+    if (base + changesHeight (shownChanges) > maximumHeight)
+    {
+        // Not all fit: as many lines as leave room for the one counting the others.
+        shownChanges = 0;
+        auto height = base + changesHeight (0);
+        while (shownChanges < changes.size()
+               && height + changeHeights[(size_t) shownChanges] + changeLineGap <= maximumHeight)
+            height += changeHeights[(size_t) shownChanges++] + changeLineGap;
+    }
+    setSize (dialogWidth, base + changesHeight (shownChanges));
     repaint();
 }
 
@@ -155,13 +196,15 @@ void UpdateCheckDialog::paint (juce::Graphics& g)
     };
     if (message.isNotEmpty())
         drawLayout (messageLayout (message));
-    if (changes.isEmpty())
+    if (changes.isEmpty() && unlistedChanges == 0)
         return;
     rows.take (changesGap);
-    for (const auto& change : changes)
+    for (int i = 0; i < shownChanges; ++i)
     {
-        drawLayout (changeLayout (change));
+        drawLayout (changeLayout (changes[i]));
         rows.take (changeLineGap);
     }
+    if (const auto more = getMoreChangeCount(); more > 0)
+        drawLayout (moreLayout (moreChangesText (more)));
 }
 } // namespace kxd::update_check

@@ -2,8 +2,15 @@
 
 #include "ui/presets/DialogParts.h"
 
+#include <algorithm>
+
 namespace kxd::update_check
 {
+namespace
+{
+constexpr int edgeMargin = 24; // the dialog keeps this far from the editor's top and bottom
+} // namespace
+
 UpdateCheckOverlay::UpdateCheckOverlay()
 {
     setInterceptsMouseClicks (true, true);
@@ -12,6 +19,7 @@ UpdateCheckOverlay::UpdateCheckOverlay()
 
 void UpdateCheckOverlay::centreDialog()
 {
+    dialog.setMaximumHeight (std::max (0, getHeight() - 2 * edgeMargin));
     Gui::dialog_parts::centreDialog (dialog, getLocalBounds(), UpdateCheckDialog::dialogWidth,
                                      UpdateCheckDialog::initialHeight);
 }
