@@ -51,6 +51,8 @@ if(KXD_BUILD_PLUGIN)
     set_target_properties(KarvexDistortion PROPERTIES ${property} "${definitions}")
   endforeach()
 
-  target_compile_definitions(kxd_host PUBLIC KXD_PLUGIN_BINARY="$<TARGET_FILE:KarvexDistortion_VST3>")
+  # Only to the file that uses it: a path of this checkout (see tests/CMakeLists.txt).
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/host/HeadlessPluginHost.cpp TARGET_DIRECTORY kxd_host
+    APPEND PROPERTY COMPILE_DEFINITIONS KXD_PLUGIN_BINARY="$<TARGET_FILE:KarvexDistortion_VST3>")
   add_dependencies(kxd_host KarvexDistortion_VST3)
 endif()

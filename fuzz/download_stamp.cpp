@@ -1,7 +1,7 @@
 // The stamp a downloaded preset gets before it is saved: the server's bytes, read as a preset tree
 // and written back with the preset's slug in its metadata, or kept as they came.
 #include "FuzzCheck.h"
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 #include "services/community/DownloadTarget.h"
 
 #include <cstdint>

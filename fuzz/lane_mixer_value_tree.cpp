@@ -4,7 +4,7 @@
 #include "FuzzCheck.h"
 #include "dsp/CurveTable.h"
 #include "dsp/LaneMixer.h"
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The preset library's metadata read of a full-patch preset that may have been downloaded.
 #include "FuzzCheck.h"
-#include "plugin/PresetMetadata.h"
+#include "formats/PresetMetadata.h"
 
 #include <cstdint>
 

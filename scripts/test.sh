@@ -21,12 +21,16 @@ fast=0
 ./scripts/install-deps.sh
 ./scripts/fetch-resources.sh
 
+# Phase lines carry the time since the start, so that a CI log shows where its time went.
+started=$(date +%s)
+phase() { echo "=== $1 (at $(( $(date +%s) - started )) s, $(date +%T))"; }
+
 run_preset() {
   local preset=$1 display=$2
-  echo "=== $preset: build"
+  phase "$preset: build"
   cmake --preset "$preset" > /dev/null
   cmake --build --preset "$preset"
-  echo "=== $preset: test"
+  phase "$preset: test"
   if [ "$display" = with-display ]; then
     # -noreset: by default the X server resets whenever its last client leaves, and a test that
     # connects during that reset dies of SIGPIPE; with many test processes starting and ending at
@@ -42,3 +46,4 @@ if [ $fast -eq 0 ]; then
   run_preset asan with-display
   run_preset tsan without-display
 fi
+phase "done"

@@ -1,8 +1,8 @@
 #include "dsp/CurveTable.h"
 #include "dsp/LaneMixer.h"
+#include "formats/PresetMetadata.h"
 #include "plugin/FullPatchPreset.h"
 #include "plugin/PluginAudioProcessor.h"
-#include "plugin/PresetMetadata.h"
 #include "support/FullPatchFixture.h"
 #include "support/ScopedHome.h"
 

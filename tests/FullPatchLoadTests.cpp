@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
+#include "formats/PresetMetadata.h"
 #include "plugin/FullPatchPreset.h"
 #include "plugin/ImpulseResponseEmbedding.h"
-#include "plugin/PresetMetadata.h"
 #include "services/ArtistSettings.h"
 #include "services/presets/PresetManager.h"
 #include "support/FullPatchFixture.h"

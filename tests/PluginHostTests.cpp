@@ -1,5 +1,5 @@
 #include "HeadlessPluginHost.h"
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 #include "support/HostAudioThread.h"
 #include "support/MessagePump.h"
 #include "support/ScopedHome.h"

@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
 #include "editing/CurveEditorController.h"
+#include "formats/UntrustedValueTreeReader.h"
 #include "plugin/PluginAudioProcessor.h"
-#include "plugin/UntrustedValueTreeReader.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorDriver.h"
 #include "support/RealtimeGuard.h"

@@ -1,4 +1,4 @@
-#include "plugin/PresetMetadata.h"
+#include "formats/PresetMetadata.h"
 #include "services/ArtistSettings.h"
 #include "support/ComponentImages.h"
 #include "support/DefaultTheme.h"

@@ -1,4 +1,4 @@
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 #include "services/presets/BrowserMetadataProvider.h"
 #include "services/presets/PresetFileBytes.h"
 #include "services/presets/PresetFileMetadata.h"

@@ -1,5 +1,5 @@
-#include "plugin/PresetMetadata.h"
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/PresetMetadata.h"
+#include "formats/UntrustedValueTreeReader.h"
 #include "support/FullPatchFixture.h"
 
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,7 +1,7 @@
 #include "plugin/FullPatchPreset.h"
 
 #include "dsp/LaneMixer.h"
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 
 #include <array>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "dsp/LaneMixer.h"
 #include "editing/CurveEditorController.h"
+#include "formats/PresetMetadata.h"
 #include "plugin/CompositeSnapshotCommand.h"
 #include "plugin/FullPatchPreset.h"
 #include "plugin/ImpulseResponseEmbedding.h"
-#include "plugin/PresetMetadata.h"
 #include "plugin/UndoCoordinator.h"
 #include "services/ArtistSettings.h"
 

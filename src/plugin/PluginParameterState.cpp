@@ -1,6 +1,6 @@
 #include "plugin/PluginAudioProcessor.h"
 
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 
 #include <cmath>
 

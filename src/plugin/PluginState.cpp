@@ -2,8 +2,8 @@
 
 #include "dsp/pipeline/ToneStage.h"
 #include "editing/CurveEditorController.h"
+#include "formats/UntrustedValueTreeReader.h"
 #include "plugin/RestoredSlotBindings.h"
-#include "plugin/UntrustedValueTreeReader.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "services/community/DownloadTarget.h"
 
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 #include "services/AtomicFileWriter.h"
 #include "services/community/PresetDownload.h"
 

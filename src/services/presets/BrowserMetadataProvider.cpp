@@ -1,6 +1,6 @@
 #include "services/presets/BrowserMetadataProvider.h"
 
-#include "plugin/PresetMetadata.h"
+#include "formats/PresetMetadata.h"
 #include "services/presets/PresetFileBytes.h"
 #include "services/presets/PresetFileMetadata.h"
 #include "services/presets/PresetType.h"

@@ -1,6 +1,6 @@
 #include "services/presets/PresetFileMetadata.h"
 
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 #include "services/AtomicFileWriter.h"
 #include "services/presets/PresetFileBytes.h"
 #include "services/presets/PresetType.h"

@@ -1,7 +1,7 @@
 #include "services/presets/TransferFunctionPresetFormat.h"
 
 #include "dsp/ZlibStreams.h"
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 
 #include <bit>
 #include <cmath>

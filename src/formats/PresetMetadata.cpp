@@ -1,6 +1,6 @@
-#include "plugin/PresetMetadata.h"
+#include "formats/PresetMetadata.h"
 
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

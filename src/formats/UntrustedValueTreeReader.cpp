@@ -1,4 +1,4 @@
-#include "plugin/UntrustedValueTreeReader.h"
+#include "formats/UntrustedValueTreeReader.h"
 
 #include <algorithm>
 #include <cmath>
