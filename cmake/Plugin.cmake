@@ -2,8 +2,10 @@
 # plug-in target adds only JUCE's VST3 client wrapper, and hosting VST3 bundles is compiled into
 # kxd_core for the host that tests and benchmarks use.
 #
-# The sanitizer presets turn the plug-in off to fit CI's time: their kxd_core then compiles JUCE
-# without VST3 hosting, and the tests that load the bundle skip with a message.
+# The tsan preset turns the plug-in off to fit CI's time: its kxd_core then compiles JUCE without
+# VST3 hosting, and the tests that load the bundle skip with a message. The asan preset builds the
+# bundle sanitized too: it loads into our host programs of that build, which bring the sanitizer's
+# runtime with them.
 option(KXD_BUILD_PLUGIN "Build the VST3 plug-in bundle" ON)
 
 if(KXD_BUILD_PLUGIN)

@@ -23,8 +23,8 @@ protected:
     {
         bundle = plugin_host::builtPluginBundle();
         if (bundle == juce::File())
-            GTEST_SKIP() << "this build has no plug-in bundle: KXD_BUILD_PLUGIN is off (the sanitizer "
-                            "presets), so the bundle is tested by the release build";
+            GTEST_SKIP() << "this build has no plug-in bundle: KXD_BUILD_PLUGIN is off (the tsan "
+                            "preset), so the bundle is tested by the release and asan builds";
         ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
     }
 

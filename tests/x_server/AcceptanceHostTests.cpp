@@ -33,8 +33,8 @@ protected:
     {
         KXD_SKIP_WITHOUT_DISPLAY();
         if (plugin_host::builtPluginBundle() == juce::File())
-            GTEST_SKIP() << "this build has no plug-in bundle: KXD_BUILD_PLUGIN is off (the sanitizer "
-                            "presets), so the plug-in in our host is tested by the release build";
+            GTEST_SKIP() << "this build has no plug-in bundle: KXD_BUILD_PLUGIN is off (the tsan "
+                            "preset), so the plug-in in our host is tested by the release and asan builds";
         juce::String error;
         host = HeadlessPluginHost::load (plugin_host::builtPluginBundle(), error);
         ASSERT_NE (host, nullptr) << error;

@@ -38,8 +38,8 @@ protected:
     {
         KXD_SKIP_WITHOUT_DISPLAY();
         if (plugin_host::builtPluginBundle() == juce::File())
-            GTEST_SKIP() << "this build has no plug-in bundle: KXD_BUILD_PLUGIN is off (the sanitizer "
-                            "presets), so the hosted editor is tested by the release build";
+            GTEST_SKIP() << "this build has no plug-in bundle: KXD_BUILD_PLUGIN is off (the tsan "
+                            "preset), so the hosted editor is tested by the release and asan builds";
         host = load();
         ASSERT_NE (host, nullptr);
         host->prepare (48000.0, 512, false);
