@@ -38,7 +38,9 @@
 using namespace dsp_core;
 using namespace dsp_core::audio_pipeline;
 
-namespace
+// Named: its helpers share their names with other benchmarks' files, which unity builds compile in one
+// translation unit with it.
+namespace processing_chain_bench
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
@@ -271,4 +273,4 @@ const bool registered = []
             }
     return true;
 }();
-} // namespace
+} // namespace processing_chain_bench

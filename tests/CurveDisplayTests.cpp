@@ -26,7 +26,7 @@ namespace
 constexpr int curvePoints = 16384;
 
 // The themed display without glow: its curves are plain strokes in the style's colours.
-ui_core::VisualizerStyle themedWithoutGlow()
+ui_core::VisualizerStyle themedStyleWithoutGlow()
 {
     auto style = ui_core::styles::visualizer();
     style.glowEnabled = false;
@@ -79,7 +79,7 @@ protected:
     {
         DefaultThemeTest::SetUp();
         engine.startSeamlessUpdates();
-        display.setStyle (themedWithoutGlow());
+        display.setStyle (themedStyleWithoutGlow());
         display.setSize (400, 200);
     }
 

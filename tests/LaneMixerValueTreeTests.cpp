@@ -22,7 +22,6 @@ using ContentType = LaneMixer::ContentType;
 
 namespace
 {
-constexpr int N = kCurveTableSize;
 using Curve = std::vector<double>;
 
 // Through the binary stream form, as the host and preset files store it.
@@ -70,7 +69,7 @@ juce::ValueTree mixerTree (int formatVersion, int numLanes)
     tree.setProperty ("formatVersion", formatVersion, nullptr);
     tree.setProperty ("numLanes", numLanes, nullptr);
     tree.setProperty ("nextLaneId", numLanes, nullptr);
-    tree.setProperty ("tableSize", N, nullptr);
+    tree.setProperty ("tableSize", kCurveTableSize, nullptr);
     return tree;
 }
 
@@ -87,7 +86,7 @@ void expectSoundModel (const LaneMixer& mixer)
     for (int i = 0; i < count; ++i)
     {
         const auto& lane = mixer.lanes[(size_t) i];
-        ASSERT_EQ (lane.table.size(), (size_t) N) << "lane " << i;
+        ASSERT_EQ (lane.table.size(), (size_t) kCurveTableSize) << "lane " << i;
         for (double v : lane.table)
             ASSERT_TRUE (std::isfinite (v)) << "lane " << i;
         EXPECT_TRUE (ids.insert (lane.laneId).second) << "duplicate id " << lane.laneId;
@@ -107,7 +106,7 @@ void fillWithStaleState (LaneMixer& mixer)
         auto& lane = mixer.lanes[(size_t) i];
         lane.contentType = ContentType::Drawn;
         lane.laneId = i;
-        lane.table.assign ((size_t) N, 0.777);
+        lane.table.assign ((size_t) kCurveTableSize, 0.777);
     }
 }
 
@@ -145,7 +144,7 @@ TEST (LaneMixerValueTree, RoundTripRestoresEveryContentType)
         lane.harmonicStrength = unit (rng);
         lane.oddSymmetryEnabled = i % 2 == 0;
         lane.customName = i % 3 == 0 ? "Lane " + std::to_string (i) : "";
-        lane.table.resize ((size_t) N);
+        lane.table.resize ((size_t) kCurveTableSize);
         for (auto& v : lane.table)
             v = unit (rng);
     }
@@ -206,7 +205,7 @@ TEST (LaneMixerValueTree, RoundTripRestoresEveryContentType)
 
     // Stored as float32: equal to the written doubles rounded to float.
     for (int i : { 1, 2, 4, 6, 7, 8 })
-        for (int j = 0; j < N; j += 97)
+        for (int j = 0; j < kCurveTableSize; j += 97)
             ASSERT_EQ (loaded.lanes[(size_t) i].table[(size_t) j],
                        (double) (float) source.lanes[(size_t) i].table[(size_t) j])
                 << "lane " << i << " sample " << j;
@@ -295,7 +294,7 @@ TEST (LaneMixerValueTree, ReadsOlderFormats)
         auto constant = laneTree (1, 1, ContentType::Drawn);
         constant.setProperty ("curveDataF32", floatCurveBlock ({ 0.25f }), nullptr);
         auto doubles = laneTree (2, 2, ContentType::Preset);
-        const Curve fine ((size_t) N, -0.5);
+        const Curve fine ((size_t) kCurveTableSize, -0.5);
         doubles.setProperty ("curveData", zlibOf (fine.data(), fine.size() * 8), nullptr);
         tree.appendChild (stretched, nullptr);
         tree.appendChild (constant, nullptr);
@@ -304,9 +303,9 @@ TEST (LaneMixerValueTree, ReadsOlderFormats)
         mixer.fromValueTree (tree);
         const auto& t = mixer.lanes[0].table;
         EXPECT_EQ (t[0], 0.0);
-        EXPECT_EQ (t[(size_t) N - 1], 8191.0);
+        EXPECT_EQ (t[(size_t) kCurveTableSize - 1], 8191.0);
         EXPECT_NEAR (t[8000], 8000.0 * 8191.0 / 16383.0, 1e-9);
-        EXPECT_EQ (mixer.lanes[1].table, Curve ((size_t) N, 0.25));
+        EXPECT_EQ (mixer.lanes[1].table, Curve ((size_t) kCurveTableSize, 0.25));
         EXPECT_EQ (mixer.lanes[2].table, fine);
     }
     {
@@ -371,7 +370,7 @@ TEST (LaneMixerValueTree, ImportsTheLayeredForm)
         EXPECT_EQ ((double) mixer.lanes[0].amplitude, 0.5);
         ASSERT_EQ (mixer.lanes[0].anchors.size(), 2u);
         EXPECT_TRUE (mixer.lanes[0].anchors[1].hasCustomTangent);
-        EXPECT_EQ (mixer.lanes[0].table, Curve ((size_t) N, 0.5)); // 100 samples resampled
+        EXPECT_EQ (mixer.lanes[0].table, Curve ((size_t) kCurveTableSize, 0.5)); // 100 samples resampled
         EXPECT_EQ (mixer.lanes[1].harmonicNumber, 1);
         EXPECT_EQ ((double) mixer.lanes[1].amplitude, 0.8);
         for (int j = 2; j <= 20; ++j)
@@ -422,8 +421,8 @@ TEST (LaneMixerValueTree, HostileTreesLeaveASoundModel)
 
     const auto goodCurve = []
     {
-        std::vector<float> c ((size_t) N);
-        for (int j = 0; j < N; ++j)
+        std::vector<float> c ((size_t) kCurveTableSize);
+        for (int j = 0; j < kCurveTableSize; ++j)
             c[(size_t) j] = (float) curveIndexToX (j);
         return c;
     }();
@@ -455,7 +454,7 @@ TEST (LaneMixerValueTree, HostileTreesLeaveASoundModel)
               tree.appendChild (lane, nullptr);
               return tree;
           },
-          [] (const LaneMixer& m) { EXPECT_EQ (m.lanes[0].table, Curve ((size_t) N, 0.0)); } },
+          [] (const LaneMixer& m) { EXPECT_EQ (m.lanes[0].table, Curve ((size_t) kCurveTableSize, 0.0)); } },
         { "truncated zlib stream",
           [&]
           {
@@ -467,7 +466,7 @@ TEST (LaneMixerValueTree, HostileTreesLeaveASoundModel)
               tree.appendChild (lane, nullptr);
               return tree;
           },
-          [] (const LaneMixer& m) { EXPECT_EQ (m.lanes[0].table, Curve ((size_t) N, 0.0)); } },
+          [] (const LaneMixer& m) { EXPECT_EQ (m.lanes[0].table, Curve ((size_t) kCurveTableSize, 0.0)); } },
         { "curve data that is not zlib, or not binary",
           []
           {
@@ -487,7 +486,7 @@ TEST (LaneMixerValueTree, HostileTreesLeaveASoundModel)
           {
               auto tree = mixerTree (9, 1);
               tree.setProperty ("blendAmount", std::numeric_limits<double>::quiet_NaN(), nullptr);
-              std::vector<float> bad ((size_t) N, std::numeric_limits<float>::infinity());
+              std::vector<float> bad ((size_t) kCurveTableSize, std::numeric_limits<float>::infinity());
               bad[3] = std::numeric_limits<float>::quiet_NaN();
               auto lane = laneTree (0, 0, ContentType::Drawn);
               lane.setProperty ("curveDataF32", floatCurveBlock (bad), nullptr);
@@ -564,7 +563,7 @@ TEST (LaneMixerValueTree, HostileTreesLeaveASoundModel)
               tree.appendChild (lane, nullptr);
               return tree;
           },
-          [] (const LaneMixer& m) { EXPECT_EQ (m.lanes[0].table, Curve ((size_t) N, 0.0)); } },
+          [] (const LaneMixer& m) { EXPECT_EQ (m.lanes[0].table, Curve ((size_t) kCurveTableSize, 0.0)); } },
         { "properties of the wrong type and out-of-range indices",
           []
           {

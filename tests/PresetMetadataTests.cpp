@@ -78,7 +78,7 @@ TEST (PresetMetadata, NumbersInTextFieldsAreTextUnlessNotFinite)
 
 TEST (PresetMetadata, GarbageGivesTheEmptyRecord)
 {
-    const PresetMetadata empty;
+    const plugin_preset::PresetMetadata empty;
     const auto good = toBytes (fullPatch());
 
     std::vector<juce::MemoryBlock> inputs;

@@ -25,7 +25,7 @@ void fillSine (juce::AudioBuffer<Sample>& buffer, int offset, double amplitude =
 }
 
 template <typename Sample>
-bool allFinite (const juce::AudioBuffer<Sample>& buffer)
+bool everySampleFinite (const juce::AudioBuffer<Sample>& buffer)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -304,7 +304,7 @@ TEST_F (ProcessorAudio, AnOversamplingChangeFromAnotherThreadWhileBlocksRun)
                 fillSine (buffer, offset);
                 offset += 128;
                 processor.processBlock (buffer, audioMidi);
-                if (!allFinite (buffer))
+                if (!everySampleFinite (buffer))
                     finite = false;
                 ++blocks;
             }

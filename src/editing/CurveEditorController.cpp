@@ -49,7 +49,9 @@ void CurveEditorController::removeSymmetrySettingsListener (SymmetrySettingsList
     symmetryListeners.remove (listener);
 }
 
-void CurveEditorController::notifySymmetrySettingsListeners()
+// Never inlined: the warning silenced below would come back in every caller that the function was
+// inlined into (the callers share a translation unit with it in unity builds).
+[[gnu::noinline]] void CurveEditorController::notifySymmetrySettingsListeners()
 {
     // GCC mistakes the list's on-stack iterator, which it unlinks again before returning, for a
     // dangling pointer.

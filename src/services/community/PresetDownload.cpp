@@ -8,12 +8,12 @@ namespace Service
 {
 namespace
 {
-constexpr int connectionTimeoutMs = 20000;
+constexpr int downloadConnectionTimeoutMs = 20000;
 // The stream's read returns only once it has filled what it was asked for: small reads let the
 // progress reach the rate floor while a slow body arrives (and cost little on a fast one).
 constexpr int readPieceBytes = 4096;
 
-DownloadedPreset failure (const juce::String& error, CommunityErrorKind kind, int status = 0)
+DownloadedPreset downloadFailure (const juce::String& error, CommunityErrorKind kind, int status = 0)
 {
     DownloadedPreset result;
     result.httpStatus = status;
@@ -24,7 +24,7 @@ DownloadedPreset failure (const juce::String& error, CommunityErrorKind kind, in
 
 DownloadedPreset networkFailure()
 {
-    return failure ("Network error", CommunityErrorKind::Network);
+    return downloadFailure ("Network error", CommunityErrorKind::Network);
 }
 
 // ASCII letters, digits and _ - . ~ ( ) stay; every other UTF-8 byte becomes %XX.
@@ -52,10 +52,10 @@ DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::St
     auto& canceller = transfer.getCanceller();
     const auto address = baseUrl + "/api/download/" + escapeSlug (slug);
     if (const auto refusal = checkServiceAddress (address); refusal.isNotEmpty())
-        return failure (refusal, CommunityErrorKind::Network);
+        return downloadFailure (refusal, CommunityErrorKind::Network);
 
     juce::WebInputStream stream (juce::URL::createWithoutParsing (address), false);
-    stream.withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (0);
+    stream.withConnectionTimeout (downloadConnectionTimeoutMs).withNumRedirectsToFollow (0);
     if (!canceller.attach (stream))
         return networkFailure();
     const StreamCanceller::ScopedDetach detachOnExit { canceller };
@@ -66,7 +66,7 @@ DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::St
     if (status <= 0)
         return networkFailure();
     if (!isSuccessStatus (status))
-        return failure ("HTTP " + juce::String (status), errorKindForStatus (status), status);
+        return downloadFailure ("HTTP " + juce::String (status), errorKindForStatus (status), status);
 
     const auto headers = canceller.whileLocked ([&] { return stream.getResponseHeaders(); });
     auto disposition = headers.getValue ("Content-Disposition", {});
@@ -75,7 +75,7 @@ DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::St
 
     const auto announced = canceller.whileLocked ([&] { return stream.getTotalLength(); });
     if (announced > maxBytes)
-        return failure ("Download too large", CommunityErrorKind::Other, status);
+        return downloadFailure ("Download too large", CommunityErrorKind::Other, status);
 
     juce::MemoryBlock bytes;
     size_t total = 0;
@@ -91,7 +91,7 @@ DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::St
                 break;
             total += (size_t) numRead;
             if ((juce::int64) total > maxBytes)
-                return failure ("Download too large", CommunityErrorKind::Other, status);
+                return downloadFailure ("Download too large", CommunityErrorKind::Other, status);
             out.write (buffer, (size_t) numRead);
             if (!transfer.noteProgress ((juce::int64) total))
                 return networkFailure();
@@ -104,7 +104,7 @@ DownloadedPreset downloadPresetFile (const juce::String& baseUrl, const juce::St
     if (streamFailed || (announced >= 0 && (juce::int64) total != announced))
         return networkFailure();
     if (total == 0)
-        return failure ("Empty download", CommunityErrorKind::Other, status);
+        return downloadFailure ("Empty download", CommunityErrorKind::Other, status);
 
     DownloadedPreset result;
     result.data = std::move (bytes);

@@ -8,9 +8,9 @@ namespace Service
 {
 namespace
 {
-constexpr int connectionTimeoutMs = 30000;
+constexpr int uploadConnectionTimeoutMs = 30000;
 
-HttpResponse failure (const juce::String& error)
+HttpResponse uploadFailure (const juce::String& error)
 {
     HttpResponse response;
     response.error = error;
@@ -83,9 +83,9 @@ HttpResponse buildUploadRequest (const juce::String& baseUrl, const juce::Memory
     auto& canceller = transfer.getCanceller();
     const auto address = baseUrl + "/api/upload";
     if (const auto refusal = checkServiceAddress (address); refusal.isNotEmpty())
-        return failure (refusal);
+        return uploadFailure (refusal);
     if (accessToken.containsAnyOf ("\r\n"))
-        return failure ("Refused request: the access token holds a line break");
+        return uploadFailure ("Refused request: the access token holds a line break");
 
     // The framework writes the parameters first, in the order added, then the file; giving it a
     // file part makes the body multipart/form-data and sets the content type with its boundary.
@@ -100,14 +100,14 @@ HttpResponse buildUploadRequest (const juce::String& baseUrl, const juce::Memory
     UploadProgress progress { transfer }; // outlives the stream that points at it
     juce::WebInputStream stream (url, true);
     stream.withExtraHeaders ("Authorization: Bearer " + accessToken)
-        .withConnectionTimeout (connectionTimeoutMs)
+        .withConnectionTimeout (uploadConnectionTimeoutMs)
         .withNumRedirectsToFollow (0);
     if (!canceller.attach (stream))
-        return failure ("Network error");
+        return uploadFailure ("Network error");
     const StreamCanceller::ScopedDetach detachOnExit { canceller };
 
     if (!stream.connect (&progress))
-        return failure ("Network error");
+        return uploadFailure ("Network error");
     return readJsonReply (stream, canceller);
 }
 

@@ -11,9 +11,9 @@ const juce::Identifier rootType ("FactoryOverrides");
 const juce::Identifier entryType ("Entry");
 const juce::Identifier keyId ("key");
 const juce::Identifier hiddenId ("hidden");
-const juce::Identifier nameId ("name");
-const juce::Identifier descriptionId ("description");
-const juce::Identifier tagsId ("tags");
+const juce::Identifier overrideNameId ("name");
+const juce::Identifier overrideDescriptionId ("description");
+const juce::Identifier overrideTagsId ("tags");
 
 void setOrRemove (juce::ValueTree& entry, const juce::Identifier& id, const juce::String& text)
 {
@@ -93,8 +93,9 @@ FactoryOverrides::Override FactoryOverrides::get (const juce::ValueTree& tree, c
     const auto entry = findEntry (tree, key);
     if (!entry.isValid())
         return {};
-    return { (bool) entry.getProperty (hiddenId, false), entry.getProperty (nameId).toString(),
-             entry.getProperty (descriptionId).toString(), entry.getProperty (tagsId).toString() };
+    return { (bool) entry.getProperty (hiddenId, false), entry.getProperty (overrideNameId).toString(),
+             entry.getProperty (overrideDescriptionId).toString(),
+             entry.getProperty (overrideTagsId).toString() };
 }
 
 bool FactoryOverrides::isHidden (const juce::ValueTree& tree, const juce::String& key)
@@ -126,9 +127,9 @@ void FactoryOverrides::set (const juce::String& key, const Override& override)
             entry.setProperty (hiddenId, true, nullptr);
         else
             entry.removeProperty (hiddenId, nullptr);
-        setOrRemove (entry, nameId, override.name);
-        setOrRemove (entry, descriptionId, override.description);
-        setOrRemove (entry, tagsId, override.tags);
+        setOrRemove (entry, overrideNameId, override.name);
+        setOrRemove (entry, overrideDescriptionId, override.description);
+        setOrRemove (entry, overrideTagsId, override.tags);
     }
     else if (entry.isValid())
     {

@@ -7,8 +7,6 @@ namespace ui_core
 {
 namespace
 {
-constexpr float imageScale = 0.25f;
-
 void scaleRow (juce::uint8* row, int bytes, int multiplier)
 {
     for (int i = 0; i < bytes; ++i)
@@ -21,9 +19,9 @@ SpillNumbers spillNumbers (float curveWidth, float glowIntensity, float spillBlu
     SpillNumbers n;
     const auto k = std::max (glowIntensity, 0.01f);
     n.strokeWidth = std::max (4.0f, (0.8f * k + 0.8f) * curveWidth);
-    const auto e = (int) std::floor (curveWidth * 2.0f * spillBlurScale * imageScale + 0.001f);
+    const auto e = (int) std::floor (curveWidth * 2.0f * spillBlurScale * spillImageScale + 0.001f);
     n.blurRadius = std::clamp (e, 2, 31);
-    const auto q = n.strokeWidth * imageScale;
+    const auto q = n.strokeWidth * spillImageScale;
     n.gain = std::clamp ((float) (n.blurRadius + 1) / std::max (q, 0.5f), 1.0f, 16.0f);
     return n;
 }
@@ -49,7 +47,7 @@ void fadeEdges (juce::Image& image, float edgeFade)
         return;
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto w = data.width, h = data.height;
-    const auto n = std::max (1, juce::roundToInt (edgeFade * imageScale));
+    const auto n = std::max (1, juce::roundToInt (edgeFade * spillImageScale));
     const auto f = std::min ({ n, w / 2, h / 2 });
     const auto multiplierAt = [f] (int i)
     {

@@ -4,6 +4,9 @@
 
 namespace ui_core
 {
+// The spill image's resolution relative to the display's.
+constexpr float spillImageScale = 0.25f;
+
 // The numbers of the quarter-resolution glow image that spills around the display.
 struct SpillNumbers
 {

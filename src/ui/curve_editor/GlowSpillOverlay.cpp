@@ -9,11 +9,6 @@
 
 namespace ui_core
 {
-namespace
-{
-constexpr float imageScale = 0.25f;
-} // namespace
-
 GlowSpillOverlay::GlowSpillOverlay (const dsp_core::MillisecondClock& clockToUse)
     : clock (clockToUse)
 {
@@ -130,8 +125,8 @@ void GlowSpillOverlay::paint (juce::Graphics& g)
     }
 
     juce::Graphics::ScopedSaveState saved (g);
-    const auto iw = std::max (1, (int) std::ceil ((float) getWidth() * imageScale));
-    const auto ih = std::max (1, (int) std::ceil ((float) getHeight() * imageScale));
+    const auto iw = std::max (1, (int) std::ceil ((float) getWidth() * spillImageScale));
+    const auto ih = std::max (1, (int) std::ceil ((float) getHeight() * spillImageScale));
     const juce::Rectangle<float> placement (0.0f, 0.0f, 4.0f * (float) iw, 4.0f * (float) ih);
     if (!image.isValid() || image.getWidth() != iw || image.getHeight() != ih || imagePlacement != placement)
     {
@@ -171,7 +166,7 @@ void GlowSpillOverlay::renderImage (bool laneSpill)
         juce::Graphics ig (image);
         const auto d = getLocalPoint (visualizer, juce::Point<float>());
         ig.addTransform (
-            juce::AffineTransform::translation (d - imagePlacement.getPosition()).scaled (imageScale));
+            juce::AffineTransform::translation (d - imagePlacement.getPosition()).scaled (spillImageScale));
         if (!visualizer->getSumPath().isEmpty())
         {
             ig.setColour (style.curveColour);

@@ -5,14 +5,14 @@
 
 namespace transfer_function_editor
 {
-namespace
-{
-using dsp_core::SplineAnchorPoint;
-
-bool isAtOrigin (const SplineAnchorPoint& anchor)
+bool isAtOrigin (const dsp_core::SplineAnchorPoint& anchor)
 {
     return anchor.x == 0.0 && anchor.y == 0.0;
 }
+
+namespace
+{
+using dsp_core::SplineAnchorPoint;
 
 SplineAnchorPoint mirrored (const SplineAnchorPoint& anchor)
 {

@@ -7,6 +7,9 @@
 
 namespace transfer_function_editor
 {
+// True for an anchor exactly at the origin (0, 0), which odd symmetry leaves without a partner.
+bool isAtOrigin (const dsp_core::SplineAnchorPoint& anchor);
+
 // Mirror partners of an odd-symmetric anchor list: for each anchor away from the origin, the first
 // anchor (scanning from index 0) within tolerance of its mirror image (-x, -y). Both directions are
 // recorded, and an anchor already paired is passed over; anchors exactly at the origin, and anchors

@@ -1,3 +1,4 @@
+#include "ui/curve_editor/SplineSymmetry.h"
 #include "ui/curve_editor/SplineTool.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace
 constexpr double insertTolerance = 0.001;
 constexpr double nudgeStep = 0.01;
 constexpr double fineNudgeStep = 0.001;
-
-bool isAtOrigin (const dsp_core::SplineAnchorPoint& anchor)
-{
-    return anchor.x == 0.0 && anchor.y == 0.0;
-}
 
 double snapToMultiple (double value, double step)
 {

@@ -1,3 +1,4 @@
+#include "ui/curve_editor/SplineSymmetry.h"
 #include "ui/curve_editor/SplineTool.h"
 
 #include "dsp/SplineAnchorMoves.h"
@@ -14,11 +15,6 @@ constexpr double sideDeadBand = 0.001;
 int sideOf (double x)
 {
     return x < -sideDeadBand ? -1 : (x > sideDeadBand ? 1 : 0);
-}
-
-bool isAtOrigin (const dsp_core::SplineAnchorPoint& anchor)
-{
-    return anchor.x == 0.0 && anchor.y == 0.0;
 }
 
 bool hasGesture (const dsp_core::SplineAnchorPoint& anchor)

@@ -8,7 +8,7 @@ namespace ui_core
 {
 namespace
 {
-constexpr float scaleTolerance = 0.01f;
+constexpr float bezelScaleTolerance = 0.01f;
 // Gradient stops of the smoothstep fall-off from the edge inwards.
 constexpr int profileSteps = 8;
 
@@ -41,7 +41,7 @@ void WaveformVisualizer::BezelOverlay::paint (juce::Graphics& g)
     }
     auto& cache = display.bezelCache;
     const auto scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
-    if (!cache.valid || std::abs (cache.scale - scale) >= scaleTolerance)
+    if (!cache.valid || std::abs (cache.scale - scale) >= bezelScaleTolerance)
     {
         if (display.getWidth() < 1 || display.getHeight() < 1)
         {

@@ -16,7 +16,7 @@ namespace Gui
 {
 namespace
 {
-constexpr int contentInset = 24;
+constexpr int deviceAuthInset = 24;
 constexpr int rowHeight = 28;
 constexpr int buttonGap = 4;
 constexpr float codeFontHeight = 28.0f;
@@ -209,7 +209,7 @@ void DeviceAuthDialog::setStatus (const juce::String& newStatus)
 
 void DeviceAuthDialog::resized()
 {
-    auto row = getLocalBounds().reduced (contentInset); // never negative
+    auto row = getLocalBounds().reduced (deviceAuthInset); // never negative
     row = row.removeFromBottom (std::min (row.getHeight(), rowHeight));
 
     // Each piece takes what is left of the row at most, so nothing goes negative when narrow.
@@ -227,8 +227,8 @@ void DeviceAuthDialog::paint (juce::Graphics& g)
     const auto& sizes = ui_core::tokens::sizes().values;
     dialog_parts::paintCard (g, getLocalBounds().toFloat());
 
-    const int width = std::max (getWidth() - 2 * contentInset, 0);
-    dialog_parts::RowStack rows (getLocalBounds().reduced (contentInset));
+    const int width = std::max (getWidth() - 2 * deviceAuthInset, 0);
+    dialog_parts::RowStack rows (getLocalBounds().reduced (deviceAuthInset));
 
     const auto titleFont = ui_core::tokens::resolveTextStyle (ui_core::tokens::titleText).font;
     g.setColour (palette[strongTextEntry]);

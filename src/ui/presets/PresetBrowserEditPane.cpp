@@ -17,14 +17,14 @@ constexpr std::size_t scrollThumbEntry = 18; // N4
 const juce::Colour refusalColour (0xffcc4444);
 
 constexpr int margin = 8;
-constexpr int rowHeight = 26;
+constexpr int paneRowHeight = 26;
 constexpr int refusalHeight = 32;
 constexpr int refusalGap = 4;
-constexpr int buttonGap = 4;
+constexpr int paneButtonGap = 4;
 constexpr int buttonRowGap = 4;
 constexpr int topRowGap = 6;
-constexpr int captionGap = 6;
-constexpr int captionHeight = 14;
+constexpr int paneCaptionGap = 6;
+constexpr int paneCaptionHeight = 14;
 constexpr int topRowSpacing = 12; // the two gaps between title, artist and tags
 
 const juce::StringArray laneLayoutTags { "Single", "Blend", "Scan", "Series" };
@@ -50,7 +50,7 @@ ui_core::TextEditorStyle descriptionStyle()
     return style;
 }
 
-juce::Font captionFont()
+juce::Font paneCaptionFont()
 {
     return ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText).font;
 }
@@ -240,13 +240,13 @@ void PresetBrowserEditPane::resized()
         area.removeFromBottom (refusalGap);
     }
 
-    auto buttonRow = area.removeFromBottom (rowHeight);
-    saveButton->setBounds (buttonRow.removeFromLeft (juce::jmin ((width - buttonGap) / 2, width)));
-    buttonRow.removeFromLeft (buttonGap);
+    auto buttonRow = area.removeFromBottom (paneRowHeight);
+    saveButton->setBounds (buttonRow.removeFromLeft (juce::jmin ((width - paneButtonGap) / 2, width)));
+    buttonRow.removeFromLeft (paneButtonGap);
     cancelButton->setBounds (buttonRow);
     area.removeFromBottom (buttonRowGap);
 
-    auto topRow = area.removeFromTop (rowHeight);
+    auto topRow = area.removeFromTop (paneRowHeight);
     const int shared = width - topRowSpacing;
     titleEditor->setBounds (topRow.removeFromLeft (juce::jmin (width, roundHalfEven (4 * shared, 10))));
     topRow.removeFromLeft (topRowGap);
@@ -256,17 +256,17 @@ void PresetBrowserEditPane::resized()
     if (tagsButton->isDropdownOpen())
         tagsButton->positionDropdown();
 
-    area.removeFromTop (captionGap);
-    area.removeFromTop (captionHeight);
+    area.removeFromTop (paneCaptionGap);
+    area.removeFromTop (paneCaptionHeight);
     descriptionEditor->setBounds (area);
 }
 
 void PresetBrowserEditPane::paint (juce::Graphics& g)
 {
     const int width = juce::jmax (0, getWidth() - 2 * margin);
-    g.setFont (captionFont());
+    g.setFont (paneCaptionFont());
     g.setColour (ui_core::tokens::colors()[hintEntry]);
-    g.drawText ("Description", margin, margin + rowHeight + captionGap, width, captionHeight,
+    g.drawText ("Description", margin, margin + paneRowHeight + paneCaptionGap, width, paneCaptionHeight,
                 juce::Justification::centredLeft, false);
 
     if (refusalText.isEmpty())

@@ -14,10 +14,10 @@ namespace Gui
 {
 namespace
 {
-constexpr std::size_t backgroundEntry = 5; // N0
-constexpr std::size_t topLineEntry = 17;   // N2
-constexpr std::size_t textEntry = 11;      // secondary text (N5)
-constexpr std::size_t thumbEntry = 18;     // N4
+constexpr std::size_t backgroundEntry = 5;  // N0
+constexpr std::size_t topLineEntry = 17;    // N2
+constexpr std::size_t panelTextEntry = 11;  // secondary text (N5)
+constexpr std::size_t panelThumbEntry = 18; // N4
 } // namespace
 
 PresetBrowserPanel::PresetBrowserPanel (Service::PresetBrowserController& browserController)
@@ -65,7 +65,8 @@ void PresetBrowserPanel::buildChildren()
 
     searchBox = std::make_unique<ui_core::TextEditor> ("presetBrowserSearch");
     searchBox->setStyle (ui_core::styles::textEditor());
-    searchBox->setTextToShowWhenEmpty ("Search name, author, tag...", ui_core::tokens::colors()[textEntry]);
+    searchBox->setTextToShowWhenEmpty ("Search name, author, tag...",
+                                       ui_core::tokens::colors()[panelTextEntry]);
     searchBox->onTextChange = [this] { controller.setSearchText (searchBox->getText()); };
     searchBox->onEscape = [this]
     {
@@ -231,7 +232,7 @@ void PresetBrowserPanel::paint (juce::Graphics& g)
     g.fillRect (0, 0, getWidth(), 1);
     if (editMode)
         return;
-    g.setColour (colours[textEntry]);
+    g.setColour (colours[panelTextEntry]);
     g.setFont (ui_core::tokens::resolveTextStyle (ui_core::tokens::captionText).font);
     g.drawText (statusText, statusArea(), juce::Justification::centredLeft, true);
 }
@@ -310,7 +311,7 @@ void PresetBrowserPanel::refreshTheme()
     okButton->repaint();
     searchBox->setStyle (ui_core::styles::textEditor());
     treeView->getViewport().getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId,
-                                                              ui_core::tokens::colors()[thumbEntry]);
+                                                              ui_core::tokens::colors()[panelThumbEntry]);
     treeView->repaint();
     listView->refreshTheme();
     editPane->refreshTheme();
