@@ -15,7 +15,20 @@
 # before the headers) or one marked SKIP_UNITY_BUILD_INCLUSION stays a translation unit of its own.
 # The JUCE modules' sources are never batched. New source files join a batch at the next configure
 # step, which the targets' CONFIGURE_DEPENDS globs run by themselves.
-option(KXD_UNITY_BUILD "Compile our own source files in batches (unity build)" ON)
+#
+# The files of a batch share one translation unit: what one of them declares in an anonymous namespace
+# or as static, its using-directives at namespace scope and its macros reach the files after it. A
+# clash of names is a compile error, but a helper that only overloads another file's helper can be
+# picked silently. Give helpers names of their own, also apart from the functions of the namespaces
+# that test files open with `using namespace` at global scope, and keep such directives out of src/.
+#
+# Off by default in the fuzz preset (clang), whose builds have not been tried in batches.
+if(KXD_FUZZ)
+  set(KXD_UNITY_BUILD_DEFAULT OFF)
+else()
+  set(KXD_UNITY_BUILD_DEFAULT ON)
+endif()
+option(KXD_UNITY_BUILD "Compile our own source files in batches (unity build)" ${KXD_UNITY_BUILD_DEFAULT})
 set(KXD_UNITY_BATCH_SIZE 8 CACHE STRING "Number of source files in one unity batch")
 
 # Batches the sources of `target` once its directory is configured (so that every per-source property
