@@ -1,3 +1,4 @@
+#include "support/BareProcessor.h"
 #include "support/ComponentImages.h"
 #include "support/Display.h"
 #include "support/MessagePump.h"
@@ -20,11 +21,12 @@ namespace
 {
 // A processor that only holds a parameter tree with the mixer's parameters, as the plug-in declares
 // them; `withOutputGain` false leaves one out.
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public test_support::BareProcessor
 {
 public:
     explicit ParameterHost (bool withOutputGain = true)
-        : tree (*this, nullptr, "PARAMETERS", layout (withOutputGain))
+        : BareProcessor ("host")
+        , tree (*this, nullptr, "PARAMETERS", layout (withOutputGain))
     {
     }
 
@@ -33,23 +35,6 @@ public:
         auto* parameter = tree.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
-
-    const juce::String getName() const override { return "host"; }
-    void prepareToPlay (double, int) override { }
-    void releaseResources() override { }
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override { }
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override { }
-    void getStateInformation (juce::MemoryBlock&) override { }
-    void setStateInformation (const void*, int) override { }
 
     juce::AudioProcessorValueTreeState tree;
 

@@ -1,3 +1,4 @@
+#include "support/BareProcessor.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PopupMenuEntries.h"
@@ -335,28 +336,13 @@ TEST (ChoiceItemIds, MapToNormalisedValuesClampedAndAOneChoiceParameterToZero)
 // divides by zero: what reaches the host must still be the first choice, 0.
 TEST (ChoiceItemIds, APickOnAOneChoiceParameterSendsTheHostZeroWhateverTheId)
 {
-    struct OneChoiceProcessor : juce::AudioProcessor
+    struct OneChoiceProcessor : test_support::BareProcessor
     {
         OneChoiceProcessor()
+            : BareProcessor ("one choice")
         {
             addParameter (only = new juce::AudioParameterChoice ({ "only", 1 }, "Only", { "Only" }, 0));
         }
-        const juce::String getName() const override { return "one choice"; }
-        void prepareToPlay (double, int) override { }
-        void releaseResources() override { }
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { }
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override { }
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override { }
-        void getStateInformation (juce::MemoryBlock&) override { }
-        void setStateInformation (const void*, int) override { }
         juce::AudioParameterChoice* only = nullptr;
     };
     // What a host hears: every value set and every gesture.

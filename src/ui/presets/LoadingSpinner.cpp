@@ -38,29 +38,19 @@ void LoadingSpinner::setActive (bool on)
 
     if (!on)
     {
-        pendingShow = false;
-        stopTimer();
+        // A scheduled show check stays on the clock: it finds the spinner off and stops there, so
+        // an off-on within the delay still shows at the first activation's check.
+        if (!pendingShow)
+            stopTimer();
         setVisible (false);
         return;
     }
 
     if (isVisible() || pendingShow)
         return;
+    // The spinner's own timer times the show, so nothing scheduled outlives it.
     pendingShow = true;
-    juce::Timer::callAfterDelay (showDelayMs,
-                                 [safe = juce::Component::SafePointer<LoadingSpinner> (this)]
-                                 {
-                                     auto* spinner = safe.getComponent();
-                                     if (spinner == nullptr || !spinner->pendingShow)
-                                         return;
-                                     spinner->pendingShow = false;
-                                     if (!spinner->active)
-                                         return;
-                                     spinner->setVisible (true);
-                                     spinner->toFront (false);
-                                     if (!spinner->isTimerRunning())
-                                         spinner->startTimer (frameIntervalMs);
-                                 });
+    startTimer (showDelayMs);
 }
 
 void LoadingSpinner::setText (const juce::String& newCaption)
@@ -72,6 +62,20 @@ void LoadingSpinner::setText (const juce::String& newCaption)
 
 void LoadingSpinner::timerCallback()
 {
+    if (pendingShow)
+    {
+        pendingShow = false;
+        if (!active)
+        {
+            stopTimer();
+            return;
+        }
+        setVisible (true);
+        toFront (false);
+        startTimer (frameIntervalMs);
+        return;
+    }
+
     angle += angleStep;
     if (angle > juce::MathConstants<float>::twoPi)
         angle -= juce::MathConstants<float>::twoPi;

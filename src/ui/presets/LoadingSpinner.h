@@ -29,7 +29,7 @@ public:
     // The start angle of the arc in radians, in [0, 2 pi).
     float getAngle() const noexcept { return angle; }
 
-    // One animation frame.
+    // The show check while a show is pending, otherwise one animation frame.
     void timerCallback() override;
     void paint (juce::Graphics& g) override;
 
