@@ -2,6 +2,7 @@
 
 #include "XTestKeys.h"
 #include "support/MessagePump.h"
+#include "x_server/FrameworkEvents.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -125,11 +126,20 @@ bool XTestInput::moveTo (juce::Component& component, juce::Point<int> position)
 {
     const auto onScreen = toScreen (component, position);
     impl->motion (onScreen);
-    return waitFor (
+    // The framework reads the pointer's position live from the server: this only says that the
+    // point lies on the screen.
+    const auto arrived = waitFor (
         [onScreen] {
             return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt()
                    == onScreen;
         });
+    return arrived && waitUntilFrameworkHandledInput();
+}
+
+bool XTestInput::waitUntilFrameworkHandledInput() const
+{
+    fetchFrameworkEvents();
+    return waitFor ([] { return frameworkEventsWaiting() == 0; });
 }
 
 bool XTestInput::press (juce::Component& component, juce::Point<int> position, Button button)

@@ -67,9 +67,9 @@ public:
     // The screen position of a point of a component on the desktop, as the server has it.
     juce::Point<int> toScreen (juce::Component& component, juce::Point<int> position) const;
 
-    // Returns once the framework has seen the pointer there (false when it did not within the
-    // time-out), so that what it does on entering and leaving has happened: the point must lie in
-    // a window of this process.
+    // Returns once the framework has handled the pointer's move there (false when it did not within
+    // the time-out), so that what it does on entering and leaving has happened: the point must lie
+    // in a window of this process.
     bool moveTo (juce::Component& component, juce::Point<int> position);
     // Moves there and presses the button, which stays down until `release`: a hold, or the start of
     // a drag (`moveTo` with the button down drags). A press and a release each return once the
@@ -93,6 +93,14 @@ public:
 
 private:
     static constexpr juce::uint32 wakeIntervalMs = 10;
+
+    // Waits until the framework has handed on every event that the input sent so far caused. The
+    // server handles input at once; the framework reads it late when a round trip of its own has
+    // left the events in its queue (`wake`). A press sent while the moves before it still wait
+    // there lands where the pointer was: the first move the framework handles after it read the
+    // buttons' live state from the server (an open pop-up menu does, and the framework then reads
+    // them again with that move) finds the new press already down, and presses there.
+    bool waitUntilFrameworkHandledInput() const;
 
     // Whether the framework's mouse has a button down, as it last handled the mouse's events.
     static bool frameworkSeesAButtonDown();
