@@ -1,7 +1,7 @@
 #include "ui/curve_editor/LaneValueEditCard.h"
 
+#include "formats/DecimalNumber.h"
 #include "ui/kit/ColorTokens.h"
-#include "ui/kit/TypedNumber.h"
 #include "ui/kit/ValueCardFrame.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ CardNumber parseCardNumber (const juce::String& text)
     const auto trimmed = text.trim();
     if (trimmed.isEmpty())
         return {};
-    const auto value = ui_components::readTypedNumber (trimmed);
+    const auto value = plugin_preset::readDecimalNumber (trimmed);
     const auto valid =
         value != 0.0 || trimmed.containsOnly ("0.-+ ") || juce::String ("+-.0").containsChar (trimmed[0]);
     return { valid, valid ? value : 0.0 };

@@ -1,7 +1,7 @@
 #include "ui/editor/PluginProcessorEditor.h"
 
+#include "formats/DecimalNumber.h"
 #include "ui/editor/tone/ToneControlsPanel.h"
-#include "ui/kit/TypedNumber.h"
 
 namespace
 {
@@ -141,7 +141,7 @@ void PluginProcessorEditor::openDialEditCard (ui_core::Rotary3DKnob& dial, const
             return std::nullopt;
         const auto& range = valueParameter->getNormalisableRange();
         const auto proportion = juce::jlimit (
-            0.0f, 1.0f, valueParameter->getValueForText (ui_components::withBoundedExponent (trimmed)));
+            0.0f, 1.0f, valueParameter->getValueForText (plugin_preset::withBoundedExponent (trimmed)));
         return (double) range.snapToLegalValue (range.convertFrom0to1 (proportion));
     };
 

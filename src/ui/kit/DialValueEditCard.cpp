@@ -1,7 +1,7 @@
 #include "ui/kit/DialValueEditCard.h"
 
+#include "formats/DecimalNumber.h"
 #include "ui/kit/ColorTokens.h"
-#include "ui/kit/TypedNumber.h"
 #include "ui/kit/ValueCardFrame.h"
 
 #include <algorithm>
@@ -118,7 +118,7 @@ bool DialValueEditCard::countsAsNumber (const juce::String& trimmed)
     // The framework reads text that is no number as 0; a 0 counts only when the text looks like one.
     if (trimmed.isEmpty())
         return false;
-    return readTypedNumber (trimmed) != 0.0 || trimmed.containsOnly ("0.-+ ")
+    return plugin_preset::readDecimalNumber (trimmed) != 0.0 || trimmed.containsOnly ("0.-+ ")
            || juce::String ("+-.0").containsChar (trimmed[0]);
 }
 
@@ -154,7 +154,7 @@ void DialValueEditCard::commitField (int field)
         showField (field, threeDecimals (info.depth));
         return;
     }
-    const auto depth = juce::jlimit (-1.0, 1.0, readTypedNumber (trimmed));
+    const auto depth = juce::jlimit (-1.0, 1.0, plugin_preset::readDecimalNumber (trimmed));
     if (depth != info.depth && onModDepthCommitted)
     {
         info.depth = depth;

@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-// Reading the numbers typed into the value cards.
-namespace ui_components
+// Reading decimal numbers from text that comes from outside: what a user types into a value card,
+// a host's text for a parameter, the numbers of a settings file.
+namespace plugin_preset
 {
 // The text with the exponent of its leading number bounded: when the exponent has more significant
 // digits than an int holds, they become the largest nine-digit exponent, so that the framework's
@@ -13,7 +14,7 @@ namespace ui_components
 juce::String withBoundedExponent (const juce::String& text);
 
 // The leading number of the text as the framework reads it (white space, a sign, digits with one
-// point, an exponent; unreadable text gives 0), its exponent bounded as above: a value past the
-// range of a double is infinite, one below it 0.
-double readTypedNumber (const juce::String& text);
-} // namespace ui_components
+// point, an exponent, "inf" and "nan"; unreadable text gives 0), its exponent bounded as above: a
+// value past the range of a double is infinite, one below it 0.
+double readDecimalNumber (const juce::String& text);
+} // namespace plugin_preset

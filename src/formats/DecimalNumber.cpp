@@ -1,6 +1,6 @@
-#include "ui/kit/TypedNumber.h"
+#include "formats/DecimalNumber.h"
 
-namespace ui_components
+namespace plugin_preset
 {
 namespace
 {
@@ -49,8 +49,8 @@ juce::String withBoundedExponent (const juce::String& text)
     return text.substring (0, firstDigit) + largestExponent + text.substring (i);
 }
 
-double readTypedNumber (const juce::String& text)
+double readDecimalNumber (const juce::String& text)
 {
     return withBoundedExponent (text).getDoubleValue();
 }
-} // namespace ui_components
+} // namespace plugin_preset
