@@ -156,6 +156,33 @@ TEST (AutomationSlot, ValueTextRoundTripsAndTypedTextIsReadAsAPlainValue)
     EXPECT_EQ (amount.getText (0.25f, 100), "0.25");
 }
 
+// A host hands on whatever its user typed. Exponents past an int (which the framework's reader
+// wraps around) and numbers past a double read as infinite or zero, which the range then limits.
+TEST (AutomationSlot, TypedTextPastTheRangeOfADoubleSaturates)
+{
+    const struct
+    {
+        const char* text;
+        float plain; // before the range limits it
+    } rows[] = {
+        { "1e4294967295", 1.0f },    { "-1e4294967295", -1.0f },
+        { "1e-4294967295", 0.0f },   { "2e99999999999", 1.0f },
+        { "1e400", 1.0f },           { "-1e300", -1.0f },
+        { " 1E+4294967296 ", 1.0f }, { "nan", 0.0f },
+    };
+    for (int k = 0; k < AutomationSlot::numKinds; ++k)
+    {
+        const AutomationSlot slot (0, static_cast<AutomationSlot::Kind> (k));
+        const auto& range = slot.getNormalisableRange();
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (slot.getParameterID() + " " + row.text);
+            const auto expected = range.convertTo0to1 (juce::jlimit (range.start, range.end, row.plain));
+            EXPECT_EQ (slot.getValueForText (row.text), expected);
+        }
+    }
+}
+
 TEST_F (AutomationSlots, FourHundredSlotsFollowTheParametersInHostOrder)
 {
     const auto& parameters = processor.getParameters();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using test_support::ThemeFile;
@@ -88,6 +90,22 @@ TEST_F (ThemeSettingsFile, LoadsEachStoredFormIntoTheTheme)
                   v.primarySaturationScale = 0.25f;
                   v.glowIntensity = 0.0f;
               }) },
+        // The framework's reader wraps exponents past an int around ("1e4294967295" would read as 0.1).
+        { "numbers past an int's exponent, a double and a float",
+          { { "primaryHue", "1e4294967295" },
+            { "secondaryHue", "5e-99999999999" },
+            { "primarySaturationScale", "-1e4294967295" },
+            { "secondarySaturationScale", "1e39" },
+            { "glowIntensity", "1e400" } },
+          with (
+              [] (Values& v)
+              {
+                  v.primaryHue = 1.0f;
+                  v.secondaryHue = 0.0f;
+                  v.primarySaturationScale = 0.25f;
+                  v.secondarySaturationScale = 2.0f;
+                  v.glowIntensity = 1.0f;
+              }) },
         { "glow as any non-zero integer", { { "glowEnabled", "2" } }, defaults },
         { "glow as text", { { "glowEnabled", "yes" } }, with ([] (Values& v) { v.glowEnabled = false; }) },
     };
@@ -108,6 +126,24 @@ TEST_F (ThemeSettingsFile, LoadsEachStoredFormIntoTheTheme)
         applyOtherTheme();
         kxd::theme_file::loadThemeSettingsFile();
         expectTheme (defaults, label);
+    }
+}
+
+// What the file gives is finite before the theme limits it, also for the words the framework's
+// reader takes for infinity and for not-a-number.
+TEST_F (ThemeSettingsFile, ReadsOnlyFiniteValues)
+{
+    for (const auto* text : { "nan", "-NaN", "inf", "-Infinity", "1e4294967295", "1e400" })
+    {
+        SCOPED_TRACE (text);
+        ThemeFile::write ({ { "primaryHue", text },
+                            { "secondaryHue", text },
+                            { "saturationScale", text },
+                            { "glowIntensity", text } });
+        const auto values = kxd::theme_file::readThemeSettingsFile();
+        for (const float value : { values.primaryHue, values.secondaryHue, values.primarySaturationScale,
+                                   values.secondarySaturationScale, values.glowIntensity })
+            EXPECT_TRUE (std::isfinite (value)) << value;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "plugin/AutomationSlot.h"
 
+#include "formats/DecimalNumber.h"
+
 #include <bit>
 #include <cmath>
 
@@ -113,9 +115,11 @@ float AutomationSlot::toNormalised (double plainValue) const
 {
     // The lane may hold values outside the slot's range (amplitudes set through the model are not
     // limited, events carry values as passed); the range asserts on them unless they are clamped.
+    // Limited before it narrows to float: a double past the float range has no float to become.
     if (std::isnan (plainValue))
         return range.convertTo0to1 (0.0f);
-    return range.convertTo0to1 (juce::jlimit (range.start, range.end, static_cast<float> (plainValue)));
+    return range.convertTo0to1 (
+        static_cast<float> (juce::jlimit<double> (range.start, range.end, plainValue)));
 }
 
 float AutomationSlot::valueOfBinding() const
@@ -216,6 +220,8 @@ juce::String AutomationSlot::getText (float normalisedValue, int maximumStringLe
 
 float AutomationSlot::getValueForText (const juce::String& text) const
 {
-    return toNormalised (text.trim().getDoubleValue());
+    // The host's text may be anything a user typed: an exponent too long for the framework's reader
+    // saturates instead of wrapping around.
+    return toNormalised (plugin_preset::readDecimalNumber (text.trim()));
 }
 } // namespace plugin_core

@@ -1,7 +1,11 @@
 #include "ui/editor/theme/ThemeSettingsFile.h"
 
+#include "formats/DecimalNumber.h"
 #include "services/AppFolders.h"
 #include "ui/kit/ThemeSettings.h"
+
+#include <cmath>
+#include <limits>
 
 namespace kxd::theme_file
 {
@@ -16,10 +20,18 @@ const juce::String glowIntensityKey { "glowIntensity" };
 // Files of older versions kept one saturation for both ramps; it is read, never written.
 const juce::String olderSaturationKey { "saturationScale" };
 
-// The defaults are the theme's own single-precision values, widened.
+// The file may have been edited by hand: an exponent too long for the framework's reader saturates
+// instead of wrapping around, a number past a float becomes the largest float (which the theme then
+// limits) and text that is not a number, "nan" included, reads as 0. Every value is finite.
 float readFloat (const juce::PropertiesFile& file, const juce::String& key, float fallback)
 {
-    return (float) file.getDoubleValue (key, (double) fallback);
+    if (!file.containsKey (key))
+        return fallback;
+    const auto value = plugin_preset::readDecimalNumber (file.getValue (key));
+    if (std::isnan (value))
+        return 0.0f;
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float> (juce::jlimit (-largest, largest, value));
 }
 
 ThemeValues& kept()
