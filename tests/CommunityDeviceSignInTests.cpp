@@ -134,6 +134,10 @@ TEST_F (CommunityDeviceSignIn, ThePollingIntervalIsKeptBetweenTwoAndSixtySeconds
         { withInterval ("4294967297"), 60, "" },
         { withInterval ("1e300"), 60, "" },
         { withInterval (R"("not a number")"), 2, "" },
+        // Text is read as a number, an exponent too long for the framework's reader included.
+        { withInterval (R"("30")"), 30, "" },
+        { withInterval (R"("1e4294967295")"), 60, "" },
+        { withInterval (R"("nan")"), 2, "" },
         // No page to send the user to: the start cannot go on.
         { R"("not an object")", 5, "Invalid verification address" },
     };

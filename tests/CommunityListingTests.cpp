@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using Service::CommunityErrorKind;
 using Service::CommunityListResult;
 using Service::CommunityPreset;
@@ -465,6 +467,69 @@ TEST (CommunityTimestamps, ServiceTimesAreUtcUnlessTheyCarryAZone)
     {
         SCOPED_TRACE (row.text);
         EXPECT_EQ (Service::parseIsoTimestamp (row.text).toMilliseconds(), row.expectedMs);
+    }
+}
+
+// Every integer a reply carries, in each reader that takes one: as sent when it fits (truncated
+// toward zero, text read as a number), its type's nearest end when it does not (a plain conversion
+// would be undefined, and UBSan says so), 0 when it is not a number.
+TEST (CommunityReplyNumbers, IntegersAreLimitedBeforeTheyAreConverted)
+{
+    constexpr int intMin = std::numeric_limits<int>::min(), intMax = std::numeric_limits<int>::max();
+    constexpr auto int64Min = std::numeric_limits<juce::int64>::min();
+    constexpr auto int64Max = std::numeric_limits<juce::int64>::max();
+    const struct
+    {
+        const char* json;
+        int asInt;
+        juce::int64 asInt64;
+    } rows[] = {
+        { "42", 42, 42 },
+        { "-7", -7, -7 },
+        { "2.9", 2, 2 },
+        { "-2.9", -2, -2 },
+        { "null", 0, 0 },
+        { R"("12")", 12, 12 },
+        { R"("lots")", 0, 0 },
+        { R"("nan")", 0, 0 },
+        { "3000000000", intMax, 3000000000 },
+        { "-2147483649", intMin, -2147483649 },
+        { "123456789012345678", intMax, 123456789012345678 },
+        { "1e300", intMax, int64Max },
+        { "-1e300", intMin, int64Min },
+        { "9.3e18", intMax, int64Max },
+        { "1e400", intMax, int64Max }, // infinite
+        { R"("1e4294967295")", intMax, int64Max },
+        { R"("-1e4294967295")", intMin, int64Min },
+    };
+    const auto reply = [] (const juce::String& body)
+    {
+        Service::HttpResponse response;
+        response.statusCode = 200;
+        response.body = body;
+        return response;
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.json);
+        const juce::String number (row.json);
+        const auto entry =
+            Service::parseCommunityPreset (juce::JSON::parse (R"({"downloadCount": )" + number + "}"));
+        EXPECT_EQ (entry.downloadCount, row.asInt);
+        EXPECT_EQ (
+            Service::parseCommunityPreset (juce::JSON::parse (R"({"fileSize": )" + number + "}")).fileSize,
+            row.asInt64);
+        EXPECT_EQ (Service::parseCataloguePage (reply (R"({"presets": [], "limit": )" + number + "}"), 10)
+                       .result.limit,
+                   row.asInt);
+        EXPECT_EQ (Service::parseDeviceStartReply (
+                       reply (R"({"verificationUrl": "https://x.test/v", "expiresIn": )" + number + "}"))
+                       .expiresIn,
+                   row.asInt);
+        EXPECT_EQ (Service::parseDevicePollReply (
+                       reply (R"({"status": "approved", "accessExpiresIn": )" + number + "}"))
+                       .accessExpiresIn,
+                   row.asInt);
     }
 }
 } // namespace

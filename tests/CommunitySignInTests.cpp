@@ -145,6 +145,44 @@ TEST_F (CommunitySignIn, AnAccessTokenIsRefreshedWhenAMinuteOrLessRemains)
     }
 }
 
+// The lifetime a refresh gives the new access token is limited before it becomes an int: a huge
+// one keeps the token for as long as an int of seconds lasts, one that is not a number counts as
+// none, so the token is refreshed before its next use.
+TEST_F (CommunitySignIn, TheLifetimeOfARefreshedTokenIsLimitedBeforeItBecomesAnInt)
+{
+    constexpr double aDayMs = 24 * 3600 * 1000.0;
+    const struct
+    {
+        const char* lifetime;
+        double laterMs;
+        bool refreshesAgain;
+    } rows[] = {
+        { "3600", 3000 * 1000.0, false },
+        { "3600", 3541 * 1000.0, true },
+        { "1e300", 3650 * aDayMs, false },
+        { "4294967296", 3650 * aDayMs, false },
+        { "-5", 0.0, true },
+        { R"("nan")", 0.0, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.lifetime) + " " + juce::String (row.laterMs));
+        service->reset();
+        service->seed (
+            juce::String (R"({"users": [{"handle": "ada", "refreshToken": "r1"}], "tokenLifetime": )")
+            + row.lifetime + "}");
+        clock.set (1000.0);
+        client->setSession ({}, "r1", 0);
+        ASSERT_EQ (fetchProfile().handle, "ada");
+
+        clock.advance (row.laterMs);
+        EXPECT_EQ (fetchProfile().handle, "ada");
+        const auto lines = describe (service->requests());
+        EXPECT_EQ (lines.indexOf ("POST /api/auth/refresh", false, 1) > 0, row.refreshesAgain)
+            << lines.joinIntoString (", ");
+    }
+}
+
 TEST_F (CommunitySignIn, A401AfterARefreshEndsTheSignInOnce)
 {
     client->setSession ("a1", "r1", 3600);
@@ -163,7 +201,7 @@ TEST_F (CommunitySignIn, A401AfterARefreshEndsTheSignInOnce)
     EXPECT_EQ (lines[1], "POST /api/auth/refresh");
     EXPECT_TRUE (lines[2].startsWith ("GET /api/me access-")) << lines[2];
     ASSERT_EQ (rotatedTokens.size(), 1);
-    EXPECT_EQ (requestsSeenAtRotation[0], 2);                        // handed over before the retry was sent
+    EXPECT_EQ (requestsSeenAtRotation[0], 2);                         // handed over before the retry was sent
     EXPECT_EQ (refusedTokens.joinIntoString (" "), rotatedTokens[0]); // the token the sign-in ended with
 
     // The tokens are gone: the next call does not reach the service.

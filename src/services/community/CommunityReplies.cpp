@@ -1,5 +1,6 @@
 #include "services/community/CommunityReplies.h"
 
+#include "services/community/ReplyNumbers.h"
 #include "services/community/ServiceAddress.h"
 
 #include <algorithm>
@@ -70,16 +71,11 @@ juce::String textOf (const juce::var& object, const char* key)
     return object.getProperty (key, {}).toString();
 }
 
-int intOf (const juce::var& object, const char* key)
-{
-    return static_cast<int> (object.getProperty (key, {}));
-}
-
-// Read at full width and limited before it becomes an int: any number the service sends (huge,
-// negative, fractional, or not a number) gives an interval the sign-in dialog's timer can hold.
+// Limited to the range the sign-in dialog's timer can hold: any number the service sends (huge,
+// negative, fractional, or not a number) gives an interval it can wait.
 int pollIntervalOf (const juce::var& object)
 {
-    const auto seconds = static_cast<double> (object.getProperty ("intervalSeconds", {}));
+    const auto seconds = numberOf (object, "intervalSeconds");
     if (!(seconds > DeviceAuthStartResult::minIntervalSeconds)) // NaN included
         return DeviceAuthStartResult::minIntervalSeconds;
     if (seconds >= DeviceAuthStartResult::maxIntervalSeconds)
@@ -142,8 +138,8 @@ CommunityPreset parseCommunityPreset (const juce::var& value)
         }
     preset.author = textOf (value, "author").substring (0, maxAuthorLength);
     preset.type = textOf (value, "type");
-    // Read at full width: a 32-bit read would turn sizes above 2 GiB negative.
-    preset.fileSize = static_cast<juce::int64> (value.getProperty ("fileSize", {}));
+    // At 64 bits: a 32-bit read would turn sizes above 2 GiB negative.
+    preset.fileSize = int64Of (value, "fileSize");
     preset.downloadCount = intOf (value, "downloadCount");
     preset.createdAt = textOf (value, "createdAt");
     preset.updatedAt = textOf (value, "updatedAt");

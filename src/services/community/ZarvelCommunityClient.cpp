@@ -3,6 +3,7 @@
 #include "services/community/DownloadTarget.h"
 #include "services/community/MakerHost.h"
 #include "services/community/PresetUpload.h"
+#include "services/community/ReplyNumbers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -227,7 +228,7 @@ ZarvelCommunityClient::RefreshAttempt ZarvelCommunityClient::refreshWith (const 
 
     accessToken = newAccessToken;
     refreshToken = newRefreshToken;
-    const auto expiresIn = static_cast<int> (json.getProperty ("accessExpiresIn", {}));
+    const auto expiresIn = intOf (json, "accessExpiresIn");
     accessExpiryMs = clock.nowMs() + std::max (expiresIn, 0) * 1000.0;
     sessionActive = true;
     return RefreshAttempt::Refreshed;
