@@ -8,15 +8,33 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 // Present when the run has a leak checker (AddressSanitizer's).
 extern "C" void __lsan_do_leak_check() __attribute__ ((weak));
 
+namespace
+{
+namespace fs = std::filesystem;
+
+// A new folder in the system temp folder, made the temp folder of everything the process runs
+// after; empty when none can be made.
+fs::path useTemporaryFolderOfOurOwn()
+{
+    std::error_code error;
+    auto pattern = (fs::temp_directory_path (error) / "kxd-fuzz-replay-XXXXXX").string();
+    if (error || mkdtemp (pattern.data()) == nullptr)
+        return {};
+    setenv ("TMPDIR", pattern.c_str(), 1);
+    return pattern;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
-    namespace fs = std::filesystem;
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i)
     {
@@ -31,6 +49,15 @@ int main (int argc, char** argv)
     if (inputs.empty())
     {
         std::fprintf (stderr, "no inputs found\n");
+        return 1;
+    }
+
+    // The target keeps its files in the temp folder until its statics are destroyed, which the
+    // ending below skips: it gets a temp folder of its own, removed at the end.
+    const auto temporaryFolder = useTemporaryFolderOfOurOwn();
+    if (temporaryFolder.empty())
+    {
+        std::fprintf (stderr, "cannot make a temporary folder\n");
         return 1;
     }
 
@@ -50,6 +77,10 @@ int main (int argc, char** argv)
     // statics under them; leaks are looked for first.
     if (__lsan_do_leak_check != nullptr)
         __lsan_do_leak_check();
+    std::error_code error;
+    fs::remove_all (temporaryFolder, error);
+    if (error)
+        std::fprintf (stderr, "cannot remove %s: %s\n", temporaryFolder.c_str(), error.message().c_str());
     std::fflush (nullptr);
-    std::_Exit (0);
+    std::_Exit (error ? 1 : 0);
 }

@@ -3,6 +3,7 @@
 // how much of the rest is the meta file, the remainder is the catalogue file. Whatever loads must
 // save and load again to the same items and cursor.
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 #include "services/AppFolders.h"
 #include "services/community/CommunityCatalogStore.h"
 
@@ -10,14 +11,6 @@
 
 namespace
 {
-const juce::TemporaryFile& scratchFolder()
-{
-    static const juce::TemporaryFile folder ("kxd-fuzz-catalogue");
-    static const bool made = folder.getFile().createDirectory().wasOk();
-    (void) made;
-    return folder;
-}
-
 void writeBytes (const juce::File& file, const std::uint8_t* data, std::size_t size)
 {
     file.deleteFile();
@@ -31,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     if (size == 0)
         return 0;
-    const auto root = scratchFolder().getFile();
+    const auto root = scratchFolder();
     static const Service::AppFolders::ScopedRoots roots (
         { root.getChildFile ("user"), root.getChildFile ("all") });
 

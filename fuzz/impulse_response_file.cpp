@@ -2,6 +2,7 @@
 // gives a level compensation within its documented range; one that does not load leaves the
 // strategy as it was. The loader reads files, so each input is written to a file first.
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 #include "dsp/pipeline/ImpulseResponseStrategy.h"
 
 #include <cmath>
@@ -10,8 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static dsp_core::audio_pipeline::ImpulseResponseStrategy strategy;
-    static const juce::TemporaryFile temporary ("kxd-fuzz-ir");
-    const auto& file = temporary.getFile();
+    const auto file = scratchFolder().getChildFile ("input");
 
     if (!file.replaceWithData (data, size) && size > 0)
         return 0;

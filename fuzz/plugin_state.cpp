@@ -3,6 +3,7 @@
 // the bytes, every lane in use keeps a full table of finite samples, every parameter a finite value
 // and every setting its range, and bound slots point at lanes in use.
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 #include "dsp/CurveTable.h"
 #include "dsp/LaneMixer.h"
 #include "plugin/PluginAudioProcessor.h"
@@ -25,8 +26,7 @@ PluginAudioProcessor& processorInTemporaryHome()
 {
     static PluginAudioProcessor* processor = []
     {
-        const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("kxd-fuzz-home", "", false);
+        const auto home = scratchFolder().getChildFile ("home");
         home.getChildFile (".config").createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);

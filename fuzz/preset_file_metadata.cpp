@@ -1,6 +1,7 @@
 // The browser's readers of preset files (the metadata provider for both kinds, the upload payload and
 // the in-place metadata stamp) on bytes of any file in a library folder, downloads included.
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 #include "services/presets/BrowserMetadataProvider.h"
 #include "services/presets/PresetFileMetadata.h"
 
@@ -9,18 +10,9 @@
 
 namespace
 {
-// One scratch folder per fuzzing process, removed when it ends.
-const juce::TemporaryFile& scratchFolder()
-{
-    static const juce::TemporaryFile folder ("kxd-fuzz-preset-files");
-    static const bool made = folder.getFile().createDirectory().wasOk();
-    (void) made;
-    return folder;
-}
-
 juce::File writeInput (const juce::String& name, const std::uint8_t* data, std::size_t size)
 {
-    const auto file = scratchFolder().getFile().getChildFile (name);
+    const auto file = scratchFolder().getChildFile (name);
     file.deleteFile();
     juce::FileOutputStream out (file);
     if (out.openedOk() && size > 0)

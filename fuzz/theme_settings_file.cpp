@@ -2,6 +2,7 @@
 // opens. Whatever it holds, the theme it gives stays inside the theme's limits (no NaN reaches a
 // colour), and a save of the values read loads back to the same theme.
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 #include "services/AppFolders.h"
 #include "ui/editor/theme/ThemeSettingsFile.h"
 #include "ui/kit/ThemeSettings.h"
@@ -11,14 +12,6 @@
 
 namespace
 {
-const juce::TemporaryFile& scratchFolder()
-{
-    static const juce::TemporaryFile folder ("kxd-fuzz-theme");
-    static const bool made = folder.getFile().createDirectory().wasOk();
-    (void) made;
-    return folder;
-}
-
 bool within (float value, float lowest, float highest)
 {
     return !std::isnan (value) && value >= lowest && value <= highest;
@@ -27,7 +20,7 @@ bool within (float value, float lowest, float highest)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto root = scratchFolder().getFile();
+    const auto root = scratchFolder();
     static const Service::AppFolders::ScopedRoots roots (
         { root.getChildFile ("user"), root.getChildFile ("all") });
 
