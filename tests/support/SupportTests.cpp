@@ -188,6 +188,56 @@ TEST (FakeClock, MovesOnlyWhenAdvanced)
 }
 
 //==============================================================================
+#include "support/MessagePump.h"
+#include "support/PresetBrowserFixture.h"
+#include "support/RealPointerLock.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+// Tests that hold the real pointer take turns, also one that waited on the file its holder
+// removed, and the lock's file goes with its last holder.
+TEST (RealPointerLock, TakesTurnsAndLeavesNoFileBehind)
+{
+    const test_support::TempFolder temp;
+    test_support::ScopedEnvironment environment;
+    environment.set ("TMPDIR", temp.folder.getFullPathName());
+    // The kernel lists a lock's waiters with "->" in /proc/locks, by device and inode.
+    const auto someoneWaitsOn = [] (const juce::File& file)
+    {
+        struct stat info = {};
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+        const auto inode = (":" + juce::String ((juce::uint64) info.st_ino) + " ").toStdString();
+        std::ifstream locks ("/proc/locks");
+        for (std::string line; std::getline (locks, line);)
+            if (line.find ("->") != std::string::npos && line.find (inode) != std::string::npos)
+                return true;
+        return false;
+    };
+
+    std::atomic<bool> firstHeld { true }, tookTurns { false };
+    auto first = std::make_unique<test_support::RealPointerLock>();
+    const auto files = temp.folder.findChildFiles (juce::File::findFiles, false);
+    ASSERT_EQ (files.size(), 1);
+    std::thread second (
+        [&]
+        {
+            const test_support::RealPointerLock lock;
+            tookTurns = !firstHeld.load();
+        });
+    EXPECT_TRUE (test_support::waitFor ([&] { return someoneWaitsOn (files[0]); }));
+    firstHeld = false;
+    first.reset();
+    second.join();
+
+    EXPECT_TRUE (tookTurns.load());
+    EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+}
+
+//==============================================================================
 // Headless view helpers
 
 #include "support/ComponentImages.h"
